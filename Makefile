@@ -1,0 +1,30 @@
+# The two set-up commands of the README. Each installs what it needs first.
+BUILD ?= build
+CONFIG ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build configure deps deps-test bench clean
+
+run: deps build
+	$(BUILD)/bin/vellicor
+
+test: deps-test build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps-test build
+	$(BUILD)/bin/vellicor-bench
+
+deps:
+	@tools/install-deps.sh build run
+
+deps-test:
+	@tools/install-deps.sh build run test
+
+configure:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CONFIG)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

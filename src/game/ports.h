@@ -1,0 +1,89 @@
+// The narrow interfaces between the game module and the outside world.
+//
+// The game module reaches the clock, the window, the sound and the frame
+// drawing only through these; the window reaches the game only through
+// GameControl. The desktop build plugs in SDL, OpenGL and SDL_mixer; the
+// tests plug in headless doubles so that a whole match runs in a unit test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vellicor {
+
+// Millisecond tick count and the time of day.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds since some start; wraps at 32 bits.
+  virtual std::uint32_t TickCount() = 0;
+  // Seconds since midnight, fractions included (drives the sticker pulse).
+  virtual double SecondsSinceMidnight() = 0;
+  // Gives the processor away for about this many milliseconds (0: just yield).
+  virtual void Sleep(std::uint32_t milliseconds) = 0;
+};
+
+// Mouse pointer codes of the view.
+inline constexpr int kPointerDefault = 0;
+inline constexpr int kPointerArrow = 1;
+inline constexpr int kPointerCross = 2;
+inline constexpr int kPointerSizeAll = 5;
+inline constexpr int kPointerSizeNS = 7;
+
+// What the game asks of its main window.
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+  // Handles every pending window event; input reaches the game through
+  // GameControl from inside this call.
+  virtual void PumpEvents() = 0;
+  // Pointers over the view: with no button, while dragging with the left
+  // button, while dragging with the right button (codes above).
+  virtual void SetMousePointers(int normal, int leftDrag, int rightDrag) = 0;
+  // The player label under the view: font size in points and its caption
+  // (UTF-8, "\r\n" breaks the line).
+  virtual void SetPlayerLabel(int fontSize, const std::string& caption) = 0;
+  // Draws the aiming guide, a vertical line down the middle of the view,
+  // over the picture presented last.
+  virtual void DrawAimingGuide() = 0;
+  // One modal error box; blocks until the player dismisses it.
+  virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+};
+
+// The four effects and their wave files.
+enum class SoundEffect { BallHit, CushionHit, Pocket, Cue };
+
+class SoundPort {
+ public:
+  virtual ~SoundPort() = default;
+  // strength >= 0; volume in hundredths of a decibel (the game's Volume).
+  virtual void PlayEffect(SoundEffect effect, float strength, float volume) = 0;
+};
+
+// Draws one frame of the game's current scene and presents it.
+class FrameRenderer {
+ public:
+  virtual ~FrameRenderer() = default;
+  virtual void RenderFrame() = 0;
+};
+
+// What the window may do to the game: the operations its keys, menus and
+// mouse call. They run inside WindowPort::PumpEvents and never draw.
+class GameControl {
+ public:
+  virtual ~GameControl() = default;
+  virtual void NewGame() = 0;
+  // power: the cue ball's speed in table units per second.
+  virtual void LaunchCueBall(float power) = 0;
+  // button: 0 none, 1 left, 2 right (3 both); x, y in pixels of the view;
+  // dx, dy: motion over the view's width / height times 0.2 (0 for a press).
+  virtual void HandleViewMouse(int button, float x, float y, float dx, float dy) = 0;
+  virtual void ToggleCamera() = 0;
+  virtual void RequestExit() = 0;
+  // Hundredths of a decibel: -4000 mute .. -1000 loud.
+  virtual void SetVolume(float volume) = 0;
+  virtual void SetNameEightBallPocket(bool on) = 0;
+  virtual void SetToggleCameraAfterLaunch(bool on) = 0;
+};
+
+}  // namespace vellicor

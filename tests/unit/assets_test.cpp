@@ -139,37 +139,35 @@ std::vector<std::string> AllFiles() {
   return files;
 }
 
+void RunGenerator(const fs::path& folder) {
+  const std::string command = std::string("'") + VELLICOR_ASSET_GENERATOR + "' '" + folder.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
 class GeneratedAssets : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path root = fs::temp_directory_path() / ("vellicor-assets-" + std::to_string(getpid()));
-    first_ = new fs::path(root / "first");
-    second_ = new fs::path(root / "second");
-    for (const fs::path* folder : {first_, second_}) {
-      const std::string command =
-          std::string("'") + VELLICOR_ASSET_GENERATOR + "' '" + folder->string() + "'";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    root_ = new fs::path(fs::temp_directory_path() / ("vellicor-assets-" + std::to_string(getpid())));
+    RunGenerator(*root_ / "first");
   }
   static void TearDownTestSuite() {
-    fs::remove_all(first_->parent_path());
-    delete first_;
-    delete second_;
+    fs::remove_all(*root_);
+    delete root_;
   }
-  static fs::path Path(const std::string& name) { return *first_ / name; }
+  static fs::path Path(const std::string& name) { return *root_ / "first" / name; }
 
-  static fs::path* first_;
-  static fs::path* second_;
+  static fs::path* root_;
 };
 
-fs::path* GeneratedAssets::first_ = nullptr;
-fs::path* GeneratedAssets::second_ = nullptr;
+fs::path* GeneratedAssets::root_ = nullptr;
 
 TEST_F(GeneratedAssets, TwoRunsGiveIdenticalFilesAndTheBuildHoldsTheSame) {
+  const fs::path second = *root_ / "second";
+  RunGenerator(second);
   for (const std::string& name : AllFiles()) {
     const auto bytes = ReadBytes(Path(name));
     EXPECT_FALSE(bytes.empty()) << name;
-    EXPECT_EQ(bytes, ReadBytes(*second_ / name)) << name;
+    EXPECT_EQ(bytes, ReadBytes(second / name)) << name;
     EXPECT_EQ(bytes, ReadBytes(fs::path(VELLICOR_BIN_DIR) / name)) << "stale build copy of " << name;
   }
 }

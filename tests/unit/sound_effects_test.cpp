@@ -226,3 +226,27 @@ TEST_F(MixerSound, AnUnreadableFileNamesItselfAndTheReason) {
 
 }  // namespace
 }  // namespace vellicor
+
+namespace vellicor {
+namespace {
+
+// The build's own wave files are what the game loads at start-up.
+TEST(MixerSoundFiles, TheBuildsWaveFilesLoadAndPlay) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  {
+    SoundEffects sounds;
+    testing::internal::CaptureStderr();
+    sounds.InitSounds(VELLICOR_BIN_DIR);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (SoundEffect effect :
+         {SoundEffect::BallHit, SoundEffect::CushionHit, SoundEffect::Pocket, SoundEffect::Cue}) {
+      ASSERT_NE(sounds.Buffer(effect), nullptr);
+      sounds.PlayEffect(effect, 1.0f, -2000);
+      EXPECT_TRUE(sounds.Buffer(effect)->IsPlaying());
+    }
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+}  // namespace
+}  // namespace vellicor

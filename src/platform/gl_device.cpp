@@ -1,0 +1,712 @@
+#include "platform/gl_device.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/device_state.h"
+#include "platform/error.h"
+
+namespace vellicor {
+
+namespace {
+
+constexpr int kShaderLights = 4;
+
+// Vertex stage. Matrices are uploaded as stored (row by row); GLSL reads them
+// column by column, so M * v here is the game's row-vector product v x M.
+// '@' becomes the prefix of the outputs, which differs when the wrap stage
+// sits between this stage and the fragment stage.
+const char* kVertexSource = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aDiffuse;
+layout(location = 3) in vec2 aUv;
+
+uniform mat4 uWorld;
+uniform mat4 uView;
+uniform mat4 uProjection;
+uniform bool uPretransformed;
+uniform vec2 uTargetSize;
+uniform bool uLighting;
+uniform bool uSpecularOn;
+uniform vec3 uEye;
+uniform vec3 uGlobalAmbient;
+uniform vec4 uMatDiffuse;
+uniform vec3 uMatAmbient;
+uniform vec3 uMatSpecular;
+uniform vec3 uMatEmissive;
+uniform float uMatPower;
+uniform int uLightCount;
+uniform vec3 uLightDirection[4];
+uniform vec3 uLightDiffuse[4];
+uniform vec3 uLightSpecular[4];
+uniform vec3 uLightAmbient[4];
+
+out vec4 @Diffuse;
+out vec3 @Specular;
+out vec2 @Uv;
+
+void main() {
+  @Uv = aUv;
+  if (uPretransformed) {
+    // Screen pixels from the top-left corner; the viewport covers the target.
+    gl_Position = vec4(aPosition.x / uTargetSize.x * 2.0 - 1.0,
+                       1.0 - aPosition.y / uTargetSize.y * 2.0, aPosition.z, 1.0);
+    @Diffuse = aDiffuse;
+    @Specular = vec3(0.0);
+    return;
+  }
+  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
+  gl_Position = uProjection * (uView * world);
+  if (!uLighting) {
+    @Diffuse = aDiffuse;
+    @Specular = vec3(0.0);
+    return;
+  }
+  vec3 n = mat3(uWorld) * aNormal;
+  float len = length(n);
+  if (len > 0.0) n /= len;
+  vec3 toEye = normalize(uEye - world.xyz / world.w);
+  vec3 colour = uMatEmissive + uMatAmbient * uGlobalAmbient;
+  vec3 specular = vec3(0.0);
+  for (int i = 0; i < uLightCount; ++i) {
+    vec3 l = -normalize(uLightDirection[i]);
+    colour += uMatAmbient * uLightAmbient[i];
+    float nl = dot(n, l);
+    if (nl > 0.0) {
+      colour += uMatDiffuse.rgb * uLightDiffuse[i] * nl;
+      if (uSpecularOn) {
+        float nh = max(dot(n, normalize(l + toEye)), 0.0);
+        if (nh > 0.0) specular += uMatSpecular * uLightSpecular[i] * pow(nh, uMatPower);
+      }
+    }
+  }
+  @Diffuse = vec4(clamp(colour, 0.0, 1.0), clamp(uMatDiffuse.a, 0.0, 1.0));
+  @Specular = clamp(specular, 0.0, 1.0);
+}
+)";
+
+// The cylindrical wrap of u: each triangle takes the short way round the 0/1
+// seam, so u of the second and third corner moves by whole turns to lie
+// within half a turn of the first corner's u.
+const char* kWrapSource = R"(#version 330 core
+layout(triangles) in;
+layout(triangle_strip, max_vertices = 3) out;
+in vec4 vsDiffuse[];
+in vec3 vsSpecular[];
+in vec2 vsUv[];
+out vec4 fsDiffuse;
+out vec3 fsSpecular;
+out vec2 fsUv;
+void main() {
+  float u0 = vsUv[0].x;
+  for (int i = 0; i < 3; ++i) {
+    gl_Position = gl_in[i].gl_Position;
+    fsDiffuse = vsDiffuse[i];
+    fsSpecular = vsSpecular[i];
+    fsUv = vec2(vsUv[i].x + floor(u0 - vsUv[i].x + 0.5), vsUv[i].y);
+    EmitVertex();
+  }
+  EndPrimitive();
+}
+)";
+
+const char* kFragmentSource = R"(#version 330 core
+in vec4 fsDiffuse;
+in vec3 fsSpecular;
+in vec2 fsUv;
+uniform sampler2D uTexture;
+uniform bool uHasTexture;
+uniform int uColorOp;
+uniform int uColorArg1;
+uniform int uColorArg2;
+uniform int uAlphaOp;
+uniform int uAlphaArg1;
+uniform int uAlphaArg2;
+out vec4 fragColour;
+
+vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : fsDiffuse; }
+vec4 Operate(int op, vec4 a1, vec4 a2) {
+  if (op == 2) return a1;
+  if (op == 3) return a2;
+  if (op == 4) return a1 * a2;
+  return fsDiffuse;  // a disabled first stage passes the diffuse colour on
+}
+
+void main() {
+  vec4 texel = uHasTexture ? texture(uTexture, fsUv) : vec4(1.0);
+  vec3 rgb = Operate(uColorOp, Argument(uColorArg1, texel), Argument(uColorArg2, texel)).rgb;
+  float a = Operate(uAlphaOp, Argument(uAlphaArg1, texel), Argument(uAlphaArg2, texel)).a;
+  fragColour = vec4(clamp(rgb + fsSpecular, 0.0, 1.0), a);
+}
+)";
+
+std::string WithPrefix(const char* source, const char* prefix) {
+  std::string out;
+  for (const char* p = source; *p; ++p) {
+    if (*p == '@') out += prefix;
+    else out += *p;
+  }
+  return out;
+}
+
+GLuint Compile(GLenum kind, const std::string& source) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+    glDeleteShader(shader);
+    throw GameError(kPlatformError, std::string("OpenGL shader does not compile: ") + log);
+  }
+  return shader;
+}
+
+GLuint Link(std::initializer_list<GLuint> shaders) {
+  GLuint program = glCreateProgram();
+  for (GLuint s : shaders) glAttachShader(program, s);
+  glLinkProgram(program);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+    glDeleteProgram(program);
+    throw GameError(kPlatformError, std::string("OpenGL program does not link: ") + log);
+  }
+  for (GLuint s : shaders) glDetachShader(program, s);
+  return program;
+}
+
+GLenum BlendFactor(std::uint32_t blend) {
+  switch (blend) {
+    case kBlendZero: return GL_ZERO;
+    case kBlendOne: return GL_ONE;
+    case kBlendSrcColor: return GL_SRC_COLOR;
+    case kBlendInvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case kBlendSrcAlpha: return GL_SRC_ALPHA;
+    case kBlendInvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case kBlendDestAlpha: return GL_DST_ALPHA;
+    case kBlendInvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case kBlendDestColor: return GL_DST_COLOR;
+    case kBlendInvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    default: return GL_ONE;
+  }
+}
+
+GLenum CompareFunction(std::uint32_t cmp) {
+  switch (cmp) {
+    case kCmpNever: return GL_NEVER;
+    case kCmpLess: return GL_LESS;
+    case kCmpEqual: return GL_EQUAL;
+    case kCmpGreater: return GL_GREATER;
+    case kCmpNotEqual: return GL_NOTEQUAL;
+    case kCmpGreaterEqual: return GL_GEQUAL;
+    case kCmpAlways: return GL_ALWAYS;
+    default: return GL_LEQUAL;
+  }
+}
+
+GLenum PrimitiveMode(std::uint32_t type) {
+  switch (type) {
+    case kPtPointList: return GL_POINTS;
+    case kPtLineList: return GL_LINES;
+    case kPtLineStrip: return GL_LINE_STRIP;
+    case kPtTriangleStrip: return GL_TRIANGLE_STRIP;
+    case kPtTriangleFan: return GL_TRIANGLE_FAN;
+    default: return GL_TRIANGLES;
+  }
+}
+
+bool IsTriangleType(std::uint32_t type) {
+  return type == kPtTriangleList || type == kPtTriangleStrip || type == kPtTriangleFan;
+}
+
+Vector3 Rgb(const Vector4& c) { return {c.x, c.y, c.z}; }
+
+class GlVertexBuffer : public VertexBuffer {
+ public:
+  GlVertexBuffer(std::uint32_t id, std::uint32_t length, std::uint32_t fvf) : VertexBuffer(id, length, fvf) {
+    glGenBuffers(1, &name);
+  }
+  ~GlVertexBuffer() override { glDeleteBuffers(1, &name); }
+  GLuint name = 0;
+  std::uint64_t uploaded = 0;
+};
+
+class GlIndexBuffer : public IndexBuffer {
+ public:
+  GlIndexBuffer(std::uint32_t id, std::uint32_t length) : IndexBuffer(id, length) { glGenBuffers(1, &name); }
+  ~GlIndexBuffer() override { glDeleteBuffers(1, &name); }
+  GLuint name = 0;
+  std::uint64_t uploaded = 0;
+};
+
+class GlTexture : public Texture {
+ public:
+  GlTexture(std::uint32_t id, std::uint32_t width, std::uint32_t height) : Texture(id, width, height) {
+    glGenTextures(1, &name);
+  }
+  ~GlTexture() override { glDeleteTextures(1, &name); }
+  GLuint name = 0;
+};
+
+void Upload(GLenum target, GLuint name, const Buffer& buffer, std::uint64_t& uploaded) {
+  glBindBuffer(target, name);
+  if (uploaded != buffer.Revision()) {
+    glBufferData(target, buffer.Length(), buffer.Bytes(), GL_STATIC_DRAW);
+    uploaded = buffer.Revision();
+  }
+}
+
+struct Uniforms {
+  GLint world, view, projection, pretransformed, targetSize, lighting, specularOn, eye, globalAmbient;
+  GLint matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
+  GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+  GLint texture, hasTexture, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+
+  void Find(GLuint p) {
+    auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
+    world = at("uWorld"); view = at("uView"); projection = at("uProjection");
+    pretransformed = at("uPretransformed"); targetSize = at("uTargetSize");
+    lighting = at("uLighting"); specularOn = at("uSpecularOn"); eye = at("uEye");
+    globalAmbient = at("uGlobalAmbient"); matDiffuse = at("uMatDiffuse"); matAmbient = at("uMatAmbient");
+    matSpecular = at("uMatSpecular"); matEmissive = at("uMatEmissive"); matPower = at("uMatPower");
+    lightCount = at("uLightCount"); lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
+    lightSpecular = at("uLightSpecular"); lightAmbient = at("uLightAmbient");
+    texture = at("uTexture"); hasTexture = at("uHasTexture");
+    colorOp = at("uColorOp"); colorArg1 = at("uColorArg1"); colorArg2 = at("uColorArg2");
+    alphaOp = at("uAlphaOp"); alphaArg1 = at("uAlphaArg1"); alphaArg2 = at("uAlphaArg2");
+  }
+};
+
+}  // namespace
+
+struct GlDevice::Impl {
+  std::uint32_t width = 0, height = 0;
+  GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
+  GLuint plain = 0, wrapped = 0;  // the program without and with the wrap stage
+  Uniforms plainUniforms{}, wrappedUniforms{};
+  DeviceState state;
+  Vector3 eye;
+  std::uint32_t nextId = 1;
+  std::function<void()> presentHandler;
+
+  void BindTarget() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  }
+  void ApplyViewport(bool wholeTarget) const {
+    if (wholeTarget) {
+      glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+      glDepthRange(0.0, 1.0);
+      return;
+    }
+    const Viewport& vp = state.viewport;
+    // Viewports count rows from the top, GL from the bottom.
+    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(height) - static_cast<GLint>(vp.Y + vp.Height),
+               static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+    glDepthRange(vp.MinZ, vp.MaxZ);
+  }
+  void Prepare(std::uint32_t type);
+};
+
+GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_unique<Impl>()) {
+  Impl& d = *impl_;
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    throw GameError(kPlatformError, "back buffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                                        " pixels is not possible");
+  }
+  if (epoxy_gl_version() < 33 || epoxy_is_desktop_gl() == 0) {
+    throw GameError(kPlatformError, "no current OpenGL 3.3 context");
+  }
+  d.width = width;
+  d.height = height;
+  d.state.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
+
+  GLuint vs = Compile(GL_VERTEX_SHADER, WithPrefix(kVertexSource, "fs"));
+  GLuint vsWrap = Compile(GL_VERTEX_SHADER, WithPrefix(kVertexSource, "vs"));
+  GLuint gs = Compile(GL_GEOMETRY_SHADER, kWrapSource);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
+  d.plain = Link({vs, fs});
+  d.wrapped = Link({vsWrap, gs, fs});
+  for (GLuint s : {vs, vsWrap, gs, fs}) glDeleteShader(s);
+  d.plainUniforms.Find(d.plain);
+  d.wrappedUniforms.Find(d.wrapped);
+
+  glGenTextures(1, &d.colour);
+  glBindTexture(GL_TEXTURE_2D, d.colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenRenderbuffers(1, &d.depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, d.depth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  glGenFramebuffers(1, &d.framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.colour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    throw GameError(kPlatformError, "OpenGL framebuffer of the back buffer is incomplete");
+  }
+  glGenVertexArrays(1, &d.vao);
+  glGenSamplers(1, &d.sampler);
+  glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+  // Depth 0..1 as the game's projection matrices produce it.
+  if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control")) {
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  } else {
+    throw GameError(kPlatformError, "OpenGL lacks clip control (depth range 0..1)");
+  }
+  if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+    throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
+  }
+}
+
+GlDevice::~GlDevice() {
+  Impl& d = *impl_;
+  glDeleteProgram(d.plain);
+  glDeleteProgram(d.wrapped);
+  glDeleteSamplers(1, &d.sampler);
+  glDeleteVertexArrays(1, &d.vao);
+  glDeleteFramebuffers(1, &d.framebuffer);
+  glDeleteRenderbuffers(1, &d.depth);
+  glDeleteTextures(1, &d.colour);
+}
+
+std::uint32_t GlDevice::BackBufferWidth() const { return impl_->width; }
+std::uint32_t GlDevice::BackBufferHeight() const { return impl_->height; }
+std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
+void GlDevice::SetPresentHandler(std::function<void()> handler) { impl_->presentHandler = std::move(handler); }
+void GlDevice::Finish() const { glFinish(); }
+
+std::vector<std::uint32_t> GlDevice::ReadPixels() const {
+  const Impl& d = *impl_;
+  std::vector<std::uint32_t> bottomUp(static_cast<std::size_t>(d.width) * d.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  // BGRA bytes are the packed ARGB value on a little-endian machine.
+  glReadPixels(0, 0, static_cast<GLsizei>(d.width), static_cast<GLsizei>(d.height), GL_BGRA, GL_UNSIGNED_BYTE,
+               bottomUp.data());
+  std::vector<std::uint32_t> topDown(bottomUp.size());
+  for (std::uint32_t row = 0; row < d.height; ++row) {
+    std::memcpy(&topDown[static_cast<std::size_t>(row) * d.width],
+                &bottomUp[static_cast<std::size_t>(d.height - 1 - row) * d.width], d.width * 4u);
+  }
+  return topDown;
+}
+
+void GlDevice::SetRenderState(std::uint32_t state, std::uint32_t value) { impl_->state.renderStates[state] = value; }
+std::uint32_t GlDevice::GetRenderState(std::uint32_t state) const { return impl_->state.RenderState(state); }
+
+void GlDevice::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
+  if (stage == 0) impl_->state.stageStates[type] = value;
+}
+std::uint32_t GlDevice::GetTextureStageState(std::uint32_t stage, std::uint32_t type) const {
+  return stage == 0 ? impl_->state.StageState(type) : 0;
+}
+
+void GlDevice::SetTransform(std::uint32_t kind, const Matrix4& matrix) {
+  DeviceState& s = impl_->state;
+  if (kind == kTsWorld) s.world = matrix;
+  if (kind == kTsProjection) s.projection = matrix;
+  if (kind == kTsView) {
+    s.view = matrix;
+    // The eye sits in the fourth row of the view's inverse (the camera's world matrix).
+    Matrix4 camera = InvertMatrix(matrix);
+    impl_->eye = {camera.m[3][0], camera.m[3][1], camera.m[3][2]};
+  }
+}
+
+Matrix4 GlDevice::GetTransform(std::uint32_t kind) const {
+  const DeviceState& s = impl_->state;
+  if (kind == kTsView) return s.view;
+  if (kind == kTsProjection) return s.projection;
+  return s.world;
+}
+
+void GlDevice::SetMaterial(const Material& material) { impl_->state.material = material; }
+void GlDevice::SetLight(std::uint32_t index, const Light& light) {
+  if (index < kMaxLights) impl_->state.lights[index] = light;
+}
+void GlDevice::LightEnable(std::uint32_t index, bool enable) {
+  if (index < kMaxLights) impl_->state.lightOn[index] = enable;
+}
+void GlDevice::SetViewport(const Viewport& viewport) {
+  Viewport vp = viewport;
+  // Keep the rectangle inside the back buffer, as the pipeline demands.
+  vp.X = std::min(vp.X, impl_->width);
+  vp.Y = std::min(vp.Y, impl_->height);
+  vp.Width = std::min(vp.Width, impl_->width - vp.X);
+  vp.Height = std::min(vp.Height, impl_->height - vp.Y);
+  impl_->state.viewport = vp;
+}
+void GlDevice::SetVertexShader(std::uint32_t fvf) { impl_->state.fvf = fvf; }
+void GlDevice::SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) {
+  if (stream != 0) return;
+  impl_->state.stream = buffer;
+  impl_->state.stride = stride;
+}
+void GlDevice::SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) {
+  impl_->state.indices = buffer;
+  impl_->state.baseVertex = baseVertexIndex;
+}
+void GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
+  if (stage == 0) impl_->state.texture = texture;
+}
+
+// Binds the whole GL state a draw of this primitive type needs.
+void GlDevice::Impl::Prepare(std::uint32_t type) {
+  const DeviceState& s = state;
+  const bool pretransformed = (s.fvf & kFvfXyzRhw) != 0;
+  const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && IsTriangleType(type) && !pretransformed;
+  const Uniforms& u = wrap ? wrappedUniforms : plainUniforms;
+
+  BindTarget();
+  glUseProgram(wrap ? wrapped : plain);
+  glBindVertexArray(vao);
+  ApplyViewport(pretransformed);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  if (s.RenderState(kRsZEnable) != kZbFalse) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(CompareFunction(s.RenderState(kRsZFunc)));
+    glDepthMask(s.RenderState(kRsZWriteEnable) ? GL_TRUE : GL_FALSE);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  // Front faces are clockwise on screen; "cull counter-clockwise" culls the backs.
+  const std::uint32_t cull = s.RenderState(kRsCullMode);
+  if (cull == kCullCcw || cull == kCullCw) {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(cull == kCullCcw ? GL_CW : GL_CCW);
+    glCullFace(GL_BACK);
+  } else {
+    glDisable(GL_CULL_FACE);
+  }
+  if (s.RenderState(kRsAlphaBlendEnable)) {
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(BlendFactor(s.RenderState(kRsSrcBlend)), BlendFactor(s.RenderState(kRsDestBlend)));
+  } else {
+    glDisable(GL_BLEND);
+  }
+  const std::uint32_t fill = s.RenderState(kRsFillMode);
+  glPolygonMode(GL_FRONT_AND_BACK, fill == kFillPoint ? GL_POINT : fill == kFillWireframe ? GL_LINE : GL_FILL);
+
+  // Texture stage 0.
+  glActiveTexture(GL_TEXTURE0);
+  auto* texture = static_cast<GlTexture*>(s.texture);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
+  glBindSampler(0, sampler);
+  glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
+                      s.StageState(kTssMinFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
+  glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
+                      s.StageState(kTssMagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
+  glUniform1i(u.texture, 0);
+  glUniform1i(u.hasTexture, texture ? 1 : 0);
+  glUniform1i(u.colorOp, static_cast<GLint>(s.StageState(kTssColorOp)));
+  glUniform1i(u.colorArg1, static_cast<GLint>(s.StageState(kTssColorArg1)));
+  glUniform1i(u.colorArg2, static_cast<GLint>(s.StageState(kTssColorArg2)));
+  glUniform1i(u.alphaOp, static_cast<GLint>(s.StageState(kTssAlphaOp)));
+  glUniform1i(u.alphaArg1, static_cast<GLint>(s.StageState(kTssAlphaArg1)));
+  glUniform1i(u.alphaArg2, static_cast<GLint>(s.StageState(kTssAlphaArg2)));
+
+  // Transforms and lighting.
+  glUniformMatrix4fv(u.world, 1, GL_FALSE, &s.world.m[0][0]);
+  glUniformMatrix4fv(u.view, 1, GL_FALSE, &s.view.m[0][0]);
+  glUniformMatrix4fv(u.projection, 1, GL_FALSE, &s.projection.m[0][0]);
+  glUniform1i(u.pretransformed, pretransformed ? 1 : 0);
+  glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
+  const bool lighting = s.RenderState(kRsLighting) != 0 && (s.fvf & kFvfNormal) != 0;
+  glUniform1i(u.lighting, lighting ? 1 : 0);
+  glUniform1i(u.specularOn, s.RenderState(kRsSpecularEnable) ? 1 : 0);
+  glUniform3f(u.eye, eye.x, eye.y, eye.z);
+  const PackedColour ambient = s.RenderState(kRsAmbient);
+  glUniform3f(u.globalAmbient, ((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
+              (ambient & 0xFF) / 255.0f);
+  const Material& m = s.material;
+  glUniform4f(u.matDiffuse, m.Diffuse.x, m.Diffuse.y, m.Diffuse.z, m.Diffuse.w);
+  glUniform3f(u.matAmbient, m.Ambient.x, m.Ambient.y, m.Ambient.z);
+  glUniform3f(u.matSpecular, m.Specular.x, m.Specular.y, m.Specular.z);
+  glUniform3f(u.matEmissive, m.Emissive.x, m.Emissive.y, m.Emissive.z);
+  glUniform1f(u.matPower, m.Power);
+  Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
+  int count = 0;
+  for (std::uint32_t i = 0; i < kMaxLights && count < kShaderLights; ++i) {
+    if (!s.lightOn[i] || s.lights[i].Type != kLightDirectional) continue;
+    direction[count] = s.lights[i].Direction;
+    diffuse[count] = Rgb(s.lights[i].Diffuse);
+    specular[count] = Rgb(s.lights[i].Specular);
+    lightAmbient[count] = Rgb(s.lights[i].Ambient);
+    ++count;
+  }
+  glUniform1i(u.lightCount, count);
+  if (count > 0) {
+    glUniform3fv(u.lightDirection, count, &direction[0].x);
+    glUniform3fv(u.lightDiffuse, count, &diffuse[0].x);
+    glUniform3fv(u.lightSpecular, count, &specular[0].x);
+    glUniform3fv(u.lightAmbient, count, &lightAmbient[0].x);
+  }
+
+  // Vertex layout from the format code, over stream 0.
+  auto* stream = static_cast<GlVertexBuffer*>(s.stream);
+  Upload(GL_ARRAY_BUFFER, stream->name, *stream, stream->uploaded);
+  const GLsizei stride = static_cast<GLsizei>(s.stride);
+  std::uintptr_t offset = 0;
+  auto at = [&offset](std::uintptr_t size) {
+    const void* p = reinterpret_cast<const void*>(offset);
+    offset += size;
+    return p;
+  };
+  glEnableVertexAttribArray(0);
+  if (pretransformed) glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, at(16));
+  else glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(12));
+  if (s.fvf & kFvfNormal) {
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(12));
+  } else {
+    glDisableVertexAttribArray(1);
+    glVertexAttrib3f(1, 0.0f, 0.0f, 0.0f);
+  }
+  if (s.fvf & kFvfDiffuse) {
+    // Packed ARGB lies in memory as the bytes B, G, R, A.
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(4));
+  } else {
+    glDisableVertexAttribArray(2);
+    glVertexAttrib4f(2, 1.0f, 1.0f, 1.0f, 1.0f);
+  }
+  if (s.fvf & kFvfSpecular) at(4);
+  if (s.fvf & kFvfTex1) {
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, at(8));
+  } else {
+    glDisableVertexAttribArray(3);
+    glVertexAttrib2f(3, 0.0f, 0.0f);
+  }
+}
+
+namespace {
+void CheckDraw(bool ok, const std::string& what) {
+  if (!ok) throw GameError(kPlatformError, "draw call rejected: " + what);
+}
+}  // namespace
+
+void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+  const DeviceState& s = impl_->state;
+  const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+  if (count == 0) return;
+  CheckDraw(s.stream != nullptr, "no vertex buffer on stream 0");
+  CheckDraw(FvfVertexSize(s.fvf) != 0 && s.stride >= FvfVertexSize(s.fvf), "stride smaller than the vertex format");
+  CheckDraw((static_cast<std::uint64_t>(startVertex) + count - 1) * s.stride + FvfVertexSize(s.fvf) <=
+                s.stream->Length(),
+            "vertices past the end of the vertex buffer");
+  impl_->Prepare(type);
+  glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
+}
+
+void GlDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t /*minIndex*/, std::uint32_t /*numVertices*/,
+                                    std::uint32_t startIndex, std::uint32_t primitiveCount) {
+  const DeviceState& s = impl_->state;
+  const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
+  if (count == 0) return;
+  CheckDraw(s.stream != nullptr && s.indices != nullptr, "no vertex or index buffer");
+  CheckDraw(FvfVertexSize(s.fvf) != 0 && s.stride >= FvfVertexSize(s.fvf), "stride smaller than the vertex format");
+  CheckDraw((static_cast<std::uint64_t>(startIndex) + count) * 2 <= s.indices->Length(),
+            "indices past the end of the index buffer");
+  // Every index must name a vertex inside the stream.
+  const auto* indices = reinterpret_cast<const std::uint16_t*>(s.indices->Bytes()) + startIndex;
+  std::uint32_t highest = 0;
+  for (std::uint32_t i = 0; i < count; ++i) highest = std::max<std::uint32_t>(highest, indices[i]);
+  CheckDraw((static_cast<std::uint64_t>(highest) + s.baseVertex) * s.stride + FvfVertexSize(s.fvf) <=
+                s.stream->Length(),
+            "an index names a vertex past the end of the vertex buffer");
+  impl_->Prepare(type);
+  auto* ib = static_cast<GlIndexBuffer*>(s.indices);
+  Upload(GL_ELEMENT_ARRAY_BUFFER, ib->name, *ib, ib->uploaded);
+  glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(startIndex) * 2),
+                           static_cast<GLint>(s.baseVertex));
+}
+
+void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t /*stencil*/) {
+  Impl& d = *impl_;
+  d.BindTarget();
+  // Clearing covers the viewport only, like drawing.
+  const Viewport& vp = d.state.viewport;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
+            static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  GLbitfield mask = 0;
+  if (flags & kClearTarget) {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(((colour >> 16) & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, (colour & 0xFF) / 255.0f,
+                 ((colour >> 24) & 0xFF) / 255.0f);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & kClearZBuffer) {
+    glDepthMask(GL_TRUE);
+    glClearDepth(z);
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (mask) glClear(mask);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlDevice::BeginScene() {}
+void GlDevice::EndScene() { glFlush(); }
+
+void GlDevice::Present() {
+  if (impl_->presentHandler) impl_->presentHandler();
+}
+
+std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::uint32_t length, std::uint32_t /*usage*/,
+                                                           std::uint32_t fvf, std::uint32_t /*pool*/) {
+  if (length == 0) return nullptr;
+  return std::make_unique<GlVertexBuffer>(impl_->nextId++, length, fvf);
+}
+
+std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t /*usage*/,
+                                                         std::uint32_t format, std::uint32_t /*pool*/) {
+  if (length == 0 || format != kFmtIndex16) return nullptr;
+  return std::make_unique<GlIndexBuffer>(impl_->nextId++, length);
+}
+
+std::unique_ptr<Texture> GlDevice::CreateTexture(std::uint32_t width, std::uint32_t height,
+                                                 const std::uint32_t* argb) {
+  GLint limit = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+  if (width == 0 || height == 0 || width > static_cast<std::uint32_t>(limit) ||
+      height > static_cast<std::uint32_t>(limit)) {
+    throw GameError(kPlatformError, "texture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                        " pixels is not possible");
+  }
+  auto texture = std::make_unique<GlTexture>(impl_->nextId++, width, height);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture->name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  // Row 0 (the picture's top) becomes t = 0, where v = 0 samples.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, argb);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  return texture;
+}
+
+}  // namespace vellicor

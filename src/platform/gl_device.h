@@ -1,0 +1,83 @@
+// The device over OpenGL 3.3 core.
+//
+// One shader program reproduces the fixed-function states the game uses:
+// per-vertex lighting by directional lights (emissive + material ambient x
+// global ambient + material diffuse x light diffuse x max(N.L, 0), specular
+// (N.H)^power added after texturing when enabled), lighting off = the
+// vertex's own colour (opaque white without one), stage-0 colour and alpha
+// operations (disable, select arg 1 or 2, modulate) over texture and diffuse
+// (no texture reads as opaque white), linear or point filtering, the
+// cylindrical wrap of u, culling, depth test and write, alpha blending, and
+// pre-transformed screen vertices. Left out: fog, dither, stencil, point and
+// spot lights, more than one texture stage, vertex colours as material
+// sources under lighting.
+//
+// It draws in whatever GL context is current when it is made and when its
+// methods run, into a framebuffer of its own (colour + 24-bit depth) of the
+// back-buffer size; Present hands the finished frame to a handler. Every call
+// re-binds the GL state it needs, so the owner may draw with GL (a blit of the
+// frame, a user interface) between calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/device.h"
+
+namespace vellicor {
+
+class GlDevice : public Device {
+ public:
+  // width x height: the back buffer in pixels. Needs a current OpenGL 3.3
+  // core context; throws GameError(kPlatformError) naming what failed.
+  GlDevice(std::uint32_t width, std::uint32_t height);
+  ~GlDevice() override;
+
+  std::uint32_t BackBufferWidth() const;
+  std::uint32_t BackBufferHeight() const;
+  // GL name of the back buffer's colour texture (GL_TEXTURE_2D, RGBA8). Its
+  // row 0 is the bottom row of the picture, as usual in GL.
+  std::uint32_t ColourTexture() const;
+  // Called by Present once the frame is complete (the window shows it).
+  void SetPresentHandler(std::function<void()> handler);
+  // The back buffer as packed ARGB pixels, top row first.
+  std::vector<std::uint32_t> ReadPixels() const;
+  // Blocks until every issued GL command has finished (benchmarks).
+  void Finish() const;
+
+  void SetRenderState(std::uint32_t state, std::uint32_t value) override;
+  std::uint32_t GetRenderState(std::uint32_t state) const override;
+  void SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) override;
+  std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t type) const override;
+  void SetTransform(std::uint32_t kind, const Matrix4& matrix) override;
+  Matrix4 GetTransform(std::uint32_t kind) const override;
+  void SetMaterial(const Material& material) override;
+  void SetLight(std::uint32_t index, const Light& light) override;
+  void LightEnable(std::uint32_t index, bool enable) override;
+  void SetViewport(const Viewport& viewport) override;
+  void SetVertexShader(std::uint32_t fvf) override;
+  void SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override;
+  void SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) override;
+  void SetTexture(std::uint32_t stage, Texture* texture) override;
+  void DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) override;
+  void DrawIndexedPrimitive(std::uint32_t type, std::uint32_t minIndex, std::uint32_t numVertices,
+                            std::uint32_t startIndex, std::uint32_t primitiveCount) override;
+  void Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t stencil) override;
+  void BeginScene() override;
+  void EndScene() override;
+  void Present() override;
+  std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
+                                                   std::uint32_t pool) override;
+  std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
+                                                 std::uint32_t format, std::uint32_t pool) override;
+  std::unique_ptr<Texture> CreateTexture(std::uint32_t width, std::uint32_t height,
+                                         const std::uint32_t* argb) override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vellicor

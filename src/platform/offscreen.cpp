@@ -1,0 +1,106 @@
+#include "platform/offscreen.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <png.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/error.h"
+
+namespace vellicor {
+
+namespace {
+[[noreturn]] void Fail(const std::string& step) {
+  throw GameError(kPlatformError, "offscreen OpenGL context: " + step + " failed (EGL error 0x" +
+                                      [] {
+                                        char hex[16];
+                                        std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(eglGetError()));
+                                        return std::string(hex);
+                                      }() +
+                                      ")");
+}
+}  // namespace
+
+OffscreenContext::OffscreenContext() {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+    throw GameError(kPlatformError, "offscreen OpenGL context: EGL has no surfaceless platform");
+  }
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) Fail("eglGetPlatformDisplayEXT");
+  if (!eglInitialize(display, nullptr, nullptr)) Fail("eglInitialize");
+  display_ = display;
+  if (!eglBindAPI(EGL_OPENGL_API)) Fail("eglBindAPI");
+  const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                                     EGL_NONE};
+  EGLConfig config = nullptr;
+  EGLint configs = 0;
+  if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs == 0) {
+    // Surfaceless contexts need no config at all where the driver allows it.
+    config = EGL_NO_CONFIG_KHR;
+  }
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE};
+  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+  if (context == EGL_NO_CONTEXT) {
+    eglTerminate(display);
+    Fail("eglCreateContext (OpenGL 3.3 core)");
+  }
+  context_ = context;
+  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    eglDestroyContext(display, context);
+    eglTerminate(display);
+    Fail("eglMakeCurrent");
+  }
+}
+
+OffscreenContext::~OffscreenContext() {
+  eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+  eglTerminate(display_);
+}
+
+std::string OffscreenContext::Renderer() const {
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return text ? text : "";
+}
+
+void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
+              const std::vector<std::uint32_t>& argb) {
+  if (width == 0 || height == 0 || argb.size() != static_cast<std::size_t>(width) * height) {
+    throw GameError(kPlatformError, path + ": picture size does not match its pixels");
+  }
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) throw GameError(kPlatformError, path + ": cannot be created");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw GameError(kPlatformError, path + ": PNG writer cannot start");
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw GameError(kPlatformError, path + ": PNG cannot be written");
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * width + x];
+      row[x * 3 + 0] = static_cast<png_byte>(p >> 16);
+      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
+      row[x * 3 + 2] = static_cast<png_byte>(p);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) throw GameError(kPlatformError, path + ": PNG cannot be written");
+}
+
+}  // namespace vellicor

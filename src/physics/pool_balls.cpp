@@ -185,6 +185,9 @@ void PoolBalls::MoveBalls() {
     // transpose of its rotation, which the inverse carries) and applied
     // before its placement, so the ball turns about its own centre.
     const Vector3 turn = Scale(ball.AngularVelocity, static_cast<float>(kTickSeconds));
+    // A zero turn stays zero in the ball's frame and has no angle: nothing to
+    // do, and most balls of a long shot rest most of the time.
+    if (turn.x == 0 && turn.y == 0 && turn.z == 0) continue;
     const Vector3 localTurn = TransformDirection(turn, InvertMatrix(ball.Matrix));
     Vector3 axis;
     float angle = 0;

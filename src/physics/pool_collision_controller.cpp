@@ -19,6 +19,13 @@ constexpr double kTick = kTickSeconds;
 
 float SquaredHorizontal(const Vector3& v) { return v.x * v.x + v.z * v.z; }
 
+// Inline twins of the shared vector helpers for the hot loops: the same
+// operations in the same order, so the same bits, without a call each.
+inline Vector3 Minus(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 Plus(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 Times(const Vector3& v, float s) { return {s * v.x, s * v.y, s * v.z}; }
+inline float DotOf(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 }  // namespace
 
 void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* table) {
@@ -94,8 +101,8 @@ void PoolCollisionController::ResolveBallContacts() {
       if (j == i || !OnTable[j]) continue;
       Vector3 p2 = Positions[j];
       const Vector3 v2 = Velocities[j];
-      const Vector3 dp = Subtract(p1, p2);
-      Vector3 dv = Subtract(v1, v2);
+      const Vector3 dp = Minus(p1, p2);
+      Vector3 dv = Minus(v1, v2);
 
       // Time within the coming tick at which the centres are one diameter apart.
       float t = 0;
@@ -119,17 +126,17 @@ void PoolCollisionController::ResolveBallContacts() {
       }
       if (!(0 <= t && t <= kTick)) continue;
 
-      p1 = Add(p1, Scale(v1, t));
-      p2 = Add(p2, Scale(v2, t));
+      p1 = Plus(p1, Times(v1, t));
+      p2 = Plus(p2, Times(v2, t));
 
-      const Vector3 n = Normalize(Subtract(p1, p2));
-      dv = Subtract(v1, v2);
-      const float approach = Dot(dv, n);
+      const Vector3 n = Normalize(Minus(p1, p2));
+      dv = Minus(v1, v2);
+      const float approach = DotOf(dv, n);
       if (approach >= 0) continue;  // touching but not closing in
 
       const float impulse = -(1 + Restitution) * approach / (2 / Mass);
-      Velocities[i] = Add(Velocities[i], Scale(n, impulse / Mass));
-      Velocities[j] = Add(Velocities[j], Scale(n, -impulse / Mass));
+      Velocities[i] = Plus(Velocities[i], Times(n, impulse / Mass));
+      Velocities[j] = Plus(Velocities[j], Times(n, -impulse / Mass));
       Positions[i] = p1;
       Positions[j] = p2;
       BallHitStrength += impulse;
@@ -151,29 +158,35 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
     Vector3 v = Velocities[i];
     // Squared speed for the pocket's closest approach: taken before the last
     // cushion bounce changes v (a bounce keeps the speed).
-    float speedSq = Dot(v, v);
+    float speedSq = DotOf(v, v);
     if (speedSq == 0) continue;  // a ball at rest neither bounces nor drops
 
     for (int k = 0; k < kCushionCount; ++k) {
       const auto& points = CushionPoints[k];
       const auto& normals = CushionNormals[k];
+      // The ball touches the cushion when it is within a radius of all five
+      // lines; the nose (line 3) rules most balls out at once.
+      bool touching = true;  // centre inside the outline grown by one radius
+      for (int s : {3, 1, 2, 4, 5}) {
+        if (DotOf(Minus(p, points[s - 1]), normals[s - 1]) > Radius) {
+          touching = false;
+          break;
+        }
+      }
+      if (!touching) continue;
+
       int best = 0;          // line reached last during the past tick
       float bestTime = -1;   // seconds, <= 0; -1 while no line was timed
-      bool touching = true;  // centre inside the outline grown by one radius
       float minDepth = 10;
       int nearest = 0;       // line the centre lies least deep behind
       for (int s = 1; s <= 5; ++s) {
         const Vector3& normal = normals[s - 1];
-        const float f = Dot(Subtract(p, points[s - 1]), normal);
-        if (f > Radius) {
-          touching = false;
-          break;  // best and nearest only matter for a touching ball
-        }
+        const float f = DotOf(Minus(p, points[s - 1]), normal);
         if (-f < minDepth) {
           minDepth = -f;
           nearest = s;
         }
-        const float vn = Dot(v, normal);
+        const float vn = DotOf(v, normal);
         if (vn != 0) {
           // When the centre was (or will be) one radius from this line.
           const float tau = (Radius - f) / vn;
@@ -183,21 +196,19 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
           }
         }
       }
-      if (!touching) continue;
-
       const Vector3 normal = normals[(best != 0 ? best : nearest) - 1];
-      const Vector3 contactArm = Scale(normal, -Radius);
-      const Vector3 contactVelocity = Add(Cross(AngularVelocities[i], contactArm), v);
-      const float into = Dot(contactVelocity, normal);
+      const Vector3 contactArm = Times(normal, -Radius);
+      const Vector3 contactVelocity = Plus(Cross(AngularVelocities[i], contactArm), v);
+      const float into = DotOf(contactVelocity, normal);
       if (into < 0) {
         const float impulse = -(1 + Restitution) * into / (1 / Mass);
         if (bestTime > -kTick) {
           // Back to the moment of contact.
-          p = Add(p, Scale(v, bestTime));
+          p = Plus(p, Times(v, bestTime));
           Positions[i] = p;
         }
-        speedSq = Dot(v, v);
-        v = Add(v, Scale(normal, impulse / Mass));
+        speedSq = DotOf(v, v);
+        v = Plus(v, Times(normal, impulse / Mass));
         Velocities[i] = v;
         CushionHitStrength += impulse;
       }
@@ -205,12 +216,12 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
 
     for (int pocket = 1; pocket <= kPocketCount; ++pocket) {
       const Vector3& centre = PocketCentres[pocket - 1];
-      const Vector3 d = Subtract(p, centre);
+      const Vector3 d = Minus(p, centre);
       bool captured = SquaredHorizontal(d) <= PocketRadiusSq;
       if (!captured) {
         // Closest approach during the coming tick.
-        const float s = -Dot(d, v) / speedSq;
-        captured = 0 <= s && s <= kTick && SquaredHorizontal(Add(d, Scale(v, s))) <= PocketRadiusSq;
+        const float s = -DotOf(d, v) / speedSq;
+        captured = 0 <= s && s <= kTick && SquaredHorizontal(Plus(d, Times(v, s))) <= PocketRadiusSq;
       }
       if (captured) {
         PocketedThisStep = true;

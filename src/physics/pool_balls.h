@@ -16,8 +16,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "game/math.h"
+#include "platform/device.h"
+#include "platform/mesh.h"
 
 namespace vellicor {
 
@@ -113,13 +117,32 @@ class PoolBalls {
   // was just struck.
   bool AnyMoving = false;
 
-  // (The meshes, material, shadow and device references of the drawing half
-  // go here.)
+  // ---- The drawing half (pool_balls_drawing.cpp) ----
+  // The physical constants and groups, then the sphere with its picture
+  // coordinates, the number pictures from appPath ("Ball Numbers/BallN.bmp"),
+  // the material and the shadow disc. lightVector: the scene light's
+  // direction, w = 0. Throws GameError(kErrorBalls, "Unable to create Balls")
+  // on any failure. The device must outlive the balls.
+  void CreateBalls(Device& device, const std::string& appPath, const Vector4& lightVector);
+  // Every ball still drawn (SinkCounter <= SinkTicks), then their shadows;
+  // restores the base state. Does nothing before CreateBalls.
+  void DrawBalls();
+
+  std::unique_ptr<Mesh> BallMesh;  // radius 0.05, layout Vertex
+  Material BallMaterial{};
+  // Ball n's number picture; none for the cue ball, which shows plain white.
+  std::array<std::unique_ptr<Texture>, kBallCount> BallTextures{};
+  std::unique_ptr<VertexBuffer> ShadowBuffer;  // the shadow disc, a fan
+  std::int32_t ShadowVertexCount = 0;
+  std::uint32_t ShadowStride = 0;  // bytes per shadow vertex
+  Plane ShadowPlane{};             // y = 0.005
+  Vector4 LightVector{};           // the scene light's direction, w = 0
 
  private:
   static bool InRange(std::int32_t index) { return index >= 0 && index < kBallCount; }
 
   UniformSource randomSource_;
+  Device* device_ = nullptr;
 };
 
 }  // namespace vellicor

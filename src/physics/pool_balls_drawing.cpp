@@ -1,0 +1,103 @@
+// The balls' device half: the shared sphere with its picture coordinates,
+// the fifteen number pictures, the material and the shadow disc, and the
+// drawing of every visible ball with its shadow.
+#include <string>
+#include <vector>
+
+#include "physics/pool_balls.h"
+#include "physics/pool_balls_model.h"
+#include "platform/error.h"
+#include "platform/mesh.h"
+#include "platform/buffer_copy.h"
+#include "platform/image_file.h"
+
+namespace vellicor {
+
+namespace {
+constexpr float kBallShadowHeight = 0.005f;  // ball shadows lie just above the cloth
+constexpr std::uint32_t kSphereSlices = 36;
+constexpr std::uint32_t kSphereStacks = 12;
+}  // namespace
+
+void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Vector4& lightVector) {
+  device_ = &device;
+  CreatePhysicalBalls();
+  try {
+    std::unique_ptr<Mesh> sphere = CreateSphere(device, Radius, kSphereSlices, kSphereStacks);
+    BallMesh = sphere->CloneMeshFVF(0, kFvfVertex, device);
+    sphere.reset();
+
+    VertexBuffer& buffer = BallMesh->GetVertexBuffer();
+    std::vector<Vertex> vertices(BallMesh->GetNumVertices());
+    const auto bytes = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
+    ReadVertexBuffer(buffer, 0, bytes, 0, vertices.data());
+    for (Vertex& v : vertices) BallTextureCoordinates(MakeVector3(v.x, v.y, v.z), Radius, v.tu, v.tv);
+    FillVertexBuffer(buffer, 0, bytes, 0, vertices.data());
+
+    for (int n = 1; n < kBallCount; ++n)
+      BallTextures[n] =
+          CreateTextureFromFile(device, AssetPath(appPath, "\\Ball Numbers\\Ball" + std::to_string(n) + ".bmp"));
+
+    BallMaterial = Material{};
+    BallMaterial.Ambient = MakeVector4(1, 1, 1, 1);
+    BallMaterial.Diffuse = BallMaterial.Ambient;
+    BallMaterial.Power = 10;
+    BallMaterial.Specular = MakeVector4(1, 1, 1, 1);
+
+    const auto disc = BuildBallShadowDisc(Radius);
+    std::vector<ShadowVertex> shadow;
+    for (const BallShadowPoint& p : disc) shadow.push_back({p.Position.x, p.Position.y, p.Position.z, p.Colour});
+    ShadowVertexCount = kBallShadowVertexCount;
+    ShadowStride = sizeof(ShadowVertex);
+    const auto shadowBytes = static_cast<std::uint32_t>(shadow.size() * sizeof(ShadowVertex));
+    ShadowBuffer = device.CreateVertexBuffer(shadowBytes, 0, kFvfShadowVertex, kPoolDefault);
+    if (!ShadowBuffer) throw GameError(kErrorBalls, "Unable to create Balls");
+    FillVertexBuffer(*ShadowBuffer, 0, shadowBytes, 0, shadow.data());
+  } catch (const GameError& error) {
+    if (error.Code() == kErrorBalls) throw;
+    throw GameError(kErrorBalls, "Unable to create Balls");
+  }
+  ShadowPlane = PlaneThroughPoints(MakeVector3(0, kBallShadowHeight, 0), MakeVector3(1, kBallShadowHeight, 0),
+                                       MakeVector3(0, kBallShadowHeight, 1));
+  LightVector = lightVector;
+}
+
+void PoolBalls::DrawBalls() {
+  if (!device_) return;
+  Device& d = *device_;
+  auto visible = [this](const BallRecord& ball) { return ball.SinkCounter <= SinkTicks; };
+
+  d.SetRenderState(kRsWrap0, kWrapU);
+  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetVertexShader(kFvfVertex);
+  d.SetMaterial(BallMaterial);
+  for (int i = 0; i < kBallCount; ++i) {
+    if (!visible(BallRecords[i])) continue;
+    d.SetTransform(kTsWorld, BallRecords[i].Matrix);
+    // The cue ball has no picture: it shows the material's lit white.
+    d.SetTexture(0, BallTextures[i].get());
+    BallMesh->DrawSubset(0);
+  }
+
+  d.SetVertexShader(kFvfShadowVertex);
+  d.SetRenderState(kRsSpecularEnable, 0);
+  d.SetRenderState(kRsLighting, 0);
+  d.SetRenderState(kRsAlphaBlendEnable, 1);
+  d.SetStreamSource(0, ShadowBuffer.get(), ShadowStride);
+  d.SetTexture(0, nullptr);
+  d.SetMaterial(Material{});
+  const Matrix4 flatten = ShadowMatrix(LightVector, ShadowPlane);
+  for (int i = 0; i < kBallCount; ++i) {
+    if (!visible(BallRecords[i])) continue;
+    const Matrix4& m = BallRecords[i].Matrix;
+    d.SetTransform(kTsWorld, MultiplyMatrices(TranslationMatrix(m.m[3][0], m.m[3][1], m.m[3][2]), flatten));
+    d.DrawPrimitive(kPtTriangleFan, 0, kBallShadowTriangles);
+  }
+
+  d.SetRenderState(kRsLighting, 1);
+  d.SetRenderState(kRsSpecularEnable, 1);
+  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetRenderState(kRsWrap0, 0);
+}
+
+}  // namespace vellicor

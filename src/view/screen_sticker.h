@@ -10,8 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "game/math.h"
+#include "platform/device.h"
+#include "platform/sprite.h"
 
 namespace vellicor {
 
@@ -47,6 +51,18 @@ class ScreenSticker {
   Vector4 PulseColourA{}, PulseColourB{};
   float PulseSpeed = 0;     // radians per second
   bool Hovered = false;
+
+  // ---- The picture half (screen_sticker_drawing.cpp) ----
+  // Loads the picture from file exactly as it is (format a kFmt* code) and
+  // places the sticker (PlaceSticker). A missing or unreadable picture throws
+  // the loader's error. The device must outlive the sticker.
+  void CreateSticker(const std::string& file, std::uint32_t format, float x, float y, float width, float height,
+                     PackedColour colour, Device& device);
+  // Draws through the sprite, between the caller's Begin and End, in the
+  // colour PickDrawColour gives for the wall clock's secondsSinceMidnight.
+  void DrawSticker(Sprite& sprite, double secondsSinceMidnight);
+
+  std::unique_ptr<vellicor::Texture> Texture;
 };
 
 }  // namespace vellicor

@@ -1,0 +1,123 @@
+// The frame tool end to end: its example scenes against reference frames,
+// and its refusal of bad input.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vellicor {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTool = std::string(VELLICOR_BIN_DIR) + "/vellicor-shot";
+const fs::path kTests = VELLICOR_TESTS_DIR;
+
+struct Picture {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+Picture ReadPng(const fs::path& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return {};
+  picture.width = image.width;
+  picture.height = image.height;
+  return picture;
+}
+
+class ShotTool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(::testing::TempDir()) / ("vellicor-shot-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Exit status of the tool; its standard error goes to errors_.
+  int Run(const fs::path& scenario, const fs::path& out) {
+    const fs::path errors = folder_ / "stderr.txt";
+    const std::string command = "'" + kTool + "' '" + scenario.string() + "' '" + out.string() + "' 2>'" +
+                                errors.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(errors);
+    errors_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path folder_;
+  std::string errors_;
+};
+
+TEST_F(ShotTool, ExampleScenesMatchTheirReferenceFrames) {
+  const struct {
+    const char* scene;
+    const char* reference;
+  } cases[] = {{"break", "break_play_camera"}, {"ball_in_hand", "ball_in_hand_top_camera"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scene);
+    const fs::path out = folder_ / (std::string(c.scene) + ".png");
+    ASSERT_EQ(Run(kTests / "scenes" / (std::string(c.scene) + ".json"), out), 0) << errors_;
+    const Picture frame = ReadPng(out);
+    const Picture reference = ReadPng(kTests / "reference" / (std::string(c.reference) + ".png"));
+    ASSERT_EQ(frame.width, reference.width);
+    ASSERT_EQ(frame.height, reference.height);
+    ASSERT_FALSE(frame.rgb.empty());
+    // Another renderer may round, filter and rasterise edges differently:
+    // allow small differences everywhere and large ones on a few edge pixels,
+    // but a missing or moved object changes thousands of pixels by far more.
+    long total = 0, far = 0;
+    for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
+      const int d = std::abs(frame.rgb[i] - reference.rgb[i]);
+      total += d;
+      if (d > 48) ++far;
+    }
+    EXPECT_LT(static_cast<double>(total) / static_cast<double>(frame.rgb.size()), 2.0);
+    EXPECT_LT(static_cast<double>(far) / static_cast<double>(frame.rgb.size()), 0.005);
+  }
+  // The third scene at least renders.
+  EXPECT_EQ(Run(kTests / "scenes" / "named_pocket.json", folder_ / "named.png"), 0) << errors_;
+}
+
+TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
+  const char* cases[] = {
+      "{\"rack\": 0.5",                                 // invalid JSON
+      "{\"stickers\": [11]}",                           // no such sticker
+      "{\"stickers\": 3}",
+      "{\"view\": [0, 424]}",
+      "{\"view\": [766]}",
+      "{\"simulate_ticks\": -1}",
+      "{\"camera\": {\"eye\": [0, 3, 0], \"target\": [0, 0, 0], \"up\": [0, 1, 0]}}",  // up along the view
+      "{\"camera\": {\"active\": 3, \"eye\": [0, 3, 0], \"target\": [0, 0, 0], \"up\": [1, 0, 0]}}",
+      "{\"camera\": {\"eye\": [0, 3, 0]}}",
+      "{\"arrow\": {\"position\": [0, \"a\", 0]}}",
+      "{\"arrow\": {}}",
+      "{\"balls\": [{\"ball\": 16}]}",                  // the shared scenario checks
+      "{\"colour\": 1}",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    const fs::path scenario = folder_ / "bad.json";
+    std::ofstream(scenario) << text;
+    const fs::path out = folder_ / "bad.png";
+    EXPECT_EQ(Run(scenario, out), 2);
+    EXPECT_FALSE(fs::exists(out));
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+  }
+  EXPECT_EQ(Run(folder_ / "no-such-scene.json", folder_ / "none.png"), 2);
+  EXPECT_FALSE(fs::exists(folder_ / "none.png"));
+}
+
+}  // namespace
+}  // namespace vellicor

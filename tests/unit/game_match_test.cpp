@@ -38,6 +38,8 @@ class Match {
       Shoot(control, shots[next_++]);
     } else if (game.State == GameState::BallInHand) {
       PlaceCueBall(control);
+    } else if (game.State == GameState::WaitNewGame) {
+      control.RequestExit();  // Esc once the match is over
     }
   }
 

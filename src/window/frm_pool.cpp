@@ -810,7 +810,7 @@ void FrmPool::Impl::DrawGuide(ImDrawList* list) {
   if (!GuideShown) return;
   const PixelRect view = ViewRect();
   // A one-pixel dash-dot pen: dash 9, gap 6, dot 3, gap 6 (pixels).
-  const float x = std::floor(view.left + view.width / 2.0f) + 0.5f;
+  const float x = std::floor(view.left + view.width / 2.0f);
   const float top = static_cast<float>(view.top);
   const float bottom = static_cast<float>(view.top + view.height);
   static constexpr std::array<std::pair<float, float>, 2> kPattern = {{{0, 9}, {15, 18}}};
@@ -818,7 +818,8 @@ void FrmPool::Impl::DrawGuide(ImDrawList* list) {
     for (const auto& [from, to] : kPattern) {
       const float a = y + from;
       const float b = std::min(y + to, bottom);
-      if (a < b) list->AddLine(ImVec2(x, a), ImVec2(x, b), kGuideColour, 1.0f);
+      // A filled column rather than a line: crisp, not smoothed over two.
+      if (a < b) list->AddRectFilled(ImVec2(x, a), ImVec2(x + 1, b), kGuideColour);
     }
   }
 }

@@ -267,7 +267,10 @@ struct FrmPool::Impl {
   GLuint ViewTexture = 0;
   int ViewTextureWidth = 0, ViewTextureHeight = 0;
   GLuint BlitFbo = 0;
+  // The guide is drawn with the frame when the game drew it over the last
+  // one: a second paint just for the line would make it flicker.
   bool GuideShown = false;
+  bool GuideAskedThisFrame = false;
 
   // Mouse.
   Control Captured = Control::None;
@@ -715,7 +718,6 @@ void FrmPool::Impl::DrawMenus() {
       }
       MenuItemWithKey(entry.command, entry.caption, false);
     }
-    if (CloseMenus) ImGui::CloseCurrentPopup();
     ImGui::EndMenu();
   }
   if (topMenu(kCaptionSettings, 1)) {
@@ -726,7 +728,6 @@ void FrmPool::Impl::DrawMenus() {
       for (const MenuEntry& entry : kVolumeMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
-      if (CloseMenus) ImGui::CloseCurrentPopup();
       ImGui::EndMenu();
     }
     if (MenuLetter != 0 && MenuLetter == volume.key) {
@@ -735,14 +736,13 @@ void FrmPool::Impl::DrawMenus() {
     }
     // The three hidden items stay out of sight (their state lives in the
     // handlers; Tab reaches the camera toggle).
-    if (CloseMenus) ImGui::CloseCurrentPopup();
     ImGui::EndMenu();
   }
   const MenuCaption web = ParseMenuCaption(VELLICOR_WEB_CAPTION);
   if (ImGui::MenuItem(web.display.c_str())) Queued.push_back(MenuCommand::WebLink);
   MenuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   if (CloseMenus) {
-    ImGui::ClosePopupToLevel(0, true);
+    if (ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, true);
     CloseMenus = false;
     MenuOpen = false;
   }
@@ -940,6 +940,8 @@ void FrmPool::SetPlayerLabel(int fontSize, const std::string& caption) {
 }
 
 void FrmPool::DrawAimingGuide() {
+  impl_->GuideAskedThisFrame = true;
+  if (impl_->GuideShown) return;
   impl_->GuideShown = true;
   impl_->Paint();
 }
@@ -950,7 +952,8 @@ void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
 
 void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
   Impl& w = *impl_;
-  w.GuideShown = false;  // a new frame covers the old guide line
+  w.GuideShown = w.GuideAskedThisFrame;
+  w.GuideAskedThisFrame = false;
   if (glTexture != w.ViewTexture) {
     GlStateGuard guard;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.BlitFbo);

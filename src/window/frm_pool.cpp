@@ -224,8 +224,9 @@ struct FrmPool::Impl {
   void DrawMenus();
   bool MenuItemWithKey(MenuCommand command, const char* caption, bool checked);
   void DrawPanel(ImDrawList* list);
-  void DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
-                 bool wrap);
+  // Returns the height the text took, in pixels.
+  int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
+                bool wrap);
   void DrawGuide(ImDrawList* list);
   void DrawTooltip();
   void UnderlineKey(const MenuCaption& caption, ImVec2 textPos);
@@ -750,7 +751,7 @@ void FrmPool::Impl::DrawMenus() {
   ImGui::EndMainMenuBar();
 }
 
-void FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font,
+int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font,
                               const std::string& text, bool wrap) {
   const float size = font->FontSize;
   const ImVec4 clip(static_cast<float>(rect.left), static_cast<float>(rect.top),
@@ -779,6 +780,7 @@ void FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* f
     }
     start = end + 1;
   }
+  return static_cast<int>(std::ceil(y)) - rect.top;
 }
 
 void FrmPool::Impl::DrawPanel(ImDrawList* list) {
@@ -803,7 +805,9 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   PixelRect player = ClientRect(layout.lblPlayer);
   player.width = Labels.playerWidth;
   player.height = std::max(ClientHeight + MenuBarHeight - player.top, 0);
-  DrawLabel(list, player, LabelFont(PlayerPoints), PlayerCaption, true);
+  // The label grows to its text's height (its hover area for the tooltip).
+  Labels.playerHeight = DrawLabel(list, player, LabelFont(PlayerPoints), PlayerCaption, true);
+  layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
 }
 
 void FrmPool::Impl::DrawGuide(ImDrawList* list) {
@@ -825,7 +829,14 @@ void FrmPool::Impl::DrawGuide(ImDrawList* list) {
 }
 
 void FrmPool::Impl::DrawTooltip() {
-  if (MenuOpen || SDL_GetMouseState(nullptr, nullptr) != 0) return;
+  int mx = 0, my = 0;
+  if (MenuOpen || SDL_GetMouseState(&mx, &my) != 0 || SDL_GetMouseFocus() != Window) return;
+  // The controls move under a still pointer when the window is resized.
+  const Control over = HitTest(mx, my);
+  if (over != Hovered) {
+    Hovered = over;
+    HoverSince = SDL_GetTicks();
+  }
   if (SDL_GetTicks() - HoverSince < kTooltipDelayMs) return;
   const char* tip = nullptr;
   switch (Hovered) {

@@ -91,7 +91,7 @@ PlayersSetup ParsePlayers(const json& value) {
     if (!groups.is_array() || groups.size() != 2) Fail("players.groups: expected [g1, g2]");
     for (int k = 0; k < 2; ++k) {
       players.Groups[k] = static_cast<int>(
-          Integer(groups[k], "players.groups[" + std::to_string(k) + "]", -1, 1));
+          Integer(groups[k], "players.groups[" + std::to_string(k) + "]", -1, 2));
     }
   }
   if (value.contains("name_eight_pocket")) {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/headless.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "platform/error.h"
@@ -111,6 +112,26 @@ void AppendResultLine(std::string& out, const ShotSummary& shot, const std::stri
   out += "}}\n";
 }
 
+// ,"evaluation":{...}: the rules' verdict on the shot.
+std::string EvaluationField(const ShotVerdict& verdict) {
+  std::string out = ",\"evaluation\":{\"foul\":";
+  AppendBool(out, verdict.Foul);
+  out += ",\"state\":\"";
+  out += GameStateName(verdict.State);
+  out += "\",\"current_player\":";
+  AppendInteger(out, verdict.CurrentPlayer);
+  out += ",\"groups\":[";
+  AppendInteger(out, static_cast<int>(verdict.Groups[0]));
+  out += ',';
+  AppendInteger(out, static_cast<int>(verdict.Groups[1]));
+  out += "],\"winner\":";
+  AppendInteger(out, verdict.Winner);
+  out += ",\"named_pocket\":";
+  AppendInteger(out, verdict.NamedPocket);
+  out += '}';
+  return out;
+}
+
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
 
@@ -142,9 +163,15 @@ int Run(const std::string& path) {
     if (balls.GetPocket(i) > 0) shot.Pocketed.emplace_back(i, balls.GetPocket(i));
   }
   shot.FirstContact = collisions.GetFirstContactGroup();
-  // The rules' verdict (which also commits the pocketed balls) joins here as
-  // the "evaluation" member once the rules exist.
-  AppendResultLine(out, shot, "");
+  // The game's own rules give the verdict (and commit the pocketed balls).
+  MatchBeforeShot match;
+  match.CurrentPlayer = scenario.Players.Current;
+  match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
+  match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
+  match.NameEightBallPocket = scenario.Players.NameEightPocket;
+  match.NamedPocket = scenario.Players.NamedPocket;
+  const ShotVerdict verdict = JudgeShot(table, balls, collisions, match);
+  AppendResultLine(out, shot, EvaluationField(verdict));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;
 }

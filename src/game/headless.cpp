@@ -50,3 +50,38 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
 }
 
 }  // namespace vellicor
+
+namespace vellicor {
+
+ShotVerdict JudgeShot(PoolTable& table, PoolBalls& balls, PoolCollisionController& collisions,
+                      const MatchBeforeShot& match) {
+  FakeClock clock;
+  ScriptedWindow window;
+  SilentSound sound;
+  CountingRenderer renderer;
+  Game game(clock, window, sound, renderer);
+  game.SetViewSize(766, 424);
+  game.CreateCameras();
+  game.AttachTable(table);
+  game.AttachBalls(balls);
+  game.AttachCollisions(collisions);
+  game.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
+  game.Player(1).Group = match.Groups[0];
+  game.Player(2).Group = match.Groups[1];
+  game.SetNameEightBallPocket(match.NameEightBallPocket);
+  game.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
+  game.Arrow.Visible = match.NamedPocket != 0;
+  game.State = GameState::Rolling;
+  game.EvaluateShot();
+  ShotVerdict verdict;
+  verdict.Foul = game.Foul;
+  verdict.State = game.State;
+  verdict.CurrentPlayer = game.CurrentPlayer;
+  verdict.Groups[0] = game.Player(1).Group;
+  verdict.Groups[1] = game.Player(2).Group;
+  verdict.Winner = game.Winner;
+  verdict.NamedPocket = game.NamedPocket;
+  return verdict;
+}
+
+}  // namespace vellicor

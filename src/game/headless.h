@@ -80,7 +80,7 @@ class ScriptedWindow final : public WindowPort {
   std::multimap<std::uint64_t, Action> script_;
   Action everyPump_;
   std::uint64_t pumps_ = 0;
-  std::uint64_t pumpLimit_ = 10'000'000;
+  std::uint64_t pumpLimit_ = 1'000'000;
   bool hitLimit_ = false;
 };
 
@@ -125,5 +125,33 @@ class HeadlessGame {
   PoolCollisionController collisions;
   Game game;
 };
+
+}  // namespace vellicor
+
+namespace vellicor {
+
+// The match as it stands before a shot, for judging a shot outside a match.
+struct MatchBeforeShot {
+  int CurrentPlayer = 1;  // 1 or 2
+  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
+  bool NameEightBallPocket = false;
+  int NamedPocket = 0;    // 0..6
+};
+
+// What the rules decided.
+struct ShotVerdict {
+  bool Foul = false;
+  GameState State = GameState::StartTurn;
+  int CurrentPlayer = 1;
+  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
+  int Winner = 0;
+  int NamedPocket = 0;
+};
+
+// Judges the shot that the ball set and the controller have just played out,
+// with the game's own EvaluateShot on a game with headless ports; like the
+// game, this commits the pocketed balls and clears the first contact.
+ShotVerdict JudgeShot(PoolTable& table, PoolBalls& balls, PoolCollisionController& collisions,
+                      const MatchBeforeShot& match);
 
 }  // namespace vellicor

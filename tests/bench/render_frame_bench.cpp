@@ -184,7 +184,7 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 // Argument: 1 draws the balls with the wrap of u (as the game does), 0 without,
 // to show what the wrap stage costs.
-BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor

@@ -170,8 +170,8 @@ class BenchScene : public FrameScene {
 
 void BM_RenderFrame(benchmark::State& state) {
   OffscreenContext context;
-  std::unique_ptr<Device> device = InitDevice(kViewWidth, kViewHeight);
-  auto& gl = static_cast<GlDevice&>(*device);
+  std::unique_ptr<GlDevice> device = InitDevice(kViewWidth, kViewHeight);
+  GlDevice& gl = *device;
   gl.SetPresentHandler([&gl] { gl.Finish(); });
   device->SetViewport(Viewport{0, 0, kViewWidth - 1, kViewHeight, 0.0f, 1.0f});
   InitLights(*device);

@@ -343,6 +343,14 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   } else {
     throw GameError(kPlatformError, "OpenGL lacks clip control (depth range 0..1)");
   }
+  // The column right of a viewport one pixel narrower than the target is
+  // never cleared by a frame: start it black.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
   }
@@ -361,6 +369,7 @@ GlDevice::~GlDevice() {
 std::uint32_t GlDevice::BackBufferWidth() const { return impl_->width; }
 std::uint32_t GlDevice::BackBufferHeight() const { return impl_->height; }
 std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
+std::uint32_t GlDevice::Framebuffer() const { return impl_->framebuffer; }
 void GlDevice::SetPresentHandler(std::function<void()> handler) { impl_->presentHandler = std::move(handler); }
 void GlDevice::Finish() const { glFinish(); }
 
@@ -505,7 +514,8 @@ void GlDevice::Impl::Prepare() {
   glUniformMatrix4fv(u.projection, 1, GL_FALSE, &s.projection.m[0][0]);
   glUniform1i(u.pretransformed, pretransformed ? 1 : 0);
   glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
-  const bool lighting = s.RenderState(kRsLighting) != 0 && (s.fvf & kFvfNormal) != 0;
+  // A format without normals is still lit (ambient and emissive only).
+  const bool lighting = s.RenderState(kRsLighting) != 0;
   glUniform1i(u.lighting, lighting ? 1 : 0);
   glUniform1i(u.specularOn, s.RenderState(kRsSpecularEnable) ? 1 : 0);
   glUniform3f(u.eye, eye.x, eye.y, eye.z);

@@ -17,8 +17,6 @@ constexpr int kShaderLights = 4;
 
 // Vertex stage. Matrices are uploaded as stored (row by row); GLSL reads them
 // column by column, so M * v here is the game's row-vector product v x M.
-// '@' becomes the prefix of the outputs, which differs when the wrap stage
-// sits between this stage and the fragment stage.
 const char* kVertexSource = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -45,25 +43,29 @@ uniform vec3 uLightDiffuse[4];
 uniform vec3 uLightSpecular[4];
 uniform vec3 uLightAmbient[4];
 
-out vec4 @Diffuse;
-out vec3 @Specular;
-out vec2 @Uv;
+out vec4 fsDiffuse;
+out vec3 fsSpecular;
+out vec2 fsUv;
+// u twice: as it is, and turned half a round. On a triangle that crosses the
+// 0/1 seam the second one varies little; see the fragment stage.
+out float fsUSeam;
 
 void main() {
-  @Uv = aUv;
+  fsUv = aUv;
+  fsUSeam = fract(aUv.x + 0.5) - 0.5;
   if (uPretransformed) {
     // Screen pixels from the top-left corner; the viewport covers the target.
     gl_Position = vec4(aPosition.x / uTargetSize.x * 2.0 - 1.0,
                        1.0 - aPosition.y / uTargetSize.y * 2.0, aPosition.z, 1.0);
-    @Diffuse = aDiffuse;
-    @Specular = vec3(0.0);
+    fsDiffuse = aDiffuse;
+    fsSpecular = vec3(0.0);
     return;
   }
   vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
   gl_Position = uProjection * (uView * world);
   if (!uLighting) {
-    @Diffuse = aDiffuse;
-    @Specular = vec3(0.0);
+    fsDiffuse = aDiffuse;
+    fsSpecular = vec3(0.0);
     return;
   }
   vec3 n = mat3(uWorld) * aNormal;
@@ -84,33 +86,8 @@ void main() {
       }
     }
   }
-  @Diffuse = vec4(clamp(colour, 0.0, 1.0), clamp(uMatDiffuse.a, 0.0, 1.0));
-  @Specular = clamp(specular, 0.0, 1.0);
-}
-)";
-
-// The cylindrical wrap of u: each triangle takes the short way round the 0/1
-// seam, so u of the second and third corner moves by whole turns to lie
-// within half a turn of the first corner's u.
-const char* kWrapSource = R"(#version 330 core
-layout(triangles) in;
-layout(triangle_strip, max_vertices = 3) out;
-in vec4 vsDiffuse[];
-in vec3 vsSpecular[];
-in vec2 vsUv[];
-out vec4 fsDiffuse;
-out vec3 fsSpecular;
-out vec2 fsUv;
-void main() {
-  float u0 = vsUv[0].x;
-  for (int i = 0; i < 3; ++i) {
-    gl_Position = gl_in[i].gl_Position;
-    fsDiffuse = vsDiffuse[i];
-    fsSpecular = vsSpecular[i];
-    fsUv = vec2(vsUv[i].x + floor(u0 - vsUv[i].x + 0.5), vsUv[i].y);
-    EmitVertex();
-  }
-  EndPrimitive();
+  fsDiffuse = vec4(clamp(colour, 0.0, 1.0), clamp(uMatDiffuse.a, 0.0, 1.0));
+  fsSpecular = clamp(specular, 0.0, 1.0);
 }
 )";
 
@@ -118,7 +95,9 @@ const char* kFragmentSource = R"(#version 330 core
 in vec4 fsDiffuse;
 in vec3 fsSpecular;
 in vec2 fsUv;
+in float fsUSeam;
 uniform sampler2D uTexture;
+uniform bool uWrapU;
 uniform bool uHasTexture;
 uniform int uColorOp;
 uniform int uColorArg1;
@@ -137,21 +116,21 @@ vec4 Operate(int op, vec4 a1, vec4 a2) {
 }
 
 void main() {
-  vec4 texel = uHasTexture ? texture(uTexture, fsUv) : vec4(1.0);
+  vec2 uv = fsUv;
+  // The cylindrical wrap of u: interpolate u the short way round the seam.
+  // fract(u) and the half-turned u name the same texel wherever neither
+  // crosses its own seam; across a seam the crossing one changes fast, so
+  // the one that changes slower on screen is the short way round.
+  if (uWrapU) {
+    float u = fract(uv.x);
+    uv.x = fwidth(fsUSeam) < fwidth(u) ? fsUSeam : u;
+  }
+  vec4 texel = uHasTexture ? texture(uTexture, uv) : vec4(1.0);
   vec3 rgb = Operate(uColorOp, Argument(uColorArg1, texel), Argument(uColorArg2, texel)).rgb;
   float a = Operate(uAlphaOp, Argument(uAlphaArg1, texel), Argument(uAlphaArg2, texel)).a;
   fragColour = vec4(clamp(rgb + fsSpecular, 0.0, 1.0), a);
 }
 )";
-
-std::string WithPrefix(const char* source, const char* prefix) {
-  std::string out;
-  for (const char* p = source; *p; ++p) {
-    if (*p == '@') out += prefix;
-    else out += *p;
-  }
-  return out;
-}
 
 GLuint Compile(GLenum kind, const std::string& source) {
   GLuint shader = glCreateShader(kind);
@@ -225,10 +204,6 @@ GLenum PrimitiveMode(std::uint32_t type) {
   }
 }
 
-bool IsTriangleType(std::uint32_t type) {
-  return type == kPtTriangleList || type == kPtTriangleStrip || type == kPtTriangleFan;
-}
-
 Vector3 Rgb(const Vector4& c) { return {c.x, c.y, c.z}; }
 
 class GlVertexBuffer : public VertexBuffer {
@@ -270,7 +245,7 @@ struct Uniforms {
   GLint world, view, projection, pretransformed, targetSize, lighting, specularOn, eye, globalAmbient;
   GLint matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
   GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
-  GLint texture, hasTexture, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  GLint texture, hasTexture, wrapU, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
 
   void Find(GLuint p) {
     auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
@@ -281,7 +256,7 @@ struct Uniforms {
     matSpecular = at("uMatSpecular"); matEmissive = at("uMatEmissive"); matPower = at("uMatPower");
     lightCount = at("uLightCount"); lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
     lightSpecular = at("uLightSpecular"); lightAmbient = at("uLightAmbient");
-    texture = at("uTexture"); hasTexture = at("uHasTexture");
+    texture = at("uTexture"); hasTexture = at("uHasTexture"); wrapU = at("uWrapU");
     colorOp = at("uColorOp"); colorArg1 = at("uColorArg1"); colorArg2 = at("uColorArg2");
     alphaOp = at("uAlphaOp"); alphaArg1 = at("uAlphaArg1"); alphaArg2 = at("uAlphaArg2");
   }
@@ -292,8 +267,8 @@ struct Uniforms {
 struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
-  GLuint plain = 0, wrapped = 0;  // the program without and with the wrap stage
-  Uniforms plainUniforms{}, wrappedUniforms{};
+  GLuint program = 0;
+  Uniforms uniforms{};
   DeviceState state;
   Vector3 eye;
   std::uint32_t nextId = 1;
@@ -314,7 +289,7 @@ struct GlDevice::Impl {
                static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
     glDepthRange(vp.MinZ, vp.MaxZ);
   }
-  void Prepare(std::uint32_t type);
+  void Prepare();
 };
 
 GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_unique<Impl>()) {
@@ -330,15 +305,12 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   d.height = height;
   d.state.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
 
-  GLuint vs = Compile(GL_VERTEX_SHADER, WithPrefix(kVertexSource, "fs"));
-  GLuint vsWrap = Compile(GL_VERTEX_SHADER, WithPrefix(kVertexSource, "vs"));
-  GLuint gs = Compile(GL_GEOMETRY_SHADER, kWrapSource);
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource);
   GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  d.plain = Link({vs, fs});
-  d.wrapped = Link({vsWrap, gs, fs});
-  for (GLuint s : {vs, vsWrap, gs, fs}) glDeleteShader(s);
-  d.plainUniforms.Find(d.plain);
-  d.wrappedUniforms.Find(d.wrapped);
+  d.program = Link({vs, fs});
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  d.uniforms.Find(d.program);
 
   glGenTextures(1, &d.colour);
   glBindTexture(GL_TEXTURE_2D, d.colour);
@@ -371,6 +343,14 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   } else {
     throw GameError(kPlatformError, "OpenGL lacks clip control (depth range 0..1)");
   }
+  // The column right of a viewport one pixel narrower than the target is
+  // never cleared by a frame: start it black.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
   }
@@ -378,8 +358,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
 
 GlDevice::~GlDevice() {
   Impl& d = *impl_;
-  glDeleteProgram(d.plain);
-  glDeleteProgram(d.wrapped);
+  glDeleteProgram(d.program);
   glDeleteSamplers(1, &d.sampler);
   glDeleteVertexArrays(1, &d.vao);
   glDeleteFramebuffers(1, &d.framebuffer);
@@ -390,6 +369,7 @@ GlDevice::~GlDevice() {
 std::uint32_t GlDevice::BackBufferWidth() const { return impl_->width; }
 std::uint32_t GlDevice::BackBufferHeight() const { return impl_->height; }
 std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
+std::uint32_t GlDevice::Framebuffer() const { return impl_->framebuffer; }
 void GlDevice::SetPresentHandler(std::function<void()> handler) { impl_->presentHandler = std::move(handler); }
 void GlDevice::Finish() const { glFinish(); }
 
@@ -468,15 +448,15 @@ void GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   if (stage == 0) impl_->state.texture = texture;
 }
 
-// Binds the whole GL state a draw of this primitive type needs.
-void GlDevice::Impl::Prepare(std::uint32_t type) {
+// Binds the whole GL state a draw needs.
+void GlDevice::Impl::Prepare() {
   const DeviceState& s = state;
   const bool pretransformed = (s.fvf & kFvfXyzRhw) != 0;
-  const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && IsTriangleType(type) && !pretransformed;
-  const Uniforms& u = wrap ? wrappedUniforms : plainUniforms;
+  const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && !pretransformed;
+  const Uniforms& u = uniforms;
 
   BindTarget();
-  glUseProgram(wrap ? wrapped : plain);
+  glUseProgram(program);
   glBindVertexArray(vao);
   ApplyViewport(pretransformed);
   glDisable(GL_SCISSOR_TEST);
@@ -520,6 +500,7 @@ void GlDevice::Impl::Prepare(std::uint32_t type) {
                       s.StageState(kTssMagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
   glUniform1i(u.texture, 0);
   glUniform1i(u.hasTexture, texture ? 1 : 0);
+  glUniform1i(u.wrapU, wrap ? 1 : 0);
   glUniform1i(u.colorOp, static_cast<GLint>(s.StageState(kTssColorOp)));
   glUniform1i(u.colorArg1, static_cast<GLint>(s.StageState(kTssColorArg1)));
   glUniform1i(u.colorArg2, static_cast<GLint>(s.StageState(kTssColorArg2)));
@@ -533,7 +514,8 @@ void GlDevice::Impl::Prepare(std::uint32_t type) {
   glUniformMatrix4fv(u.projection, 1, GL_FALSE, &s.projection.m[0][0]);
   glUniform1i(u.pretransformed, pretransformed ? 1 : 0);
   glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
-  const bool lighting = s.RenderState(kRsLighting) != 0 && (s.fvf & kFvfNormal) != 0;
+  // A format without normals is still lit (ambient and emissive only).
+  const bool lighting = s.RenderState(kRsLighting) != 0;
   glUniform1i(u.lighting, lighting ? 1 : 0);
   glUniform1i(u.specularOn, s.RenderState(kRsSpecularEnable) ? 1 : 0);
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
@@ -617,7 +599,7 @@ void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std:
   CheckDraw((static_cast<std::uint64_t>(startVertex) + count - 1) * s.stride + FvfVertexSize(s.fvf) <=
                 s.stream->Length(),
             "vertices past the end of the vertex buffer");
-  impl_->Prepare(type);
+  impl_->Prepare();
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
 }
 
@@ -637,7 +619,7 @@ void GlDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t /*minIndex
   CheckDraw((static_cast<std::uint64_t>(highest) + s.baseVertex) * s.stride + FvfVertexSize(s.fvf) <=
                 s.stream->Length(),
             "an index names a vertex past the end of the vertex buffer");
-  impl_->Prepare(type);
+  impl_->Prepare();
   auto* ib = static_cast<GlIndexBuffer*>(s.indices);
   Upload(GL_ELEMENT_ARRAY_BUFFER, ib->name, *ib, ib->uploaded);
   glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,

@@ -16,7 +16,9 @@
 // methods run, into a framebuffer of its own (colour + 24-bit depth) of the
 // back-buffer size; Present hands the finished frame to a handler. Every call
 // re-binds the GL state it needs, so the owner may draw with GL (a blit of the
-// frame, a user interface) between calls.
+// frame, a user interface) between calls; the device in turn leaves its own
+// framebuffer, program, vertex array and texture bound, so the owner binds
+// what it needs (framebuffer 0 for the window) before it draws.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,9 @@ class GlDevice : public Device {
   // GL name of the back buffer's colour texture (GL_TEXTURE_2D, RGBA8). Its
   // row 0 is the bottom row of the picture, as usual in GL.
   std::uint32_t ColourTexture() const;
+  // GL name of the framebuffer holding that texture (a source for
+  // glBlitFramebuffer when the window stretches the frame over the view).
+  std::uint32_t Framebuffer() const;
   // Called by Present once the frame is complete (the window shows it).
   void SetPresentHandler(std::function<void()> handler);
   // The back buffer as packed ARGB pixels, top row first.

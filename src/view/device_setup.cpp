@@ -1,7 +1,6 @@
 #include "view/device_setup.h"
 
 #include "platform/error.h"
-#include "platform/gl_device.h"
 
 namespace vellicor {
 
@@ -16,10 +15,11 @@ std::unique_ptr<Device> InitDevice(const std::function<std::unique_ptr<Device>()
   }
 }
 
-std::unique_ptr<Device> InitDevice(std::uint32_t viewPixelWidth, std::uint32_t viewPixelHeight) {
-  return InitDevice([&]() -> std::unique_ptr<Device> {
+std::unique_ptr<GlDevice> InitDevice(std::uint32_t viewPixelWidth, std::uint32_t viewPixelHeight) {
+  std::unique_ptr<Device> device = InitDevice([&]() -> std::unique_ptr<Device> {
     return std::make_unique<GlDevice>(viewPixelWidth, viewPixelHeight);
   });
+  return std::unique_ptr<GlDevice>(static_cast<GlDevice*>(device.release()));
 }
 
 void SetFixedStates(Device& device) {

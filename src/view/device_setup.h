@@ -7,6 +7,7 @@
 
 #include "game/math.h"
 #include "platform/device.h"
+#include "platform/gl_device.h"
 
 namespace vellicor {
 
@@ -15,8 +16,9 @@ namespace vellicor {
 // from a state call) becomes GameError(kErrorDevice, "Unable to create device.").
 std::unique_ptr<Device> InitDevice(const std::function<std::unique_ptr<Device>()>& create);
 // The game's device: a GlDevice with a back buffer of the view's pixel size
-// (width x height, e.g. 766 x 424) in the GL context current now.
-std::unique_ptr<Device> InitDevice(std::uint32_t viewPixelWidth, std::uint32_t viewPixelHeight);
+// (width x height, e.g. 766 x 424) in the GL context current now. The owner
+// sets its present handler and shows its colour texture.
+std::unique_ptr<GlDevice> InitDevice(std::uint32_t viewPixelWidth, std::uint32_t viewPixelHeight);
 
 // The fixed states, in the order the drawing code's expectations were set up.
 void SetFixedStates(Device& device);

@@ -2,6 +2,7 @@
 // renderer here). With identity view and projection, world x and y are the
 // clip square -1..1 and z the depth 0..1, so a quad lands on known pixels.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cmath>
 #include <memory>
@@ -28,7 +29,7 @@ class GlDeviceTest : public ::testing::Test {
   void SetUp() override {
     // No skipping: a machine where this fails cannot run the game either.
     context_ = std::make_unique<OffscreenContext>();
-    device_ = InitDevice([] { return std::make_unique<GlDevice>(kSize, kSize); });
+    device_ = InitDevice(kSize, kSize);
     light_ = InitLights(*device_);
     device_->SetViewport(Viewport{0, 0, kSize, kSize, 0.0f, 1.0f});
     device_->SetTransform(kTsView, IdentityMatrix());
@@ -260,6 +261,24 @@ TEST_F(GlDeviceTest, DrawsPastTheEndOfABufferAreRefused) {
   FillIndexBuffer(*ib, 0, 6, 0, indices);
   device_->SetIndices(ib.get(), 0);
   EXPECT_THROW(device_->DrawIndexedPrimitive(kPtTriangleList, 0, 3, 0, 1), GameError);
+}
+
+TEST_F(GlDeviceTest, FrameWritesAsAnRgbPng) {
+  device_->Clear(kClearTarget, 0x00336699u, 1.0f, 0);  // alpha 0, as the game clears
+  const std::string path = ::testing::TempDir() + "frame.png";
+  WritePng(path, kSize, kSize, Gl().ReadPixels());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  EXPECT_EQ(image.width, kSize);
+  EXPECT_EQ(image.height, kSize);
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+  // The picture is opaque whatever the back buffer's alpha.
+  EXPECT_EQ(std::vector<png_byte>(rgba.begin(), rgba.begin() + 4), (std::vector<png_byte>{0x33, 0x66, 0x99, 0xFF}));
+  EXPECT_THROW(WritePng(::testing::TempDir() + "no-such-dir/x.png", kSize, kSize, Gl().ReadPixels()), GameError);
+  EXPECT_THROW(WritePng(path, kSize, kSize + 1, Gl().ReadPixels()), GameError);
 }
 
 }  // namespace

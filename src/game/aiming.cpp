@@ -1,0 +1,141 @@
+// The launch of a shot and what the mouse means in each state.
+#include <numbers>
+
+#include "game/game.h"
+
+namespace vellicor {
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+// A ball radius inside the cushion noses, in table units.
+constexpr float kPlayAreaMargin = 0.05f;
+// Squared distance in the table plane within which a ball centre blocks the
+// cue ball in hand: two radii.
+constexpr float kBlockDistanceSq = 0.1f * 0.1f;
+// Squared distance from a pocket centre within which a click names it.
+constexpr float kNameDistanceSq = 0.01f;
+
+Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
+}  // namespace
+
+void Game::LaunchCueBall(float power) {
+  // Always along camera 1's line to the cue ball, whichever camera is shown.
+  const Vector3 cue = Balls->GetPosition(0);
+  const Vector3 eye = Camera(1).Position();
+  Vector3 direction = Subtract(cue, eye);
+  direction.y = 0;
+  direction = Normalize(direction);
+  if (State == GameState::Aiming) {
+    Balls->SetCueVelocity(Scale(direction, power));
+    State = GameState::Rolling;
+    PlayEffect(SoundEffect::Cue, power / 5);
+  }
+  if (ActiveCamera == 1 && ToggleCameraAfterLaunch) ToggleCamera();
+}
+
+Vector3 Game::PickTablePoint(float x, float y, float h) const {
+  const PoolCamera& camera = Camera(ActiveCamera);
+  const Vector3 eye = camera.Position();
+  const Vector3 far = UnprojectPoint(MakeVector3(x, y, 1), ViewRect, camera.ProjectionMatrix(),
+                                     camera.ViewMatrix(), IdentityMatrix());
+  const Vector3 ray = Subtract(far, eye);
+  const float s = (h - eye.y) / ray.y;
+  Vector3 p = Add(eye, Scale(ray, s));
+  if (h == 0.05f) p.y = 0.05f;
+  return p;
+}
+
+bool Game::InsidePlayArea(const Vector3& p) const {
+  return p.x > BoundMinX + kPlayAreaMargin && p.x < BoundMaxX - kPlayAreaMargin &&
+         p.z > BoundMinZ + kPlayAreaMargin && p.z < BoundMaxZ - kPlayAreaMargin;
+}
+
+void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
+  switch (State) {
+    case GameState::Rolling: {
+      if (ActiveCamera != 1) return;
+      PoolCamera& camera = Camera(1);
+      if (button == 1) {
+        camera.Orbit(camera.Position(), dy * 3 * kPi, dx * 3 * kPi);
+      } else if (button == 2) {
+        const Vector3 right = Row(camera.WorldMatrix(), 0);
+        const Vector3 forward = Row(camera.WorldMatrix(), 2);
+        camera.Push({4 * dx * right.x - 4 * dy * forward.x, 0,
+                     4 * dx * right.z - 4 * dy * forward.z});
+      }
+      return;
+    }
+    case GameState::Aiming: {
+      if (ActiveCamera != 1) return;
+      PoolCamera& camera = Camera(1);
+      if (button == 1) {
+        camera.Orbit(Balls->GetPosition(0), dy * 2 * kPi, dx * 2 * kPi);
+      } else if (button == 2) {
+        const float k = 4 * dy;
+        const Vector3 v = Subtract(camera.Position(), Balls->GetPosition(0));
+        const float q = Dot(v, v);
+        // The dolly stops 0.2 from the cue ball and 3 away from it.
+        if ((q < 0.04f && k < 0) || (q > 9 && k > 0)) {
+          camera.StopMotion(true, true, true);
+        } else {
+          camera.Push(Scale(Row(camera.WorldMatrix(), 2), -k));
+        }
+      }
+      return;
+    }
+    case GameState::BallInHand: {
+      if (button == 0) {
+        const Vector3 p = PickTablePoint(x, y, 0.05f);
+        if (!InsidePlayArea(p)) return;
+        // Pocketed balls lie at pocket centres, outside the area: never in the way.
+        for (std::int32_t i = 1; i < BallCount; ++i) {
+          const Vector3 b = Balls->GetPosition(i);
+          const float ddx = b.x - p.x, ddz = b.z - p.z;
+          if (ddx * ddx + ddz * ddz < kBlockDistanceSq) return;
+        }
+        Balls->SetPosition(0, p);
+      } else if (button == 1) {
+        if (InsidePlayArea(Balls->GetPosition(0))) State = GameState::StartTurn;
+      }
+      return;
+    }
+    case GameState::NominatePocket: {
+      if (button != 1) return;
+      const Vector3 p = PickTablePoint(x, y, 0);
+      for (int i = 1; i <= kPocketCount; ++i) {
+        const Vector3& pocket = Pockets[i - 1];
+        const float ddx = pocket.x - p.x, ddz = pocket.z - p.z;
+        if (ddx * ddx + ddz * ddz < kNameDistanceSq) {
+          NamedPocket = static_cast<std::int16_t>(i);
+          Arrow.Position = {pocket.x, 0.1f, pocket.z};
+          State = GameState::StartTurn;
+        }
+      }
+      return;
+    }
+    case GameState::ChooseColour: {
+      if (button == 0) {
+        // Only for the blink of the sticker under the pointer.
+        Sticker(kStickerRed).HitTest(x, y);
+        Sticker(kStickerYellow).HitTest(x, y);
+      } else if (button == 1) {
+        BallGroup chosen = BallGroup::None;
+        if (Sticker(kStickerRed).HitTest(x, y)) {
+          chosen = BallGroup::Red;
+        } else if (Sticker(kStickerYellow).HitTest(x, y)) {
+          chosen = BallGroup::Yellow;
+        } else {
+          return;
+        }
+        Player(CurrentPlayer).Group = chosen;
+        Player(OtherPlayer()).Group = static_cast<BallGroup>(-static_cast<std::int32_t>(chosen));
+        State = GameState::StartTurn;
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+}  // namespace vellicor

@@ -1,0 +1,256 @@
+// The game's run: start-up pieces, the outer loop, the failure path, pacing,
+// the pieces every handler shares, NewGame and the window's setters.
+#include "game/game.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/error.h"
+
+namespace vellicor {
+
+namespace {
+// WaitUntil sleeps until this many milliseconds before its deadline and
+// polls from there: a sleep may overrun by about a millisecond.
+constexpr std::int32_t kSleepMargin = 2;
+}  // namespace
+
+const char* GameStateName(GameState state) {
+  switch (state) {
+    case GameState::Rolling: return "Rolling";
+    case GameState::StartTurn: return "StartTurn";
+    case GameState::Aiming: return "Aiming";
+    case GameState::GameOver: return "GameOver";
+    case GameState::WaitNewGame: return "WaitNewGame";
+    case GameState::StartBallInHand: return "StartBallInHand";
+    case GameState::BallInHand: return "BallInHand";
+    case GameState::StartNominatePocket: return "StartNominatePocket";
+    case GameState::NominatePocket: return "NominatePocket";
+    case GameState::ChooseColour: return "ChooseColour";
+  }
+  return "Unknown";
+}
+
+std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
+                                                      std::int32_t viewHeight) {
+  // Floating point on purpose: an odd difference leaves a half pixel.
+  const float w = static_cast<float>(viewWidth);
+  const float h = static_cast<float>(viewHeight);
+  return {{
+      {"\\Messages\\Player1.dds", (w - 305) / 2, (h - 84) / 2, 305, 84},
+      {"\\Messages\\Player2.dds", (w - 316) / 2, (h - 84) / 2, 316, 84},
+      {"\\Messages\\FreeBall.dds", (w - 335) / 2, (h + 90) / 2, 335, 65},
+      {"\\Messages\\EightBall.dds", (w - 355) / 2, (h + 90) / 2, 355, 83},
+      {"\\Messages\\Wins.dds", (w - 176) / 2, (h + 90) / 2, 176, 64},
+      {"\\Messages\\Breaks.dds", (w - 260) / 2, (h + 90) / 2, 260, 65},
+      {"\\Messages\\Foul.dds", (w - 161) / 2, (h - 65) / 2, 161, 65},
+      {"\\Messages\\ChooseColour.dds", (w - 387) / 2, (h - 43) / 2 + 60, 387, 43},
+      {"\\Messages\\Red.dds", (w - 77 - 200) / 2, (h - 33) / 2 + 110, 77, 33},
+      {"\\Messages\\Yellow.dds", (w - 131 + 200) / 2, (h - 33) / 2 + 110, 131, 33},
+  }};
+}
+
+Game::Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer)
+    : clock_(clock), window_(window), sound_(sound), renderer_(renderer) {}
+
+void Game::SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight) {
+  ViewHeight = pictureHeight;
+  ViewWidth = pictureWidth - 1;
+  ViewRect.X = 0;
+  ViewRect.Y = 0;
+  ViewRect.Width = static_cast<std::uint32_t>(ViewWidth);
+  ViewRect.Height = static_cast<std::uint32_t>(ViewHeight);
+  ViewRect.MinZ = 0;
+  ViewRect.MaxZ = 1;
+}
+
+void Game::CreateCameras() {
+  const float aspect =
+      static_cast<float>(static_cast<double>(ViewHeight) / static_cast<double>(ViewWidth));
+  Camera(1).CreateCamera({0, 0.5f, -2}, {0, 0.1f, -1}, {0, 1, 0}, 10, 0.01f, aspect);
+  Camera(2).CreateCamera(kTopEye, kTopTarget, kTopUp, 10, 0.01f, aspect);
+  ActiveCamera = 2;
+  CameraToggleEnabled = false;
+  TableWidth = 2;
+  TableLength = 4;
+}
+
+void Game::AttachTable(PoolTable& table) {
+  Table = &table;
+  float pocketRadius = 0;  // the collision controller's business, not the game's
+  table.GetPockets(Pockets, pocketRadius);
+  table.GetPlayBounds(BoundMinZ, BoundMaxZ, BoundMinX, BoundMaxX);
+}
+
+void Game::AttachBalls(PoolBalls& balls) {
+  Balls = &balls;
+  BallCount = balls.GetCount();
+}
+
+void Game::AttachCollisions(PoolCollisionController& collisions) { Collisions = &collisions; }
+
+void Game::PlaceStickers() {
+  const auto places = StickerPlaces(ViewWidth, ViewHeight);
+  for (int i = 1; i <= kStickerCount; ++i) {
+    const StickerPlace& p = places[i - 1];
+    Sticker(i).PlaceSticker(p.X, p.Y, p.Width, p.Height, 0xFFFFFFFFu);
+  }
+}
+
+void Game::SetReleaseHook(std::function<void()> release) { release_ = std::move(release); }
+
+int Game::RunGuarded(const std::function<void()>& create, const std::function<void()>& show) {
+  try {
+    create();
+    NewGame();
+    show();
+    RunStateLoop();
+  } catch (const std::exception& error) {
+    ReportFailure(error.what());
+    Shutdown();
+    return 1;
+  }
+  Shutdown();
+  return 0;
+}
+
+void Game::RunStateLoop() {
+  do {
+    Dispatch(State);
+  } while (Running);
+}
+
+void Game::Dispatch(GameState state) {
+  switch (state) {
+    case GameState::Rolling: HandleRolling(); break;
+    case GameState::StartTurn: HandleStartTurn(); break;
+    case GameState::Aiming: HandleAiming(); break;
+    case GameState::GameOver: HandleGameOver(); break;
+    case GameState::WaitNewGame: HandleWaitNewGame(); break;
+    case GameState::StartBallInHand: HandleStartBallInHand(); break;
+    case GameState::BallInHand: HandleBallInHand(); break;
+    case GameState::StartNominatePocket: HandleStartNominatePocket(); break;
+    case GameState::NominatePocket: HandleNominatePocket(); break;
+    case GameState::ChooseColour: HandleChooseColour(); break;
+  }
+}
+
+void Game::ReportFailure(const std::string& description) {
+  const std::string text = description + ". Bailing out...";
+  std::fprintf(stderr, "Error: %s\n", text.c_str());
+  window_.ShowErrorBox(" Error", text);
+}
+
+void Game::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  Running = false;
+  if (release_) release_();
+}
+
+void Game::WaitUntil(std::uint32_t tick) {
+  // Signed differences keep the wait right across the wrap of the 32-bit count.
+  for (;;) {
+    const std::int32_t left = static_cast<std::int32_t>(tick - clock_.TickCount());
+    if (left <= 0) return;
+    clock_.Sleep(left > kSleepMargin ? static_cast<std::uint32_t>(left - kSleepMargin) : 0);
+  }
+}
+
+bool Game::PacedFrame(bool updateCamera) {
+  FrameTick = clock_.TickCount();
+  window_.PumpEvents();
+  if (AbortLoop) return false;
+  if (updateCamera) CurrentCamera().UpdateCamera();
+  renderer_.RenderFrame();
+  WaitUntil(FrameTick + kFrameMilliseconds);
+  return true;
+}
+
+bool Game::PacedFrames(int count, bool updateCamera) {
+  for (int i = 0; i < count; ++i) {
+    if (!PacedFrame(updateCamera)) return false;
+  }
+  return true;
+}
+
+bool Game::FoulShow() {
+  if (!Foul) return true;
+  ShowSticker(kStickerFoul, true);
+  return PacedFrames(kFoulShowFrames, false);
+}
+
+int Game::StartTopFlight() {
+  if (ActiveCamera == 1) {
+    Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
+    return kFlightFrames + 1;
+  }
+  return 31;
+}
+
+void Game::UnpacedPass(bool updateCamera) {
+  window_.PumpEvents();
+  if (updateCamera) CurrentCamera().UpdateCamera();
+  renderer_.RenderFrame();
+  // Drawing as fast as the machine allows would hold a core at 100 %.
+  clock_.Sleep(1);
+}
+
+void Game::SetPlayerLabel(int fontSize, const std::string& caption) {
+  window_.SetPlayerLabel(fontSize, caption);
+}
+
+void Game::HideAllStickers() {
+  for (auto& sticker : Stickers) sticker.Visible = false;
+}
+
+void Game::PlayEffect(SoundEffect effect, float strength) {
+  sound_.PlayEffect(effect, strength, Volume);
+}
+
+void Game::NewGame() {
+  for (auto& player : Players) player = PlayerRecord{1, BallGroup::None};
+  CurrentPlayer = 1;
+  State = GameState::StartTurn;
+  Running = true;
+  Arrow.Visible = false;
+  ActiveCamera = 2;
+  CameraToggleEnabled = true;
+  AbortLoop = true;
+  Foul = false;
+  Winner = 0;
+  HideAllStickers();
+  ShowSticker(kStickerPlayer1, true);
+  ShowSticker(kStickerBreaks, true);
+  SetPlayerLabel(20, PlayerCaption());
+  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  Balls->RackBalls();
+  NamedPocket = 0;
+}
+
+std::string Game::PlayerCaption() const {
+  std::string caption = "玩家 " + std::to_string(CurrentPlayer) + "\r\n";
+  switch (Player(CurrentPlayer).Group) {
+    case BallGroup::Red: return caption + "选择红色!";
+    case BallGroup::Yellow: return caption + "选择黄色!";
+    case BallGroup::Eight: return caption + "Eight-ball!";
+    default: return caption + "尚未选择颜色";
+  }
+}
+
+void Game::ToggleCamera() {
+  if (CameraToggleEnabled) ActiveCamera = static_cast<std::int16_t>(3 - ActiveCamera);
+}
+
+void Game::RequestExit() {
+  // The window ends the run at once: every loop leaves at its next test and
+  // no handler starts after this one.
+  Running = false;
+  AbortLoop = true;
+}
+
+void Game::SetVolume(float volume) { Volume = volume; }
+void Game::SetNameEightBallPocket(bool on) { NameEightBallPocket = on; }
+void Game::SetToggleCameraAfterLaunch(bool on) { ToggleCameraAfterLaunch = on; }
+
+}  // namespace vellicor

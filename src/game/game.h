@@ -1,0 +1,226 @@
+// Game: the match as a state machine of ten states, the rules, the launch and
+// the meaning of the mouse, over the objects the start-up creates.
+//
+// State is split by lifetime: what lives for the run (collaborators, view
+// size, cameras, stickers, arrow, options), what lives for one match
+// (players, turn, winner, state) and what lives for one shot (read from the
+// ball set and the collision controller by the rules). Every handler runs a
+// loop of its own; window input reaches the game only through GameControl,
+// from inside WindowPort::PumpEvents, and never draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "game/math.h"
+#include "game/ports.h"
+#include "physics/pool_balls.h"
+#include "physics/pool_collision_controller.h"
+#include "table/pool_table.h"
+#include "view/pool_billboard.h"
+#include "view/pool_camera.h"
+#include "view/screen_sticker.h"
+
+namespace vellicor {
+
+enum class GameState : std::int32_t {
+  Rolling = 1,
+  StartTurn = 2,
+  Aiming = 3,
+  GameOver = 4,
+  WaitNewGame = 5,
+  StartBallInHand = 6,
+  BallInHand = 7,
+  StartNominatePocket = 8,
+  NominatePocket = 9,
+  ChooseColour = 10,
+};
+
+// The state's name as the simulator prints it ("StartTurn", ...).
+const char* GameStateName(GameState state);
+
+struct PlayerRecord {
+  // 1: a player at this computer who aims and places with the mouse; the
+  // only kind there is.
+  std::int16_t Kind = 1;
+  // None while the table is open; Eight once the player's group is cleared.
+  BallGroup Group = BallGroup::None;
+};
+
+// Sticker indices 1..10, named after their pictures.
+inline constexpr int kStickerPlayer1 = 1;
+inline constexpr int kStickerPlayer2 = 2;
+inline constexpr int kStickerFreeBall = 3;
+inline constexpr int kStickerEightBall = 4;
+inline constexpr int kStickerWins = 5;
+inline constexpr int kStickerBreaks = 6;
+inline constexpr int kStickerFoul = 7;
+inline constexpr int kStickerChooseColour = 8;
+inline constexpr int kStickerRed = 9;
+inline constexpr int kStickerYellow = 10;
+inline constexpr int kStickerCount = 10;
+
+// Where a sticker's picture comes from and where it sits on the view.
+struct StickerPlace {
+  const char* File;  // after the asset folder, Windows style: "\\Messages\\Player1.dds"
+  float X, Y;        // top-left corner, pixels of the view
+  float Width, Height;
+};
+
+// The ten stickers' files and places for a view of viewWidth x viewHeight
+// pixels (the ViewWidth / ViewHeight of the game, not the window's size).
+std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
+                                                      std::int32_t viewHeight);
+
+class Game final : public GameControl {
+ public:
+  Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer);
+
+  // ---- Start-up, in this order (the creation of device, lights, sounds,
+  // table meshes, ball meshes and pictures is the caller's and comes between).
+  // The view's picture box in pixels: ViewWidth = width - 1, ViewHeight = height.
+  void SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight);
+  // Both cameras with their start poses and the view's proportion; camera 2
+  // active, toggling off; the table's size 2 x 4.
+  void CreateCameras();
+  // The table whose geometry is computed: pockets and bounds of play.
+  void AttachTable(PoolTable& table);
+  // The ball set, created; BallCount from it.
+  void AttachBalls(PoolBalls& balls);
+  void AttachCollisions(PoolCollisionController& collisions);
+  // Places and sizes of the ten stickers from the view size (the picture
+  // loading of each sticker is the caller's, with StickerPlaces).
+  void PlaceStickers();
+  // Releases what the caller created, called once by Shutdown (device,
+  // pictures, sounds, in the order the caller needs).
+  void SetReleaseHook(std::function<void()> release);
+
+  // Runs the part of the start-up under the error trap: create (the
+  // caller's creation steps and the Attach/Place calls above), NewGame, show
+  // the window, the state loop, Shutdown. Any failure shows one error box
+  // titled " Error", prints the same to standard error, shuts down and
+  // returns 1; a normal end returns 0.
+  int RunGuarded(const std::function<void()>& create, const std::function<void()>& show);
+  // The outer loop: the handler of State, repeated while Running.
+  void RunStateLoop();
+  // The failure path's box and standard error line for this description.
+  void ReportFailure(const std::string& description);
+  // Releases everything once; later calls do nothing.
+  void Shutdown();
+
+  // Waits until the tick count reaches tick (milliseconds, 32-bit, wrapping):
+  // sleeps until shortly before it and then polls.
+  void WaitUntil(std::uint32_t tick);
+
+  // ---- GameControl: what the window may do.
+  void NewGame() override;
+  void LaunchCueBall(float power) override;
+  void HandleViewMouse(int button, float x, float y, float dx, float dy) override;
+  void ToggleCamera() override;
+  void RequestExit() override;
+  void SetVolume(float volume) override;
+  void SetNameEightBallPocket(bool on) override;
+  void SetToggleCameraAfterLaunch(bool on) override;
+
+  // ---- The state handlers and the rules.
+  void HandleRolling();
+  void HandleStartTurn();
+  void HandleAiming();
+  void HandleGameOver();
+  void HandleWaitNewGame();
+  void HandleStartBallInHand();
+  void HandleBallInHand();
+  void HandleStartNominatePocket();
+  void HandleNominatePocket();
+  void HandleChooseColour();
+  // Decides the shot just played out: fouls, groups, turn, winner, next State.
+  void EvaluateShot();
+
+  // The point under the mouse (pixels of the view) on the horizontal plane
+  // at height h (table units), seen through the active camera.
+  Vector3 PickTablePoint(float x, float y, float h) const;
+
+  // ---- What the frame renderer and the window read.
+  PoolCamera& Camera(int index) { return Cameras[index - 1]; }
+  const PoolCamera& Camera(int index) const { return Cameras[index - 1]; }
+  PoolCamera& CurrentCamera() { return Camera(ActiveCamera); }
+  ScreenSticker& Sticker(int index) { return Stickers[index - 1]; }
+  const ScreenSticker& Sticker(int index) const { return Stickers[index - 1]; }
+  PlayerRecord& Player(int index) { return Players[index - 1]; }
+  const PlayerRecord& Player(int index) const { return Players[index - 1]; }
+  Clock& GameClock() { return clock_; }
+
+  // ---- Run: collaborators, view, objects, options.
+  PoolTable* Table = nullptr;
+  PoolBalls* Balls = nullptr;
+  PoolCollisionController* Collisions = nullptr;
+  std::array<PoolCamera, 2> Cameras{};           // 1 play camera, 2 top camera
+  std::array<ScreenSticker, kStickerCount> Stickers{};
+  PoolBillboard Arrow;
+  Viewport ViewRect;                              // the device viewport
+  std::int32_t ViewWidth = 0;                     // pixels
+  std::int32_t ViewHeight = 0;                    // pixels
+  float TableWidth = 0, TableLength = 0;          // table units
+  PocketTable Pockets{};                          // pocket p at index p - 1
+  float BoundMinX = 0, BoundMaxX = 0, BoundMinZ = 0, BoundMaxZ = 0;
+  std::int32_t BallCount = 0;
+  float Volume = -2000;                           // hundredths of a decibel
+  bool NameEightBallPocket = false;
+  bool ToggleCameraAfterLaunch = false;
+  bool Running = false;
+  std::uint32_t FrameTick = 0;                    // tick count at the frame's start, ms
+
+  // ---- Match.
+  std::array<PlayerRecord, 2> Players{};
+  std::int16_t CurrentPlayer = 1;
+  std::int16_t Winner = 0;
+  bool Foul = false;
+  std::int16_t NamedPocket = 0;
+  GameState State = GameState::StartTurn;
+  bool AbortLoop = false;
+  std::int16_t ActiveCamera = 2;
+  bool CameraToggleEnabled = false;
+
+ private:
+  static constexpr std::uint32_t kFrameMilliseconds = 25;  // shortest frame
+  static constexpr int kFoulShowFrames = 21;
+  static constexpr int kFlightFrames = 100;
+  // The top view: straight down on the table's centre, +x up the screen.
+  static constexpr Vector3 kTopEye{0, 3, 0};
+  static constexpr Vector3 kTopTarget{0, 0, 0};
+  static constexpr Vector3 kTopUp{1, 0, 0};
+
+  void Dispatch(GameState state);
+  // One frame of a paced loop; false when the handler must return (a new
+  // game or the end of the run).
+  bool PacedFrame(bool updateCamera);
+  bool PacedFrames(int count, bool updateCamera);
+  // The foul show: the foul sticker over 21 frames. False: return at once.
+  bool FoulShow();
+  // Starts the top flight and returns its frame count (101 or 31).
+  int StartTopFlight();
+  // One pass of an unpaced loop; it yields the processor instead of waiting.
+  void UnpacedPass(bool updateCamera);
+  // The loops that test State also end when the run ends.
+  bool StillIn(GameState state) const { return Running && State == state; }
+  void SetPlayerLabel(int fontSize, const std::string& caption);
+  void ShowSticker(int index, bool visible) { Sticker(index).Visible = visible; }
+  void HideAllStickers();
+  std::string PlayerCaption() const;
+  // Whether the player's group has no ball left on the table.
+  bool GroupCleared(BallGroup group) const;
+  bool InsidePlayArea(const Vector3& p) const;
+  int OtherPlayer() const { return 3 - CurrentPlayer; }
+  void PlayEffect(SoundEffect effect, float strength);
+
+  Clock& clock_;
+  WindowPort& window_;
+  SoundPort& sound_;
+  FrameRenderer& renderer_;
+  std::function<void()> release_;
+  bool shutDown_ = false;
+};
+
+}  // namespace vellicor

@@ -1,0 +1,157 @@
+// Headless doubles of the game's ports, and a whole game assembled from them,
+// so that matches, rules and the simulator run with no window, device or
+// sound: a clock that jumps forward when the game waits, a window port that
+// delivers scripted input at chosen pumps, a silent sound that records what
+// it was asked to play, and a frame renderer that only counts.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/ports.h"
+#include "physics/pool_balls.h"
+#include "physics/pool_collision_controller.h"
+#include "table/pool_table.h"
+
+namespace vellicor {
+
+// Time stands still until the game sleeps; a sleep jumps forward by its
+// length (a yield by 1 ms), so paced loops run at once and their ticks
+// still show the pacing.
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(std::uint32_t startTick = 0) : now_(startTick) {}
+  std::uint32_t TickCount() override { return now_; }
+  double SecondsSinceMidnight() override { return seconds_; }
+  void Sleep(std::uint32_t milliseconds) override;
+
+  // Moves time on, as slow work inside a frame would.
+  void Advance(std::uint32_t milliseconds) { now_ += milliseconds; }
+  void SetSecondsSinceMidnight(double seconds) { seconds_ = seconds; }
+  std::uint64_t SleepCalls() const { return sleepCalls_; }
+
+ private:
+  std::uint32_t now_;
+  double seconds_ = 0;
+  std::uint64_t sleepCalls_ = 0;
+};
+
+// Delivers input through GameControl at chosen pumps (pump n is the n-th
+// call of PumpEvents, counted from 1) and records what the game shows.
+class ScriptedWindow final : public WindowPort {
+ public:
+  using Action = std::function<void(GameControl&)>;
+
+  void Connect(GameControl& control) { control_ = &control; }
+  // Runs action inside pump number pump.
+  void At(std::uint64_t pump, Action action) { script_.emplace(pump, std::move(action)); }
+  // Runs inside every pump, after the actions scheduled for it.
+  void OnEveryPump(Action action) { everyPump_ = std::move(action); }
+  // After this many pumps the window asks the game to exit, so that a test
+  // whose script goes wrong ends instead of hanging.
+  void SetPumpLimit(std::uint64_t limit) { pumpLimit_ = limit; }
+
+  void PumpEvents() override;
+  void SetMousePointers(int normal, int leftDrag, int rightDrag) override;
+  void SetPlayerLabel(int fontSize, const std::string& caption) override;
+  void DrawAimingGuide() override { ++guideLines; }
+  void ShowErrorBox(const std::string& title, const std::string& text) override;
+
+  std::uint64_t Pumps() const { return pumps_; }
+  bool HitPumpLimit() const { return hitLimit_; }
+
+  struct Pointers {
+    int normal = -1, leftDrag = -1, rightDrag = -1;
+    friend bool operator==(const Pointers&, const Pointers&) = default;
+  };
+  Pointers pointers;
+  int labelFontSize = 0;
+  std::string labelCaption;
+  std::vector<std::string> captions;  // every caption, in order
+  std::uint64_t guideLines = 0;
+  std::vector<std::pair<std::string, std::string>> errorBoxes;  // title, text
+
+ private:
+  GameControl* control_ = nullptr;
+  std::multimap<std::uint64_t, Action> script_;
+  Action everyPump_;
+  std::uint64_t pumps_ = 0;
+  std::uint64_t pumpLimit_ = 1'000'000;
+  bool hitLimit_ = false;
+};
+
+class SilentSound final : public SoundPort {
+ public:
+  struct Played {
+    SoundEffect effect;
+    float strength;
+    float volume;  // hundredths of a decibel
+  };
+  void PlayEffect(SoundEffect effect, float strength, float volume) override {
+    played.push_back({effect, strength, volume});
+  }
+  std::vector<Played> played;
+};
+
+class CountingRenderer final : public FrameRenderer {
+ public:
+  void RenderFrame() override {
+    ++frames;
+    if (onFrame) onFrame();
+  }
+  std::uint64_t frames = 0;
+  std::function<void()> onFrame;
+};
+
+// A whole game with headless ports, created as the start-up creates it: a
+// view of 766 x 424 pixels, the 2 x 4 table, the balls racked from a fixed
+// number instead of the clock.
+class HeadlessGame {
+ public:
+  explicit HeadlessGame(double rackNumber = 0.5, std::uint32_t startTick = 0);
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  FakeClock clock;
+  ScriptedWindow window;
+  SilentSound sound;
+  CountingRenderer renderer;
+  PoolTable table;
+  PoolBalls balls;
+  PoolCollisionController collisions;
+  Game game;
+};
+
+}  // namespace vellicor
+
+namespace vellicor {
+
+// The match as it stands before a shot, for judging a shot outside a match.
+struct MatchBeforeShot {
+  int CurrentPlayer = 1;  // 1 or 2
+  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
+  bool NameEightBallPocket = false;
+  int NamedPocket = 0;    // 0..6
+};
+
+// What the rules decided.
+struct ShotVerdict {
+  bool Foul = false;
+  GameState State = GameState::StartTurn;
+  int CurrentPlayer = 1;
+  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
+  int Winner = 0;
+  int NamedPocket = 0;
+};
+
+// Judges the shot that the ball set and the controller have just played out,
+// with the game's own EvaluateShot on a game with headless ports; like the
+// game, this commits the pocketed balls and clears the first contact.
+ShotVerdict JudgeShot(PoolTable& table, PoolBalls& balls, PoolCollisionController& collisions,
+                      const MatchBeforeShot& match);
+
+}  // namespace vellicor

@@ -1,0 +1,125 @@
+// PoolBalls: the sixteen balls of the game, their numbering and colour groups,
+// their state, the rack of a new game and the motion tick that moves every ball
+// on the table by one fixed step of 0.025 s.
+//
+// Units: table units (the table is 2 wide and 4 long, y up, the cloth at
+// y = 0), seconds, units per second, radians per second. Every stored value is
+// a single-precision float unless a comment says otherwise; the few steps that
+// are carried out in double precision say so where they happen, because the
+// exact bytes of a shot depend on them.
+//
+// This half needs no graphics device: the simulator and the tests drive it
+// directly. The meshes, textures and shadows of the balls (CreateBalls,
+// DrawBalls) live in pool_balls_drawing.cpp and add their fields to this class.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "game/math.h"
+
+namespace vellicor {
+
+// The colour group of a ball and of a player; 32-bit signed as the rules
+// compare and print it.
+enum class BallGroup : std::int32_t { Red = -1, None = 0, Yellow = 1, Eight = 2, Cue = 3 };
+
+inline constexpr int kBallCount = 16;  // balls 0 (cue) to 15; 8 is the black
+
+// Length of one simulation tick, seconds; one tick is one frame.
+inline constexpr double kTickSeconds = 0.025;
+
+// The state of one ball.
+struct BallRecord {
+  // (The number texture of the drawing half goes here.)
+  BallGroup Group = BallGroup::None;
+  // Orientation in the upper 3x3 part, centre in the translation row
+  // (m[3][0..2]); there is no other position field.
+  Matrix4 Matrix{};
+  Vector3 Velocity{};         // units per second; y stays 0 in play
+  Vector3 AngularVelocity{};  // axis times rate, radians per second
+  // 0: not pocketed in this shot; 1..6: the pocket that captured it.
+  std::int16_t Pocket = 0;
+  // 0: on the table; 1..SinkTicks: captured and still drawn;
+  // SinkTicks + 1: off the table, neither drawn nor simulated.
+  std::int16_t SinkCounter = 0;
+};
+
+class PoolBalls {
+ public:
+  // Returns a number uniform in [0, 1); called once per rack.
+  using UniformSource = std::function<double()>;
+
+  PoolBalls();
+
+  // The device-free part of ball creation: the physical constants and the
+  // group of every ball. CreateBalls (drawing half) calls it first; the
+  // simulator and the tests call it directly.
+  void CreatePhysicalBalls();
+
+  // Replaces the random source of RackBalls (tests and the simulator pass a
+  // fixed number). The default reseeds a generator from the clock on every
+  // rack and draws one number from it.
+  void SetRandomSource(UniformSource source);
+
+  std::int32_t GetCount() const { return kBallCount; }
+  bool IsAnyBallMoving() const { return AnyMoving; }
+  // Ball 0 back on the table; its position, velocity and Pocket stay as they are.
+  void ReturnCueBall();
+  // index 0..15.
+  BallGroup GetGroup(std::int32_t index) const;
+  // index 0..15; true when the ball's SinkCounter is 0.
+  bool IsOnTable(std::int32_t index) const;
+  // The cue ball's velocity (units per second); marks the set moving even for
+  // a zero vector, as the launch of a shot does.
+  void SetCueVelocity(const Vector3& velocity);
+  // Mass (0.1), radius (0.05 table units) and restitution (1).
+  void GetPhysicalConstants(float& mass, float& radius, float& restitution) const;
+
+  // Guarded accessors: an index outside 0..15 is ignored by the setters and
+  // gives the empty value (0, the zero vector, the all-zero matrix) from the
+  // queries.
+  void SetPocket(std::int32_t index, std::int16_t pocket);
+  std::int16_t GetPocket(std::int32_t index) const;
+  void SetVelocity(std::int32_t index, const Vector3& velocity);
+  Vector3 GetVelocity(std::int32_t index) const;
+  void SetAngularVelocity(std::int32_t index, const Vector3& angularVelocity);
+  Vector3 GetAngularVelocity(std::int32_t index) const;
+  void SetBallMatrix(std::int32_t index, const Matrix4& matrix);
+  Matrix4 GetBallMatrix(std::int32_t index) const;
+  // The centre: the translation row of the ball's matrix.
+  Vector3 GetPosition(std::int32_t index) const;
+  // Writes the translation row; the orientation is left as it is.
+  void SetPosition(std::int32_t index, const Vector3& position);
+
+  // After a shot: every ball captured by a pocket goes off the table at once.
+  void CommitPocketedBalls();
+  // Racks the balls for a new game; the triangle's middle row lies at
+  // z = 0.9 + u / 4 for the source's u. AnyMoving is left alone.
+  void RackBalls();
+  // One motion tick of every ball: roll, move, damp, stop, turn; the sink
+  // counters of captured balls advance.
+  void MoveBalls();
+
+  // Plain fields, as the game's classes keep them.
+  std::array<BallRecord, kBallCount> BallRecords{};
+  float Mass = 0;         // of every ball
+  float Radius = 0;       // of every ball, table units
+  float Restitution = 0;  // of ball-ball and ball-cushion contacts
+  // Ticks a captured ball stays visible; 0 before the first rack, then 20.
+  std::int16_t SinkTicks = 0;
+  // Some ball on the table still moved after the last tick, or the cue ball
+  // was just struck.
+  bool AnyMoving = false;
+
+  // (The meshes, material, shadow and device references of the drawing half
+  // go here.)
+
+ private:
+  static bool InRange(std::int32_t index) { return index >= 0 && index < kBallCount; }
+
+  UniformSource randomSource_;
+};
+
+}  // namespace vellicor

@@ -1,0 +1,238 @@
+#include "physics/pool_collision_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/error.h"
+
+namespace vellicor {
+
+namespace {
+
+// The window of one tick, seconds. Times are singles; they are compared with
+// these double bounds in double precision.
+constexpr double kTick = kTickSeconds;
+
+[[noreturn]] void FailCreation() {
+  throw GameError(kErrorCollisionController, "Unable to create the Collision Controller");
+}
+
+float SquaredHorizontal(const Vector3& v) { return v.x * v.x + v.z * v.z; }
+
+// Inline twins of the shared vector helpers for the hot loops: the same
+// operations in the same order, so the same bits, without a call each.
+inline Vector3 Minus(const Vector3& a, const Vector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 Plus(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 Times(const Vector3& v, float s) { return {s * v.x, s * v.y, s * v.z}; }
+inline float DotOf(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+}  // namespace
+
+void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* table) {
+  Balls = balls;
+  Table = table;
+  if (!balls) FailCreation();
+
+  BallTotal = static_cast<std::int16_t>(std::min<std::int32_t>(balls->GetCount(), kBallCount));
+  balls->GetPhysicalConstants(Mass, Radius, Restitution);
+  // Formed in double precision, kept as a single.
+  const double contact = 2.0 * static_cast<double>(Radius);
+  ContactDistanceSq = static_cast<float>(contact * contact);
+
+  if (!table) FailCreation();
+
+  table->GetCushionOutlines(CushionPoints);
+  float pocketRadius = 0;
+  table->GetPockets(PocketCentres, pocketRadius);
+  PocketRadiusSq = pocketRadius * pocketRadius;
+
+  const Vector3 up = MakeVector3(0, 1, 0);
+  const Vector3 down = MakeVector3(0, -1, 0);
+  for (int k = 0; k < kCushionCount; ++k) {
+    auto& points = CushionPoints[k];
+    auto& normals = CushionNormals[k];
+    // The outline runs so that each segment crossed with up points into the
+    // playing area.
+    for (int s = 1; s <= 3; ++s) {
+      Vector3 d = Subtract(points[s + 1], points[s]);
+      d.y = 0;
+      normals[s] = Normalize(Cross(d, up));
+    }
+    normals[0] = Cross(normals[2], up);
+    normals[4] = Cross(normals[2], down);
+  }
+
+  FirstContactGroup = 0;
+}
+
+void PoolCollisionController::ResolveCollisions() {
+  for (int i = 0; i < BallTotal; ++i) {
+    Positions[i] = Balls->GetPosition(i);
+    Velocities[i] = Balls->GetVelocity(i);
+    AngularVelocities[i] = Balls->GetAngularVelocity(i);
+    OnTable[i] = Balls->IsOnTable(i);
+  }
+  BallHitStrength = 0;
+  CushionHitStrength = 0;
+  PocketedThisStep = false;
+
+  ResolveBallContacts();
+  ResolveCushionsAndPockets();
+
+  // The angular velocities go back as they came; this controller only reads them.
+  for (int i = 0; i < BallTotal; ++i) {
+    Balls->SetPosition(i, Positions[i]);
+    Balls->SetVelocity(i, Velocities[i]);
+    Balls->SetAngularVelocity(i, AngularVelocities[i]);
+  }
+}
+
+// Pairs from the highest index down. The distance tests use x and z only; the
+// response uses all three parts (balls on the bed share their y).
+void PoolCollisionController::ResolveBallContacts() {
+  for (int i = BallTotal - 1; i >= 0; --i) {
+    if (!OnTable[i]) continue;
+    // One working copy for the whole pass of i: an advance to a moment of
+    // contact stays for the following j, and V1 is not refreshed after an
+    // impulse. Replays of recorded shots depend on this order.
+    Vector3 p1 = Positions[i];
+    const Vector3 v1 = Velocities[i];
+    for (int j = BallTotal - 1; j >= 0; --j) {
+      if (j == i || !OnTable[j]) continue;
+      Vector3 p2 = Positions[j];
+      const Vector3 v2 = Velocities[j];
+      const Vector3 dp = Minus(p1, p2);
+      Vector3 dv = Minus(v1, v2);
+
+      // Time within the coming tick at which the centres are one diameter apart.
+      float t = 0;
+      const float distanceSq = SquaredHorizontal(dp);
+      if (!(distanceSq <= ContactDistanceSq)) {
+        const float a = SquaredHorizontal(dv);
+        if (a == 0) continue;  // no relative motion: never closer
+        const float b = 2 * (dv.x * dp.x + dv.z * dp.z);
+        const float c = distanceSq - ContactDistanceSq;
+        // Apart and not closing in: both roots lie in the past, so the pair
+        // is done without the square root. The bounds keep b * b and the
+        // roots clear of underflow, where a root could round to 0 and the
+        // shortcut would no longer agree with the full solution.
+        if (b >= 1e-18f && a <= 1e6f) continue;
+        const float discriminant = b * b - 4 * a * c;
+        if (discriminant < 0) continue;  // the paths never come that close
+        const float root = std::sqrt(discriminant);
+        const float t1 = (-b - root) / (2 * a);
+        const float t2 = (root - b) / (2 * a);
+        t = t1 < t2 ? t1 : t2;
+      }
+      if (!(0 <= t && t <= kTick)) continue;
+
+      p1 = Plus(p1, Times(v1, t));
+      p2 = Plus(p2, Times(v2, t));
+
+      const Vector3 n = Normalize(Minus(p1, p2));
+      dv = Minus(v1, v2);
+      const float approach = DotOf(dv, n);
+      if (approach >= 0) continue;  // touching but not closing in
+
+      const float impulse = -(1 + Restitution) * approach / (2 / Mass);
+      Velocities[i] = Plus(Velocities[i], Times(n, impulse / Mass));
+      Velocities[j] = Plus(Velocities[j], Times(n, -impulse / Mass));
+      Positions[i] = p1;
+      Positions[j] = p2;
+      BallHitStrength += impulse;
+      // A contact of the cue ball with ball k always comes up first as
+      // i = k, j = 0.
+      if (j == 0 && FirstContactGroup == 0) {
+        FirstContactGroup = static_cast<std::int32_t>(Balls->GetGroup(i));
+      }
+    }
+  }
+}
+
+// Balls from 0 up; for each, cushions 1 to 6 and then pockets 1 to 6, with the
+// ball's working position and velocity kept up to date through its pass.
+void PoolCollisionController::ResolveCushionsAndPockets() {
+  for (int i = 0; i < BallTotal; ++i) {
+    if (!OnTable[i]) continue;
+    Vector3 p = Positions[i];
+    Vector3 v = Velocities[i];
+    // Squared speed for the pocket's closest approach: taken before the last
+    // cushion bounce changes v (a bounce keeps the speed).
+    float speedSq = DotOf(v, v);
+    if (speedSq == 0) continue;  // a ball at rest neither bounces nor drops
+
+    for (int k = 0; k < kCushionCount; ++k) {
+      const auto& points = CushionPoints[k];
+      const auto& normals = CushionNormals[k];
+      // The ball touches the cushion when it is within a radius of all five
+      // lines; the nose (line 3) rules most balls out at once.
+      bool touching = true;  // centre inside the outline grown by one radius
+      for (int s : {3, 1, 2, 4, 5}) {
+        if (DotOf(Minus(p, points[s - 1]), normals[s - 1]) > Radius) {
+          touching = false;
+          break;
+        }
+      }
+      if (!touching) continue;
+
+      int best = 0;          // line reached last during the past tick
+      float bestTime = -1;   // seconds, <= 0; -1 while no line was timed
+      float minDepth = 10;
+      int nearest = 0;       // line the centre lies least deep behind
+      for (int s = 1; s <= 5; ++s) {
+        const Vector3& normal = normals[s - 1];
+        const float f = DotOf(Minus(p, points[s - 1]), normal);
+        if (-f < minDepth) {
+          minDepth = -f;
+          nearest = s;
+        }
+        const float vn = DotOf(v, normal);
+        if (vn != 0) {
+          // When the centre was (or will be) one radius from this line.
+          const float tau = (Radius - f) / vn;
+          if (tau > bestTime && -kTick <= tau && tau <= 0) {
+            bestTime = tau;
+            best = s;
+          }
+        }
+      }
+      const Vector3 normal = normals[(best != 0 ? best : nearest) - 1];
+      const Vector3 contactArm = Times(normal, -Radius);
+      const Vector3 contactVelocity = Plus(Cross(AngularVelocities[i], contactArm), v);
+      const float into = DotOf(contactVelocity, normal);
+      if (into < 0) {
+        const float impulse = -(1 + Restitution) * into / (1 / Mass);
+        if (bestTime > -kTick) {
+          // Back to the moment of contact.
+          p = Plus(p, Times(v, bestTime));
+          Positions[i] = p;
+        }
+        speedSq = DotOf(v, v);
+        v = Plus(v, Times(normal, impulse / Mass));
+        Velocities[i] = v;
+        CushionHitStrength += impulse;
+      }
+    }
+
+    for (int pocket = 1; pocket <= kPocketCount; ++pocket) {
+      const Vector3& centre = PocketCentres[pocket - 1];
+      const Vector3 d = Minus(p, centre);
+      bool captured = SquaredHorizontal(d) <= PocketRadiusSq;
+      if (!captured) {
+        // Closest approach during the coming tick.
+        const float s = -DotOf(d, v) / speedSq;
+        captured = 0 <= s && s <= kTick && SquaredHorizontal(Plus(d, Times(v, s))) <= PocketRadiusSq;
+      }
+      if (captured) {
+        PocketedThisStep = true;
+        Balls->SetPocket(i, static_cast<std::int16_t>(pocket));
+        // Half sunk at the pocket centre, on the bed.
+        Positions[i] = centre;
+        Velocities[i] = {};
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace vellicor

@@ -1,0 +1,83 @@
+// PoolCollisionController: once per tick of a shot, finds and answers the
+// contacts of the balls with each other, with the six cushions and with the
+// six pockets, before MoveBalls moves the balls in the same tick.
+//
+// State in/out: the positions, velocities (and, read only, the angular
+// velocities) of the ball set, copied into a working copy at the start of the
+// tick and written back at its end; captured balls get their pocket set.
+// Results out: the impulses of the tick (for the sounds), whether a ball
+// dropped, and the group the cue ball struck first since the last clear (for
+// the rules).
+//
+// Every value is a single-precision float (table units, seconds, units per
+// second, mass times units per second for impulses) except where a comment
+// says that a step runs in double precision. Time comparisons against the
+// tick window are made in double precision, as the window's bounds are
+// double constants.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "game/math.h"
+#include "physics/pool_balls.h"
+#include "table/pool_table.h"
+
+namespace vellicor {
+
+class PoolCollisionController {
+ public:
+  // Takes the constants of the ball set and the geometry of the table and
+  // keeps both references for later ticks. Throws GameError
+  // (kErrorCollisionController, "Unable to create the Collision Controller")
+  // when either is missing.
+  void CreateController(PoolBalls* balls, PoolTable* table);
+
+  // One tick of contacts; must run before MoveBalls of the same tick.
+  void ResolveCollisions();
+
+  // Sum of the ball-ball impulses of the last tick.
+  float GetBallHitStrength() const { return BallHitStrength; }
+  // Sum of the ball-cushion impulses of the last tick.
+  float GetCushionHitStrength() const { return CushionHitStrength; }
+  // A pocket captured a ball in the last tick.
+  bool WasBallPocketed() const { return PocketedThisStep; }
+  // Group of the first ball the cue ball struck since the last clear, as a
+  // 32-bit value (BallGroup::None, 0, when it struck nothing).
+  std::int32_t GetFirstContactGroup() const { return FirstContactGroup; }
+  void ClearFirstContact() { FirstContactGroup = 0; }
+
+  PoolBalls* Balls = nullptr;
+  PoolTable* Table = nullptr;
+  std::int16_t BallTotal = 0;  // 16
+  float Mass = 0, Radius = 0, Restitution = 0;
+  // (2 x Radius)^2, squared distance of two centres at contact.
+  float ContactDistanceSq = 0;
+  // Lines 1..5 of cushion k at [k - 1][s - 1]: point 1 and point 2 are both
+  // the back of the cushion at its B end; 3 and 4 are the nose ends; 5 the
+  // back at the A end.
+  CushionPointTable CushionPoints{};
+  // Unit horizontal normals of the five lines, pointing away from the
+  // cushion's body: 2 the B jaw, 3 the nose, 4 the A jaw, 1 and 5 end caps
+  // along the nose.
+  CushionPointTable CushionNormals{};
+  PocketTable PocketCentres{};  // y = 0
+  float PocketRadiusSq = 0;
+
+  // Working copy of the ball state for one tick.
+  std::array<Vector3, kBallCount> Positions{};
+  std::array<Vector3, kBallCount> Velocities{};
+  std::array<Vector3, kBallCount> AngularVelocities{};
+  std::array<bool, kBallCount> OnTable{};
+
+  float BallHitStrength = 0;
+  float CushionHitStrength = 0;
+  bool PocketedThisStep = false;
+  std::int32_t FirstContactGroup = 0;
+
+ private:
+  void ResolveBallContacts();
+  void ResolveCushionsAndPockets();
+};
+
+}  // namespace vellicor

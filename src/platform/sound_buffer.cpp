@@ -1,0 +1,76 @@
+#include "platform/sound_buffer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/error.h"
+
+namespace vellicor {
+
+int MixerVolume(int volume) {
+  const double gain = std::pow(10.0, volume / 2000.0);
+  return std::clamp(static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+namespace {
+
+bool OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice() {
+  if (OpenAudio()) return;
+  const std::string reason = SDL_GetError();
+  // The environment's SDL_AUDIODRIVER would win over a normal hint.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (!OpenAudio())
+    throw GameError(kPlatformError, std::string("Unable to open any audio device: ") + SDL_GetError());
+  silent_ = true;
+  std::fprintf(stderr, "Vellicor: no usable sound device (%s); the game runs silent.\n",
+               reason.c_str());
+}
+
+AudioDevice::~AudioDevice() {
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int AudioDevice::ReserveChannel() {
+  const int channel = channels_++;
+  Mix_AllocateChannels(channels_);
+  // Reserved channels are never taken by a "first free channel" play.
+  Mix_ReserveChannels(channels_);
+  return channel;
+}
+
+MixerSoundBuffer::MixerSoundBuffer(AudioDevice& device, const std::string& path)
+    : chunk_(Mix_LoadWAV(path.c_str())), channel_(-1) {
+  if (!chunk_)
+    throw GameError(kPlatformError, "Cannot load the sound '" + path + "': " + Mix_GetError());
+  channel_ = device.ReserveChannel();
+}
+
+MixerSoundBuffer::~MixerSoundBuffer() {
+  Mix_HaltChannel(channel_);
+  Mix_FreeChunk(chunk_);
+}
+
+void MixerSoundBuffer::SetVolume(int volume) { Mix_Volume(channel_, MixerVolume(volume)); }
+
+bool MixerSoundBuffer::IsPlaying() const { return Mix_Playing(channel_) != 0; }
+
+void MixerSoundBuffer::PlayOnce() { Mix_PlayChannel(channel_, chunk_, 0); }
+
+}  // namespace vellicor

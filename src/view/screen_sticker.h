@@ -1,0 +1,52 @@
+// ScreenSticker: a picture message laid over the 3D view in pixels of the
+// view (whose turn it is, a foul, a win, the colour choice). It can serve as
+// a button: HitTest tells whether a point lies on it, and a sticker found
+// under the pointer pulses between two colours when drawn.
+//
+// This header holds the state half, which the game drives and which needs no
+// graphics device. The picture half (loading the picture with the device and
+// drawing it through the sprite) lives in its own source file and adds
+// CreateSticker and DrawSticker on top of PlaceSticker and PickDrawColour.
+#pragma once
+
+#include <cstdint>
+
+#include "game/math.h"
+
+namespace vellicor {
+
+class ScreenSticker {
+ public:
+  // The place half of creation: top-left corner (x, y) and size in pixels of
+  // the view (the size is rounded to whole pixels), drawing colour ARGB.
+  void PlaceSticker(float x, float y, float width, float height, PackedColour colour);
+  // Stores the pulse; colours r, g, b, a in 0..1, speed in radians per second.
+  void SetPulse(const Vector4& colourA, const Vector4& colourB, float speed);
+  // Whether (x, y), in pixels of the view, lies on the sticker, all four
+  // edges included; the answer is kept in Hovered. Ignores Visible.
+  bool HitTest(float x, float y);
+  // The colour of the next draw, kept in DrawColour: the pulse while
+  // Hovered, at secondsSinceMidnight of the wall clock, else BaseColour.
+  PackedColour PickDrawColour(double secondsSinceMidnight);
+
+  struct Rect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  struct Point {
+    float x = 0, y = 0;
+  };
+
+  Rect SourceRect;          // pixels of the picture drawn: (0, 0, width, height)
+  Point RotationCentre;     // centre of SourceRect
+  float Rotation = 0;       // radians
+  Point Scaling;            // (1, 1) once placed
+  Point Translation;        // top-left corner, pixels of the view
+  PackedColour BaseColour = 0;
+  PackedColour DrawColour = 0;
+  bool Visible = false;
+  Vector4 PulseColourA{}, PulseColourB{};
+  float PulseSpeed = 0;     // radians per second
+  bool Hovered = false;
+};
+
+}  // namespace vellicor

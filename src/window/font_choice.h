@@ -1,0 +1,45 @@
+// Which font files the window's texts are drawn with, found through
+// fontconfig at run time. Latin label texts ask for "Impact" and take a
+// condensed bold sans when it is not installed; the Chinese captions take a
+// font that covers every character they use.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vellicor {
+
+struct FontFile {
+  std::string path;
+  int index = 0;  // face index inside a collection (.ttc)
+  std::string family;
+};
+
+// True when one of the families fontconfig reports for a match is the one
+// asked for (case-insensitive) and the format is one the rasteriser reads.
+// fontconfig answers any name with its best guess, often an unrelated font.
+bool IsFamilyMatch(const std::string& requested, const std::vector<std::string>& families,
+                   const std::string& format);
+
+// The size to ask the rasteriser for so that the em square is emPixels high:
+// it scales by ascent - descent (font units), not by the em.
+float RasterSizeForEm(float emPixels, int ascent, int descent, int unitsPerEm);
+// The same, reading the metrics from the file; falls back to emPixels.
+float RasterSizeForEm(const FontFile& font, float emPixels);
+
+// The installed file of exactly this family, if any (weight and width in
+// fontconfig's numbers: FC_WEIGHT_BOLD 200, FC_WIDTH_CONDENSED 75, ...).
+std::optional<FontFile> FindFamily(const std::string& family, int weight, int width);
+
+// "Impact", else "DejaVu Sans" condensed bold, else fontconfig's bold sans.
+std::optional<FontFile> FindLabelFont();
+
+// A font whose character set covers every character of text (UTF-8),
+// preferring Chinese fonts.
+std::optional<FontFile> FindFontCovering(const std::string& text);
+
+// The Unicode code points of a UTF-8 text; invalid bytes are skipped.
+std::vector<unsigned> CodePoints(const std::string& text);
+
+}  // namespace vellicor

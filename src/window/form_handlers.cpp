@@ -1,0 +1,160 @@
+#include "window/form_handlers.h"
+
+#include "window/form_layout.h"
+
+#include <cctype>
+#include <utility>
+
+namespace vellicor {
+
+MenuCaption ParseMenuCaption(std::string_view caption) {
+  MenuCaption result;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] != '&') {
+      result.display += caption[i];
+      continue;
+    }
+    if (i + 1 >= caption.size()) break;  // a trailing marker marks nothing
+    if (caption[i + 1] == '&') {
+      result.display += '&';
+      ++i;
+      continue;
+    }
+    if (result.key == 0 && static_cast<unsigned char>(caption[i + 1]) < 0x80) {
+      result.key = static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+      result.keyOffset = result.display.size();
+    }
+  }
+  return result;
+}
+
+float VolumeOf(MenuCommand item) {
+  switch (item) {
+    case MenuCommand::VolumeMute: return -4000;
+    case MenuCommand::VolumeQuiet: return -3000;
+    case MenuCommand::VolumeAverage: return -2000;
+    case MenuCommand::VolumeLoud: return -1000;
+    default: return 0;
+  }
+}
+
+FormHandlers::FormHandlers(std::function<void()> endProcess,
+                           std::function<void(const char*)> openUrl)
+    : EndProcess_(std::move(endProcess)), OpenUrl_(std::move(openUrl)) {}
+
+void FormHandlers::Connect(GameControl& game) {
+  Game_ = &game;
+  MenuClick(MenuCommand::VolumeAverage);
+  MenuClick(MenuCommand::ToggleCamerasAfterLaunch);
+}
+
+void FormHandlers::KeyDown(int keyCode) {
+  if (keyCode == kKeyEscape) {
+    Unload();
+    return;
+  }
+  if (Game_ == nullptr) return;
+  switch (keyCode) {
+    case kKeySpace: Game_->LaunchCueBall(Power()); break;
+    case kKeyTab: Game_->ToggleCamera(); break;
+    case kKeyF2: Game_->NewGame(); break;
+    default: break;
+  }
+}
+
+void FormHandlers::MenuClick(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::GameExit: Unload(); return;
+    case MenuCommand::WebLink:
+      // Whether a browser opens is not checked or reported.
+      if (OpenUrl_) OpenUrl_(VELLICOR_WEB_ADDRESS);
+      return;
+    default: break;
+  }
+  if (Game_ == nullptr) return;
+  switch (command) {
+    case MenuCommand::GameNew: Game_->NewGame(); break;
+    case MenuCommand::VolumeMute:
+    case MenuCommand::VolumeQuiet:
+    case MenuCommand::VolumeAverage:
+    case MenuCommand::VolumeLoud:
+      CheckedVolume_ = command;
+      VolumeChosen_ = true;
+      Game_->SetVolume(VolumeOf(command));
+      break;
+    case MenuCommand::ToggleCameras: Game_->ToggleCamera(); break;
+    case MenuCommand::NameEightBallPocket:
+      NameEightBallPocket_ = !NameEightBallPocket_;
+      Game_->SetNameEightBallPocket(NameEightBallPocket_);
+      break;
+    case MenuCommand::ToggleCamerasAfterLaunch:
+      ToggleAfterLaunch_ = !ToggleAfterLaunch_;
+      Game_->SetToggleCameraAfterLaunch(ToggleAfterLaunch_);
+      break;
+    default: break;
+  }
+}
+
+void FormHandlers::ViewMouseDown(int button, float x, float y) {
+  LastMouseX_ = x;
+  LastMouseY_ = y;
+  if (Game_ != nullptr) Game_->HandleViewMouse(button, x, y, 0, 0);
+  ShowDragPointer(button);
+}
+
+void FormHandlers::ViewMouseMove(int buttons, float x, float y, float viewWidth,
+                                 float viewHeight) {
+  const float previousX = LastMouseX_;
+  const float previousY = LastMouseY_;
+  LastMouseX_ = x;
+  LastMouseY_ = y;
+  const ViewMotion motion = MeasureViewMotion(previousX, previousY, x, y, viewWidth, viewHeight);
+  if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(buttons, x, y, motion.dx, motion.dy);
+  ShowDragPointer(buttons);
+}
+
+void FormHandlers::ViewMouseUp() { ViewPointer_ = NormalPointer_; }
+
+void FormHandlers::ViewDoubleClick() {
+  if (Game_ != nullptr) Game_->LaunchCueBall(Power());
+}
+
+void FormHandlers::ShootClick() {
+  if (Game_ != nullptr) Game_->LaunchCueBall(Power());
+}
+
+void FormHandlers::Unload() {
+  if (Game_ != nullptr) Game_->RequestExit();
+  EndProcess_();
+}
+
+void FormHandlers::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+  NormalPointer_ = normal;
+  LeftDragPointer_ = leftDrag;
+  RightDragPointer_ = rightDrag;
+  ViewPointer_ = normal;
+}
+
+bool FormHandlers::Checked(MenuCommand command) const {
+  switch (command) {
+    case MenuCommand::VolumeMute:
+    case MenuCommand::VolumeQuiet:
+    case MenuCommand::VolumeAverage:
+    case MenuCommand::VolumeLoud: return VolumeChosen_ && command == CheckedVolume_;
+    case MenuCommand::NameEightBallPocket: return NameEightBallPocket_;
+    case MenuCommand::ToggleCamerasAfterLaunch: return ToggleAfterLaunch_;
+    default: return false;
+  }
+}
+
+bool FormHandlers::Hidden(MenuCommand command) {
+  return command == MenuCommand::ToggleCameras || command == MenuCommand::NameEightBallPocket ||
+         command == MenuCommand::ToggleCamerasAfterLaunch;
+}
+
+void FormHandlers::ShowDragPointer(int button) {
+  if (button == 1) ViewPointer_ = LeftDragPointer_;
+  if (button == 2) ViewPointer_ = RightDragPointer_;
+}
+
+}  // namespace vellicor

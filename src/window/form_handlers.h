@@ -1,0 +1,130 @@
+// The main window's menus and event handlers, free of any toolkit: the SDL
+// window turns its events into these calls, and they reach the game only
+// through GameControl. Unit tests drive them with a mock game.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "game/ports.h"
+#include "window/power_indicator.h"
+
+namespace vellicor {
+
+enum class MenuCommand {
+  GameNew,        // mnuGameNew
+  GameExit,       // mnuGameExit
+  VolumeMute,     // mnuSVMute
+  VolumeQuiet,    // mnuSVQuiet
+  VolumeAverage,  // mnuSVAve
+  VolumeLoud,     // mnuSVLoud
+  ToggleCameras,  // mnuTG (hidden)
+  NameEightBallPocket,       // mnuN8BP (hidden)
+  ToggleCamerasAfterLaunch,  // mnuTCL (hidden)
+  WebLink,        // the top-level web entry
+};
+
+// A caption with "&" marking its access key ("&&" is a literal "&").
+struct MenuCaption {
+  std::string display;          // the caption without the markers
+  char key = 0;                 // the access key in upper case, 0 if none
+  std::size_t keyOffset = 0;    // byte offset of the key's letter in display
+};
+MenuCaption ParseMenuCaption(std::string_view caption);
+
+// Captions exactly as the window shows them.
+inline constexpr const char* kCaptionGame = "游戏(&G)";
+inline constexpr const char* kCaptionGameNew = "新游戏(&N)              F2";
+inline constexpr const char* kCaptionGameExit = "退出(&E)               Esc";
+inline constexpr const char* kCaptionSettings = "设置(&S)";
+inline constexpr const char* kCaptionVolume = "游戏音量(&V)";
+inline constexpr const char* kCaptionMute = "静音(&M)";
+inline constexpr const char* kCaptionQuiet = "安静(&Q)";
+inline constexpr const char* kCaptionAverage = "均衡(&A)";
+inline constexpr const char* kCaptionLoud = "大声(&L)";
+inline constexpr const char* kCaptionToggleCameras =
+    "Toggle Cameras                                  Tab";
+inline constexpr const char* kCaptionNameEightBallPocket = "Name 8'th ball pocket";
+inline constexpr const char* kCaptionToggleAfterLaunch =
+    "Toggle cameras after launching the cue-ball";
+inline constexpr const char* kShootCaption = "    发杆    ";
+inline constexpr const char* kTipPower =
+    "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
+inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
+inline constexpr const char* kTipPlayer = "Current player";
+
+// The volume level of each volume item, hundredths of a decibel.
+float VolumeOf(MenuCommand item);
+
+// Key codes of the key handler (the system's virtual key codes).
+inline constexpr int kKeySpace = 32;
+inline constexpr int kKeyEscape = 27;
+inline constexpr int kKeyTab = 9;
+inline constexpr int kKeyF2 = 113;
+
+class FormHandlers {
+ public:
+  // endProcess ends the process at once (the unload's last step); openUrl
+  // hands an address to the system's handler. Both are swapped in tests.
+  FormHandlers(std::function<void()> endProcess, std::function<void(const char*)> openUrl);
+
+  // Attaches the game and runs the rest of the load: the balanced volume item
+  // is checked and chosen, and the camera toggle after launch is switched on.
+  // Input that arrives before this is ignored.
+  void Connect(GameControl& game);
+
+  void KeyDown(int keyCode);
+  void MenuClick(MenuCommand command);
+
+  // Mouse over the 3D view, positions in pixels of the view. button for a
+  // press: 1 left, 2 right, 4 middle; buttons for a move: the sum of the
+  // buttons held (1 left, 2 right, 4 middle).
+  void ViewMouseDown(int button, float x, float y);
+  void ViewMouseMove(int buttons, float x, float y, float viewWidth, float viewHeight);
+  void ViewMouseUp();
+  void ViewDoubleClick();
+  void ShootClick();
+  // The indicator box's mouse-down and mouse-move; x in the box's own scale.
+  bool PowerMouse(int button, float x) { return Indicator_.HandleMouse(button, x); }
+
+  // Close box, Esc and the exit item all come here: the game is told to stop
+  // and the process ends at once.
+  void Unload();
+
+  // The game's three pointer codes; the view shows the normal one at once.
+  void SetMousePointers(int normal, int leftDrag, int rightDrag);
+  // The pointer code the view shows now.
+  int ViewPointer() const { return ViewPointer_; }
+
+  const PowerIndicator& Indicator() const { return Indicator_; }
+  float Power() const { return Indicator_.Power(); }
+  float LastMouseX() const { return LastMouseX_; }
+  float LastMouseY() const { return LastMouseY_; }
+
+  // Check marks of the menu items.
+  bool Checked(MenuCommand command) const;
+  // Hidden items stay in the menu model but are never shown.
+  static bool Hidden(MenuCommand command);
+
+ private:
+  void ShowDragPointer(int button);
+
+  std::function<void()> EndProcess_;
+  std::function<void(const char*)> OpenUrl_;
+  GameControl* Game_ = nullptr;
+  PowerIndicator Indicator_;
+  float LastMouseX_ = 0;
+  float LastMouseY_ = 0;
+  int NormalPointer_ = kPointerDefault;
+  int LeftDragPointer_ = kPointerDefault;
+  int RightDragPointer_ = kPointerDefault;
+  int ViewPointer_ = kPointerDefault;
+  MenuCommand CheckedVolume_ = MenuCommand::VolumeAverage;
+  bool VolumeChosen_ = false;
+  bool NameEightBallPocket_ = false;
+  bool ToggleAfterLaunch_ = false;
+};
+
+}  // namespace vellicor

@@ -1,0 +1,25 @@
+// How the frame drawing hands its finished pictures to the main window.
+//
+// The device draws each frame into its own framebuffer at the view's size at
+// start-up and, at Present, calls SetViewTexture and Repaint. The window then
+// shows that picture stretched over the view's current rectangle with the
+// menus and the panel on top, and can show it again at any time (expose, an
+// open menu, the idle state that draws nothing) without the device.
+#pragma once
+
+namespace vellicor {
+
+class ViewPresenter {
+ public:
+  virtual ~ViewPresenter() = default;
+  // glTexture: a GL_TEXTURE_2D of the window's GL context holding the latest
+  // frame, rows bottom to top as GL renders them; width, height in pixels.
+  // The texture must stay alive and unchanged until the next call (or until
+  // the device starts drawing the next frame, which happens only between
+  // event pumps).
+  virtual void SetViewTexture(unsigned glTexture, int width, int height) = 0;
+  // Draws the whole window now and shows it.
+  virtual void Repaint() = 0;
+};
+
+}  // namespace vellicor

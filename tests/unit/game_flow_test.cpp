@@ -1,0 +1,452 @@
+// The state handlers driven with scripted input: transitions, what each
+// state shows, NewGame from inside each kind of handler, the launch, the
+// mouse in each state, pacing and the failure path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "game/headless.h"
+#include "platform/error.h"
+
+namespace vellicor {
+namespace {
+
+// Pixel of the view under which the world point p lies, through the active camera.
+void ScreenOf(const Game& game, const Vector3& p, float& x, float& y) {
+  const PoolCamera& camera = game.Camera(game.ActiveCamera);
+  const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
+  float q[4];
+  for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
+  x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect.Width);
+  y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect.Height);
+}
+
+class GameFlow : public ::testing::Test {
+ protected:
+  void SetUp() override { game.NewGame(); }
+  bool Visible(int sticker) const { return game.Sticker(sticker).Visible; }
+  int VisibleCount() const {
+    int n = 0;
+    for (int i = 1; i <= kStickerCount; ++i) n += Visible(i) ? 1 : 0;
+    return n;
+  }
+  void Click(float x, float y) { game.HandleViewMouse(1, x, y, 0, 0); }
+  void MoveMouse(float x, float y) { game.HandleViewMouse(0, x, y, 0, 0); }
+  void ClickWorld(const Vector3& p) {
+    float x, y;
+    ScreenOf(game, p, x, y);
+    Click(x, y);
+  }
+
+  HeadlessGame h;
+  Game& game = h.game;
+};
+
+TEST_F(GameFlow, NewGameShowsTheBreak) {
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_TRUE(game.Running);
+  EXPECT_TRUE(game.AbortLoop);
+  EXPECT_TRUE(Visible(kStickerPlayer1));
+  EXPECT_TRUE(Visible(kStickerBreaks));
+  EXPECT_EQ(VisibleCount(), 2);
+  EXPECT_EQ(h.window.labelFontSize, 20);
+  EXPECT_EQ(h.window.labelCaption, "玩家 1\r\n尚未选择颜色");
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
+  EXPECT_EQ(game.ActiveCamera, 2);
+  EXPECT_TRUE(game.CameraToggleEnabled);
+  EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));
+}
+
+TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
+  bool breaksShownDuringApproach = false;
+  bool toggleDuringApproach = true;
+  h.renderer.onFrame = [&] {
+    breaksShownDuringApproach = Visible(kStickerBreaks) && Visible(kStickerPlayer1);
+    toggleDuringApproach = toggleDuringApproach && game.CameraToggleEnabled;
+  };
+  const std::uint32_t start = h.clock.TickCount();
+  game.HandleStartTurn();
+  EXPECT_EQ(game.State, GameState::Aiming);
+  EXPECT_EQ(h.renderer.frames, 101u);
+  EXPECT_GE(h.clock.TickCount() - start, 101u * 25u);
+  EXPECT_TRUE(breaksShownDuringApproach);
+  EXPECT_FALSE(toggleDuringApproach);
+  EXPECT_EQ(VisibleCount(), 0);
+  EXPECT_EQ(game.ActiveCamera, 1);
+  EXPECT_TRUE(game.CameraToggleEnabled);
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
+  // 0.5 beyond the cue ball (0, 0.05, -1) seen from the centre, at height
+  // 0.33; 0.99975 of the way after the flight, so within 1e-3 of it.
+  const Vector3 eye = game.Camera(1).Position();
+  EXPECT_NEAR(eye.x, 0, 1e-3);
+  EXPECT_NEAR(eye.y, 0.33f, 1e-3);
+  EXPECT_NEAR(eye.z, -1.5f, 1e-3);
+}
+
+TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
+  game.Foul = true;
+  game.Player(1).Group = BallGroup::Eight;
+  int foulFrames = 0;
+  bool eightShown = false;
+  h.renderer.onFrame = [&] {
+    foulFrames += Visible(kStickerFoul) ? 1 : 0;
+    eightShown = eightShown || Visible(kStickerEightBall);
+  };
+  game.HandleStartTurn();
+  EXPECT_EQ(foulFrames, 21);
+  EXPECT_EQ(h.renderer.frames, 122u);
+  EXPECT_FALSE(game.Foul);
+  EXPECT_TRUE(eightShown);
+  EXPECT_EQ(h.window.labelCaption, "玩家 1\r\nEight-ball!");
+}
+
+TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
+  // The approach of a turn (paced frames).
+  h.balls.SetPosition(0, {0.3f, 0.05f, 0.2f});
+  h.window.At(h.window.Pumps() + 10, [](GameControl& c) { c.NewGame(); });
+  game.HandleStartTurn();
+  EXPECT_EQ(h.renderer.frames, 9u);
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));  // racked again
+
+  // A rolling shot: no evaluation, no change of turn.
+  game.State = GameState::Rolling;
+  h.balls.SetCueVelocity({0, 0, 5});
+  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.NewGame(); });
+  game.HandleRolling();
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.CurrentPlayer, 1);
+  EXPECT_EQ(game.Player(1).Group, BallGroup::None);
+  EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));
+
+  // The idle loop after a game.
+  game.State = GameState::WaitNewGame;
+  h.window.At(h.window.Pumps() + 5, [](GameControl& c) { c.NewGame(); });
+  game.HandleWaitNewGame();
+  EXPECT_EQ(game.State, GameState::StartTurn);
+
+  // Placing the cue ball (an unpaced loop): its closing steps still run.
+  game.Player(1).Group = BallGroup::Red;
+  game.State = GameState::BallInHand;
+  h.window.At(h.window.Pumps() + 4, [](GameControl& c) { c.NewGame(); });
+  game.HandleBallInHand();
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.Player(1).Group, BallGroup::None);
+
+  // Choosing a colour.
+  game.State = GameState::ChooseColour;
+  h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
+  game.HandleChooseColour();
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_FALSE(Visible(kStickerRed));
+
+  // Aiming.
+  game.State = GameState::Aiming;
+  h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
+  game.HandleAiming();
+  EXPECT_EQ(game.State, GameState::StartTurn);
+}
+
+TEST_F(GameFlow, AimingDrawsTheGuideOnlyFromCameraOneAndLaunches) {
+  game.HandleStartTurn();
+  const std::uint64_t pump = h.window.Pumps();
+  h.window.At(pump + 2, [](GameControl& c) { c.ToggleCamera(); });  // to the top camera
+  h.window.At(pump + 4, [](GameControl& c) { c.ToggleCamera(); });  // and back
+  h.window.At(pump + 6, [](GameControl& c) { c.LaunchCueBall(3); });
+  game.HandleAiming();
+  EXPECT_EQ(game.State, GameState::Rolling);
+  EXPECT_EQ(h.window.guideLines, 3u);  // pumps 1, 4 and 5 drew with camera 1
+  EXPECT_EQ(game.ActiveCamera, 2);     // the launch switched to the top camera
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 5}));
+}
+
+TEST_F(GameFlow, LaunchAimsAlongCameraOneWhicheverCameraIsActive) {
+  game.State = GameState::Aiming;
+  game.Camera(1).LookAt({0.3f, 0.4f, -1.4f}, {0, 0.05f, -1}, {0, 1, 0});
+  game.ActiveCamera = 2;
+  game.SetVolume(-1500);
+  game.LaunchCueBall(22.0f / 3);
+  EXPECT_EQ(game.State, GameState::Rolling);
+  EXPECT_TRUE(h.balls.IsAnyBallMoving());
+  const Vector3 v = h.balls.GetVelocity(0);
+  // Direction (-0.3, 0, 0.4) / 0.5 at full power 22/3: float rounding of a
+  // few ulps of 7.3.
+  EXPECT_NEAR(v.x, -0.6f * 22 / 3, 1e-5);
+  EXPECT_EQ(v.y, 0.0f);
+  EXPECT_NEAR(v.z, 0.8f * 22 / 3, 1e-5);
+  ASSERT_EQ(h.sound.played.size(), 1u);
+  EXPECT_EQ(h.sound.played[0].effect, SoundEffect::Cue);
+  EXPECT_FLOAT_EQ(h.sound.played[0].strength, 22.0f / 15);
+  EXPECT_EQ(h.sound.played[0].volume, -1500.0f);
+  EXPECT_EQ(game.ActiveCamera, 2);  // camera 2 was active: no toggle
+}
+
+TEST_F(GameFlow, LaunchWhileRollingOnlyTogglesTheCamera) {
+  game.State = GameState::Rolling;
+  game.ActiveCamera = 1;
+  game.LaunchCueBall(3);
+  EXPECT_EQ(h.balls.GetVelocity(0), Vector3{});
+  EXPECT_TRUE(h.sound.played.empty());
+  EXPECT_EQ(game.ActiveCamera, 2);
+  game.ActiveCamera = 1;
+  game.SetToggleCameraAfterLaunch(false);
+  game.LaunchCueBall(3);
+  EXPECT_EQ(game.ActiveCamera, 1);
+}
+
+TEST_F(GameFlow, ToggleCamera) {
+  game.CameraToggleEnabled = false;
+  game.ToggleCamera();
+  EXPECT_EQ(game.ActiveCamera, 2);
+  game.CameraToggleEnabled = true;
+  game.ToggleCamera();
+  EXPECT_EQ(game.ActiveCamera, 1);
+  game.ToggleCamera();
+  EXPECT_EQ(game.ActiveCamera, 2);
+}
+
+TEST_F(GameFlow, AimingMouseOrbitsAndDolliesCameraOne) {
+  game.State = GameState::Aiming;
+  game.ActiveCamera = 2;
+  game.HandleViewMouse(1, 100, 100, 0.05f, 0.05f);
+  EXPECT_EQ(game.Camera(1).YawRate, 0.0f);  // top camera active: nothing
+
+  game.ActiveCamera = 1;
+  game.HandleViewMouse(1, 100, 100, 0, 0);  // a press: pivot on the cue ball, no turn
+  EXPECT_EQ(game.Camera(1).Pivot, h.balls.GetPosition(0));
+  EXPECT_EQ(game.Camera(1).YawRate, 0.0f);
+  game.HandleViewMouse(1, 100, 100, 0.01f, 0);
+  EXPECT_FLOAT_EQ(game.Camera(1).YawRate, 0.01f * 2 * 3.14159265f / 0.025f);
+
+  // Dolly: 0.15 from the cue ball, moving closer stops the camera.
+  game.Camera(1).LookAt({0, 0.05f, -1.15f}, {0, 0.05f, -1}, {0, 1, 0});
+  game.Camera(1).Velocity = {1, 1, 1};
+  game.HandleViewMouse(2, 100, 100, 0, -0.01f);
+  EXPECT_EQ(game.Camera(1).Velocity, Vector3{});
+  game.HandleViewMouse(2, 100, 100, 0, 0.01f);  // moving away is allowed
+  EXPECT_LT(game.Camera(1).Velocity.z, 0.0f);
+}
+
+TEST_F(GameFlow, BallInHandPlacementAndConfirmation) {
+  game.State = GameState::BallInHand;
+  game.ActiveCamera = 2;
+  // The cue ball dropped into pocket 1: back at its centre, outside the area.
+  const Vector3 pocket = game.Pockets[0];
+  h.balls.SetPosition(0, {pocket.x, 0, pocket.z});
+  Click(10, 10);
+  EXPECT_EQ(game.State, GameState::BallInHand);
+
+  float x, y;
+  ScreenOf(game, {0.2f, 0.05f, -0.5f}, x, y);
+  MoveMouse(x, y);
+  const Vector3 placed = h.balls.GetPosition(0);
+  // Unprojection through two inverted matrices: a few 1e-6 of table units.
+  EXPECT_NEAR(placed.x, 0.2f, 1e-4);
+  EXPECT_EQ(placed.y, 0.05f);
+  EXPECT_NEAR(placed.z, -0.5f, 1e-4);
+
+  // Over the apex ball of the rack, or outside the area: the cue ball stays.
+  ScreenOf(game, h.balls.GetPosition(15), x, y);
+  MoveMouse(x, y);
+  EXPECT_EQ(h.balls.GetPosition(0), placed);
+  ScreenOf(game, {0.72f, 0.05f, 0}, x, y);
+  MoveMouse(x, y);
+  EXPECT_EQ(h.balls.GetPosition(0), placed);
+
+  Click(0, 0);  // anywhere: the cue ball already lies inside
+  EXPECT_EQ(game.State, GameState::StartTurn);
+}
+
+TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
+  for (int ball : {1, 3, 7, 9, 10, 14, 15}) h.balls.SetPocket(ball, 2);
+  h.balls.CommitPocketedBalls();
+  game.Player(1).Group = BallGroup::Red;
+  game.State = GameState::BallInHand;
+  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
+  game.HandleBallInHand();
+  EXPECT_EQ(game.Player(1).Group, BallGroup::Eight);
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.ActiveCamera, 2);
+
+  game.SetNameEightBallPocket(true);
+  game.State = GameState::BallInHand;
+  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
+  game.HandleBallInHand();
+  EXPECT_EQ(game.State, GameState::StartNominatePocket);
+}
+
+TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
+  game.AbortLoop = false;  // as the shot's handler leaves it
+  game.Foul = true;
+  game.CurrentPlayer = 2;
+  game.ActiveCamera = 1;
+  game.HandleStartBallInHand();
+  EXPECT_EQ(h.renderer.frames, 21u + 101u);
+  EXPECT_EQ(game.State, GameState::BallInHand);
+  EXPECT_EQ(game.ActiveCamera, 2);
+  EXPECT_FALSE(game.Foul);
+  EXPECT_EQ(h.window.labelFontSize, 12);
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{2, 0, 0}));
+
+  h.renderer.frames = 0;
+  game.HandleStartBallInHand();  // camera 2 active, no foul: 31 frames
+  EXPECT_EQ(h.renderer.frames, 31u);
+}
+
+TEST_F(GameFlow, NamingAPocket) {
+  game.State = GameState::NominatePocket;
+  game.ActiveCamera = 2;
+  const Vector3 p3 = game.Pockets[2];
+  // 0.11 from pocket 3's centre towards the table's middle: no pocket there.
+  const Vector3 off = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.11f));
+  ClickWorld(off);
+  EXPECT_EQ(game.State, GameState::NominatePocket);
+  EXPECT_EQ(game.NamedPocket, 0);
+  game.HandleViewMouse(0, 0, 0, 0, 0);  // only the left button names
+  const Vector3 near = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.09f));
+  ClickWorld(near);
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.NamedPocket, 3);
+  EXPECT_EQ(game.Arrow.Position, (Vector3{p3.x, 0.1f, p3.z}));
+
+  game.HandleNominatePocket();  // State already changed: closing steps only
+  EXPECT_TRUE(game.Arrow.Visible);
+  EXPECT_TRUE(game.CameraToggleEnabled);
+}
+
+TEST_F(GameFlow, ChoosingAColour) {
+  game.CurrentPlayer = 2;
+  game.State = GameState::ChooseColour;
+  const ScreenSticker& red = game.Sticker(kStickerRed);
+  const float redX = red.Translation.x + 10, redY = red.Translation.y + 10;
+  MoveMouse(redX, redY);
+  EXPECT_TRUE(red.Hovered);
+  EXPECT_FALSE(game.Sticker(kStickerYellow).Hovered);
+  Click(5, 5);
+  EXPECT_EQ(game.State, GameState::ChooseColour);
+  EXPECT_EQ(game.Player(2).Group, BallGroup::None);
+  Click(redX, redY);
+  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.Player(2).Group, BallGroup::Red);
+  EXPECT_EQ(game.Player(1).Group, BallGroup::Yellow);
+}
+
+TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
+  game.State = GameState::ChooseColour;
+  const ScreenSticker& yellow = game.Sticker(kStickerYellow);
+  const float x = yellow.Translation.x + 1, y = yellow.Translation.y + 1;
+  bool shown = false;
+  h.renderer.onFrame = [&] { shown = Visible(kStickerChooseColour) && Visible(kStickerRed); };
+  h.window.At(h.window.Pumps() + 3, [x, y](GameControl& c) { c.HandleViewMouse(1, x, y, 0, 0); });
+  game.HandleChooseColour();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(yellow.PulseSpeed, 10.0f);
+  EXPECT_EQ(yellow.PulseColourB, (Vector4{1, 1, 1, 0}));
+  EXPECT_EQ(game.Player(1).Group, BallGroup::Yellow);
+  EXPECT_FALSE(Visible(kStickerChooseColour));
+  EXPECT_TRUE(Visible(kStickerPlayer1));  // stays until the next turn hides it
+}
+
+TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
+  game.AbortLoop = false;  // as the shot's handler leaves it
+  game.Foul = true;
+  game.Winner = 2;
+  game.ActiveCamera = 1;
+  game.State = GameState::GameOver;
+  game.HandleGameOver();
+  EXPECT_EQ(h.renderer.frames, 21u + 101u);
+  EXPECT_EQ(game.State, GameState::WaitNewGame);
+  EXPECT_TRUE(Visible(kStickerPlayer2));
+  EXPECT_TRUE(Visible(kStickerWins));
+  EXPECT_FALSE(Visible(kStickerFoul));
+  EXPECT_EQ(h.window.labelFontSize, 16);
+  EXPECT_EQ(h.window.labelCaption, "F2 开始新游戏, ESC 退出游戏.");
+  EXPECT_FALSE(game.CameraToggleEnabled);
+}
+
+TEST(GamePacing, FramesLastAtLeast25MillisecondsAndSlowOnesAreNotPadded) {
+  HeadlessGame h(0.5, 0xFFFFFF00u);  // the 32-bit count wraps during the approach
+  h.game.NewGame();
+  std::vector<std::uint32_t> starts;
+  h.renderer.onFrame = [&] {
+    starts.push_back(h.game.FrameTick);
+    if (starts.size() == 5) h.clock.Advance(40);  // a slow frame
+  };
+  h.game.HandleStartTurn();
+  ASSERT_EQ(starts.size(), 101u);
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    const std::uint32_t gap = starts[i] - starts[i - 1];
+    if (i == 5) {
+      EXPECT_EQ(gap, 40u);  // followed at once
+    } else {
+      EXPECT_EQ(gap, 25u) << i;
+    }
+  }
+}
+
+TEST(GamePacing, WaitUntilAcrossTheWrapSleepsThenPolls) {
+  FakeClock clock(0xFFFFFFF0u);
+  ScriptedWindow window;
+  SilentSound sound;
+  CountingRenderer renderer;
+  Game game(clock, window, sound, renderer);
+  game.WaitUntil(0xFFFFFFF0u + 25);  // 9 after the wrap
+  EXPECT_EQ(clock.TickCount(), 9u);
+  EXPECT_EQ(clock.SleepCalls(), 3u);  // one long sleep, then two short polls
+  game.WaitUntil(5);                  // already past: no wait at all
+  EXPECT_EQ(clock.TickCount(), 9u);
+}
+
+TEST(GameFailure, OneErrorBoxThenShutdown) {
+  HeadlessGame h;
+  int released = 0;
+  h.game.SetReleaseHook([&] { ++released; });
+  const int status = h.game.RunGuarded(
+      [] { throw GameError(kErrorDevice, "Unable to create device."); }, [] {});
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(h.window.errorBoxes.size(), 1u);
+  EXPECT_EQ(h.window.errorBoxes[0].first, " Error");
+  EXPECT_EQ(h.window.errorBoxes[0].second, "Unable to create device.. Bailing out...");
+  EXPECT_EQ(released, 1);
+  h.game.Shutdown();
+  EXPECT_EQ(released, 1);
+}
+
+TEST(GameFailure, ErrorInsideAHandlerEndsTheRun) {
+  HeadlessGame h;
+  int released = 0;
+  h.game.SetReleaseHook([&] { ++released; });
+  h.renderer.onFrame = [] { throw std::runtime_error("Device lost"); };
+  const int status = h.game.RunGuarded([] {}, [] {});
+  EXPECT_EQ(status, 1);
+  ASSERT_EQ(h.window.errorBoxes.size(), 1u);
+  EXPECT_EQ(h.window.errorBoxes[0].second, "Device lost. Bailing out...");
+  EXPECT_EQ(released, 1);
+}
+
+TEST(GameExit, RequestExitEndsTheLoopWithoutAnotherHandler) {
+  HeadlessGame h;
+  h.window.At(50, [](GameControl& c) { c.RequestExit(); });
+  int released = 0;
+  h.game.SetReleaseHook([&] { ++released; });
+  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(h.window.Pumps(), 50u);
+  EXPECT_EQ(released, 1);
+}
+
+TEST(StickerPlaces, FollowTheViewSize) {
+  HeadlessGame h;  // view 766 x 424: ViewWidth 765
+  EXPECT_EQ(h.game.ViewWidth, 765);
+  EXPECT_EQ(h.game.ViewHeight, 424);
+  EXPECT_EQ(h.game.Sticker(1).Translation.x, 230.0f);
+  EXPECT_EQ(h.game.Sticker(1).Translation.y, 170.0f);
+  EXPECT_FLOAT_EQ(h.game.Camera(1).Aspect, 424.0f / 765.0f);
+  const auto narrower = StickerPlaces(764, 424);
+  EXPECT_EQ(narrower[0].X, 229.5f);
+  EXPECT_EQ(narrower[9].X, (764.0f - 131 + 200) / 2);
+  EXPECT_EQ(narrower[7].Y, (424.0f - 43) / 2 + 60);
+}
+
+}  // namespace
+}  // namespace vellicor

@@ -1,0 +1,302 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "window/font_choice.h"
+#include "window/form_handlers.h"
+#include "window/form_layout.h"
+#include "window/power_indicator.h"
+#include "window/power_picture.h"
+
+namespace vellicor {
+namespace {
+
+using ::testing::InSequence;
+using ::testing::StrictMock;
+
+float ExpectedPower(double indicatorX) { return static_cast<float>((indicatorX + 1) / 210 * 7); }
+
+TEST(PowerIndicator, StartsInTheMiddle) {
+  PowerIndicator indicator;
+  EXPECT_EQ(indicator.IndicatorX(), 114);
+  EXPECT_EQ(indicator.Power(), ExpectedPower(114));
+}
+
+TEST(PowerIndicator, LeftButtonPlacesAndClampsTheDiamond) {
+  struct Case {
+    float x;
+    float indicatorX;
+  };
+  const Case cases[] = {{0, 9}, {-50, 9}, {124, 114}, {239, 219}, {1000, 219}, {60.5f, 50.5f}};
+  for (const Case& c : cases) {
+    PowerIndicator indicator;
+    EXPECT_TRUE(indicator.HandleMouse(1, c.x));
+    EXPECT_EQ(indicator.IndicatorX(), c.indicatorX) << "x " << c.x;
+    EXPECT_EQ(indicator.Power(), ExpectedPower(c.indicatorX)) << "x " << c.x;
+  }
+  PowerIndicator ends;
+  ends.HandleMouse(1, 0);
+  EXPECT_FLOAT_EQ(ends.Power(), 1.0f / 3);
+  ends.HandleMouse(1, 1000);
+  EXPECT_FLOAT_EQ(ends.Power(), 22.0f / 3);
+}
+
+TEST(PowerIndicator, OtherButtonsChangeNothing) {
+  for (int button : {0, 2, 3, 4, 5}) {
+    PowerIndicator indicator;
+    EXPECT_FALSE(indicator.HandleMouse(button, 0));
+    EXPECT_EQ(indicator.IndicatorX(), 114);
+  }
+}
+
+// A 4 x 2 background, a 2 x 2 diamond whose left column is inside its mask.
+TEST(PowerPicture, MaskOrThenDiamondAndGivesTheVisibleDiamond) {
+  Picture range(1, 1);
+  range.At(0, 0)[0] = 200;  // dark red
+  Picture mask(2, 1), indicator(2, 1);
+  for (int c = 0; c < 3; ++c) {
+    mask.At(0, 0)[c] = 255;       // diamond
+    mask.At(1, 0)[c] = 0;         // surround
+    indicator.At(1, 0)[c] = 255;  // white surround
+  }
+  indicator.At(0, 0)[2] = 230;  // blue diamond
+  const Picture box = ComposePowerBox(range, mask, indicator, 4, 2, {1, 0, 2, 2});
+  for (int y = 0; y < 2; ++y) {
+    EXPECT_EQ(box.At(0, y)[0], 200);  // outside the rectangle: background
+    EXPECT_EQ(box.At(1, y)[0], 0);    // inside the mask: the diamond's colour
+    EXPECT_EQ(box.At(1, y)[2], 230);
+    EXPECT_EQ(box.At(2, y)[0], 200);  // white surround: background kept
+    EXPECT_EQ(box.At(2, y)[2], 0);
+    EXPECT_EQ(box.At(3, y)[0], 200);
+  }
+}
+
+TEST(PowerPicture, RectanglesOutsideTheBoxAreClipped) {
+  Picture range(1, 1), mask(1, 1), indicator(1, 1);
+  const Picture box = ComposePowerBox(range, mask, indicator, 3, 3, {2, 2, 10, 10});
+  EXPECT_EQ(box.width, 3);
+  EXPECT_EQ(box.rgb.size(), 27u);
+}
+
+constexpr LabelSizes kLabels{127, 41, 253, 50};
+
+TEST(FormLayout, LoadGivesTheStartUpViewOf766By424) {
+  const FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+  const PixelRect view = ToPixels(layout.Picture1, 766, 530);
+  EXPECT_EQ(view.width, 766);
+  EXPECT_EQ(view.height, 424);
+  EXPECT_EQ(layout.imgPanel.top, 600);
+  EXPECT_EQ(layout.picPower.top, 620);
+  EXPECT_EQ(layout.picPower.left, 20);
+  EXPECT_EQ(layout.lblShoot.top, 640);
+  EXPECT_FLOAT_EQ(layout.lblShoot.left, (1000 - 127 * 1000.0f / 766) / 2);
+  EXPECT_FLOAT_EQ(layout.lblPlayer.left, 1000 - 253 * 1000.0f / 766 - 20);
+  EXPECT_EQ(layout.lblPlayer.top, 620);
+}
+
+TEST(FormLayout, ResizePlacesThePanelAgain) {
+  FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+  LayoutOnResize(layout, 1200, 900, kLabels);
+  EXPECT_EQ(layout.imgPanel.top, 625);
+  EXPECT_EQ(layout.imgPanel.width, 1000);
+  EXPECT_EQ(layout.Picture1.height, 625);
+  EXPECT_EQ(layout.picPower.top, 637);
+  EXPECT_EQ(layout.lblShoot.top, 641);
+  EXPECT_EQ(layout.lblPlayer.top, 641);
+  // The labels keep their pixel size, so their extent in units shrinks.
+  EXPECT_FLOAT_EQ(layout.lblShoot.left, (1000 - 127 * 1000.0f / 1200) / 2);
+  EXPECT_FLOAT_EQ(layout.lblPlayer.left, 1000 - 253 * 1000.0f / 1200);
+  const PixelRect view = ToPixels(layout.Picture1, 1200, 900);
+  EXPECT_EQ(view.height, 750);
+  const PixelRect panel = ToPixels(layout.imgPanel, 1200, 900);
+  EXPECT_EQ(panel.top + panel.height, 930);  // 25 units below the client area
+}
+
+TEST(ViewMotion, BoundsIncludedAndDifferencesScaled) {
+  struct Case {
+    float x, y;
+    bool inside;
+  };
+  const Case cases[] = {{0, 0, true},     {766, 424, true},  {766.5f, 10, false},
+                        {-1, 10, false},  {10, 424.5f, false}, {10, -0.5f, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MeasureViewMotion(0, 0, c.x, c.y, 766, 424).inside, c.inside) << c.x << "," << c.y;
+  }
+  const ViewMotion motion = MeasureViewMotion(100, 50, 176.6f, 10, 766, 424);
+  EXPECT_EQ(motion.dx, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2));
+  EXPECT_EQ(motion.dy, static_cast<float>(-40.0 / 424 * 0.2));
+}
+
+class MockGame : public GameControl {
+ public:
+  MOCK_METHOD(void, NewGame, (), (override));
+  MOCK_METHOD(void, LaunchCueBall, (float), (override));
+  MOCK_METHOD(void, HandleViewMouse, (int, float, float, float, float), (override));
+  MOCK_METHOD(void, ToggleCamera, (), (override));
+  MOCK_METHOD(void, RequestExit, (), (override));
+  MOCK_METHOD(void, SetVolume, (float), (override));
+  MOCK_METHOD(void, SetNameEightBallPocket, (bool), (override));
+  MOCK_METHOD(void, SetToggleCameraAfterLaunch, (bool), (override));
+};
+
+class FormHandlersTest : public ::testing::Test {
+ protected:
+  FormHandlersTest()
+      : handlers([this] { ended = true; }, [this](const char* url) { opened.push_back(url); }) {
+    EXPECT_CALL(game, SetVolume(-2000));
+    EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
+    handlers.Connect(game);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+  }
+  StrictMock<MockGame> game;
+  bool ended = false;
+  std::vector<std::string> opened;
+  FormHandlers handlers;
+};
+
+TEST_F(FormHandlersTest, LoadChecksBalancedVolumeAndTheCameraOption) {
+  EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeAverage));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::ToggleCamerasAfterLaunch));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::NameEightBallPocket));
+}
+
+TEST_F(FormHandlersTest, KeysAndTheThreeLaunchRoutesMakeTheSameCalls) {
+  handlers.PowerMouse(1, 0);
+  const float power = 1.0f / 3;
+  EXPECT_CALL(game, LaunchCueBall(power)).Times(3);
+  EXPECT_CALL(game, ToggleCamera());
+  EXPECT_CALL(game, NewGame());
+  handlers.KeyDown(kKeySpace);
+  handlers.ViewDoubleClick();
+  handlers.ShootClick();
+  handlers.KeyDown(kKeyTab);
+  handlers.KeyDown(kKeyF2);
+  handlers.KeyDown('A');  // other keys do nothing
+}
+
+TEST_F(FormHandlersTest, EscExitItemAndCloseAllAskTheGameToStopThenEnd) {
+  for (int route = 0; route < 3; ++route) {
+    ended = false;
+    EXPECT_CALL(game, RequestExit());
+    if (route == 0) handlers.KeyDown(kKeyEscape);
+    if (route == 1) handlers.MenuClick(MenuCommand::GameExit);
+    if (route == 2) handlers.Unload();
+    EXPECT_TRUE(ended);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+  }
+}
+
+TEST_F(FormHandlersTest, VolumeItemsCheckOneAtATime) {
+  const MenuCommand items[] = {MenuCommand::VolumeMute, MenuCommand::VolumeQuiet,
+                               MenuCommand::VolumeAverage, MenuCommand::VolumeLoud};
+  const float levels[] = {-4000, -3000, -2000, -1000};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_CALL(game, SetVolume(levels[i]));
+    handlers.MenuClick(items[i]);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
+  }
+}
+
+TEST_F(FormHandlersTest, HiddenOptionsFlipTheirMarks) {
+  EXPECT_CALL(game, SetNameEightBallPocket(true));
+  EXPECT_CALL(game, SetToggleCameraAfterLaunch(false));
+  EXPECT_CALL(game, ToggleCamera());
+  handlers.MenuClick(MenuCommand::NameEightBallPocket);
+  handlers.MenuClick(MenuCommand::ToggleCamerasAfterLaunch);
+  handlers.MenuClick(MenuCommand::ToggleCameras);
+  EXPECT_TRUE(FormHandlers::Hidden(MenuCommand::ToggleCameras));
+  EXPECT_FALSE(FormHandlers::Hidden(MenuCommand::VolumeLoud));
+}
+
+TEST_F(FormHandlersTest, WebEntryOpensTheBuildAddressOnly) {
+  handlers.MenuClick(MenuCommand::WebLink);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], VELLICOR_WEB_ADDRESS);
+}
+
+TEST_F(FormHandlersTest, ViewMouseDragForwardsAndSetsPointers) {
+  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  {
+    InSequence order;
+    EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
+    // Back inside after leaving: measured from the last position outside.
+    EXPECT_CALL(game, HandleViewMouse(1, 700, 100, static_cast<float>(-100.0f / 766 * 0.2),
+                                      0));
+    EXPECT_CALL(game, HandleViewMouse(3, 710, 100, static_cast<float>(10.0f / 766 * 0.2), 0));
+  }
+  handlers.ViewMouseDown(1, 100, 100);
+  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeAll);
+  handlers.ViewMouseMove(1, 800, 100, 766, 424);  // outside: not forwarded
+  EXPECT_EQ(handlers.LastMouseX(), 800);
+  handlers.ViewMouseMove(1, 700, 100, 766, 424);
+  handlers.SetMousePointers(kPointerArrow, kPointerCross, kPointerSizeNS);
+  handlers.ViewMouseMove(3, 710, 100, 766, 424);  // both buttons: pointer left as it is
+  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  handlers.ViewMouseUp();
+  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+}
+
+TEST_F(FormHandlersTest, RightDragShowsItsPointerAndUpRestoresTheNormalOne) {
+  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  EXPECT_CALL(game, HandleViewMouse(2, 5, 6, 0, 0));
+  handlers.ViewMouseDown(2, 5, 6);
+  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeNS);
+  handlers.ViewMouseUp();
+  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+}
+
+TEST(FormHandlers, InputBeforeTheGameIsAttachedReachesNothingButTheUnloadWorks) {
+  bool ended = false;
+  FormHandlers handlers([&] { ended = true; }, nullptr);
+  handlers.KeyDown(kKeySpace);
+  handlers.ViewMouseDown(1, 1, 1);
+  handlers.MenuClick(MenuCommand::GameNew);
+  handlers.KeyDown(kKeyEscape);
+  EXPECT_TRUE(ended);
+}
+
+TEST(MenuCaption, AccessKeysAreParsed) {
+  struct Case {
+    const char* caption;
+    const char* display;
+    char key;
+    std::size_t offset;
+  };
+  const Case cases[] = {
+      {"游戏(&G)", "游戏(G)", 'G', 7},
+      {"新游戏(&N)              F2", "新游戏(N)              F2", 'N', 10},
+      {"R&&D &web", "R&D web", 'W', 4},
+      {"plain", "plain", 0, 0},
+      {"end&", "end", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const MenuCaption parsed = ParseMenuCaption(c.caption);
+    EXPECT_EQ(parsed.display, c.display);
+    EXPECT_EQ(parsed.key, c.key) << c.caption;
+    EXPECT_EQ(parsed.keyOffset, c.offset) << c.caption;
+  }
+}
+
+TEST(FontChoice, OnlyTheFamilyAskedForCounts) {
+  EXPECT_TRUE(IsFamilyMatch("Impact", {"impact"}, "TrueType"));
+  EXPECT_TRUE(IsFamilyMatch("DejaVu Sans", {"DejaVu Sans", "DejaVu Sans Condensed"}, "TrueType"));
+  EXPECT_FALSE(IsFamilyMatch("Impact", {"D050000L"}, "Type 1"));  // fontconfig's dingbat guess
+  EXPECT_FALSE(IsFamilyMatch("Impact", {"Impact"}, "Type 1"));
+  EXPECT_TRUE(IsFamilyMatch("Noto Sans CJK SC", {"Noto Sans CJK SC"}, "CFF"));
+}
+
+TEST(FontChoice, RasterSizeMakesTheEmTheSizeAskedFor) {
+  // DejaVu Sans: ascent 1901, descent -483, 2048 units per em.
+  EXPECT_FLOAT_EQ(RasterSizeForEm(32, 1901, -483, 2048), 32.0f * 2384 / 2048);
+  EXPECT_FLOAT_EQ(RasterSizeForEm(12, 0, 0, 0), 12);
+}
+
+TEST(FontChoice, CodePointsOfUtf8) {
+  EXPECT_EQ(CodePoints("A发"), (std::vector<unsigned>{0x41, 0x53D1}));
+  EXPECT_EQ(CodePoints(std::string("\xff") + "B"), (std::vector<unsigned>{0x42}));
+}
+
+}  // namespace
+}  // namespace vellicor

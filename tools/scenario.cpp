@@ -1,0 +1,194 @@
+#include "scenario.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace vellicor {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
+
+double Number(const json& value, const std::string& where) {
+  if (!value.is_number()) Fail(where + ": expected a number");
+  const double number = value.get<double>();
+  if (!std::isfinite(number)) Fail(where + ": not a finite number");
+  return number;
+}
+
+// A float32 value that stays finite once narrowed.
+float Single(const json& value, const std::string& where) {
+  const double number = Number(value, where);
+  const float single = static_cast<float>(number);
+  if (!std::isfinite(single)) Fail(where + ": out of the single-precision range");
+  return single;
+}
+
+long Integer(const json& value, const std::string& where, long low, long high) {
+  if (!value.is_number_integer()) Fail(where + ": expected an integer");
+  long number = 0;
+  if (value.is_number_unsigned()) {
+    const auto u = value.get<unsigned long long>();
+    if (u > static_cast<unsigned long long>(high)) {
+      Fail(where + ": must lie in " + std::to_string(low) + ".." + std::to_string(high));
+    }
+    number = static_cast<long>(u);
+  } else {
+    number = value.get<long>();
+  }
+  if (number < low || number > high) {
+    Fail(where + ": must lie in " + std::to_string(low) + ".." + std::to_string(high));
+  }
+  return number;
+}
+
+bool Boolean(const json& value, const std::string& where) {
+  if (!value.is_boolean()) Fail(where + ": expected true or false");
+  return value.get<bool>();
+}
+
+Vector3 Triple(const json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) Fail(where + ": expected [x, y, z]");
+  return MakeVector3(Single(value[0], where + "[0]"), Single(value[1], where + "[1]"),
+                     Single(value[2], where + "[2]"));
+}
+
+void CheckKeys(const json& object, const std::set<std::string>& allowed, const std::string& where) {
+  for (const auto& item : object.items()) {
+    if (!allowed.count(item.key())) Fail(where + ": unknown key \"" + item.key() + "\"");
+  }
+}
+
+BallOverride ParseBall(const json& value, const std::string& where) {
+  if (!value.is_object()) Fail(where + ": expected an object");
+  CheckKeys(value, {"ball", "position", "velocity", "on_table"}, where);
+  if (!value.contains("ball")) Fail(where + ": missing \"ball\"");
+  BallOverride ball;
+  ball.Ball = static_cast<int>(Integer(value["ball"], where + ".ball", 0, kBallCount - 1));
+  if (value.contains("position")) ball.Position = Triple(value["position"], where + ".position");
+  if (value.contains("velocity")) ball.Velocity = Triple(value["velocity"], where + ".velocity");
+  if (value.contains("on_table")) ball.OnTable = Boolean(value["on_table"], where + ".on_table");
+  return ball;
+}
+
+PlayersSetup ParsePlayers(const json& value) {
+  if (!value.is_object()) Fail("players: expected an object");
+  CheckKeys(value, {"current", "groups", "name_eight_pocket", "named_pocket"}, "players");
+  PlayersSetup players;
+  if (value.contains("current")) {
+    players.Current = static_cast<int>(Integer(value["current"], "players.current", 1, 2));
+  }
+  if (value.contains("groups")) {
+    const json& groups = value["groups"];
+    if (!groups.is_array() || groups.size() != 2) Fail("players.groups: expected [g1, g2]");
+    for (int k = 0; k < 2; ++k) {
+      players.Groups[k] = static_cast<int>(
+          Integer(groups[k], "players.groups[" + std::to_string(k) + "]", -1, 2));
+    }
+  }
+  if (value.contains("name_eight_pocket")) {
+    players.NameEightPocket = Boolean(value["name_eight_pocket"], "players.name_eight_pocket");
+  }
+  if (value.contains("named_pocket")) {
+    players.NamedPocket = static_cast<int>(Integer(value["named_pocket"], "players.named_pocket", 0, 6));
+  }
+  return players;
+}
+
+}  // namespace
+
+Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::exception& error) {
+    // nlohmann's messages are one line.
+    Fail(std::string("invalid JSON: ") + error.what());
+  }
+  if (!root.is_object()) Fail("the scenario must be a JSON object");
+
+  std::set<std::string> allowed = {"rack", "balls", "cue_velocity", "max_ticks", "players", "trace"};
+  allowed.insert(extraKeys.begin(), extraKeys.end());
+  CheckKeys(root, allowed, "scenario");
+
+  Scenario scenario;
+  if (root.contains("rack")) {
+    const double u = Number(root["rack"], "rack");
+    if (!(u >= 0 && u < 1)) Fail("rack: must lie in [0, 1)");
+    scenario.Rack = u;
+  }
+  if (root.contains("balls")) {
+    const json& balls = root["balls"];
+    if (!balls.is_array()) Fail("balls: expected a list");
+    for (std::size_t k = 0; k < balls.size(); ++k) {
+      scenario.Balls.push_back(ParseBall(balls[k], "balls[" + std::to_string(k) + "]"));
+    }
+  }
+  if (root.contains("cue_velocity")) scenario.CueVelocity = Triple(root["cue_velocity"], "cue_velocity");
+  if (root.contains("max_ticks")) {
+    scenario.MaxTicks = Integer(root["max_ticks"], "max_ticks", 0, 100000000);
+  }
+  if (root.contains("players")) scenario.Players = ParsePlayers(root["players"]);
+  if (root.contains("trace")) scenario.Trace = Boolean(root["trace"], "trace");
+  for (const std::string& key : extraKeys) {
+    if (root.contains(key)) scenario.Extra[key] = root[key];
+  }
+  return scenario;
+}
+
+Scenario LoadScenario(const std::string& path, const std::set<std::string>& extraKeys) {
+  std::string text;
+  if (path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    if (std::cin.bad()) Fail("standard input: cannot be read");
+  } else {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) Fail(path + ": cannot be opened (" + std::strerror(errno) + ")");
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad()) Fail(path + ": cannot be read");
+    text = content.str();
+  }
+  try {
+    return ParseScenario(text, extraKeys);
+  } catch (const ScenarioError& error) {
+    Fail((path == "-" ? std::string("standard input") : path) + ": " + error.what());
+  }
+}
+
+void ApplyScenario(const Scenario& scenario, PoolBalls& balls) {
+  if (scenario.Rack) {
+    const double u = *scenario.Rack;
+    balls.SetRandomSource([u] { return u; });
+    balls.RackBalls();
+  } else {
+    // No rack: an empty table, every ball off it until listed.
+    balls.SinkTicks = 20;
+    for (BallRecord& ball : balls.BallRecords) {
+      ball.Matrix = IdentityMatrix();
+      ball.Velocity = {};
+      ball.AngularVelocity = {};
+      ball.Pocket = 0;
+      ball.SinkCounter = static_cast<std::int16_t>(balls.SinkTicks + 1);
+    }
+  }
+  for (const BallOverride& override : scenario.Balls) {
+    BallRecord& ball = balls.BallRecords[override.Ball];
+    ball.Pocket = 0;
+    ball.SinkCounter = override.OnTable ? 0 : static_cast<std::int16_t>(balls.SinkTicks + 1);
+    if (override.Position) balls.SetPosition(override.Ball, *override.Position);
+    ball.Velocity = override.Velocity;
+  }
+  if (scenario.CueVelocity) balls.SetCueVelocity(*scenario.CueVelocity);
+  balls.AnyMoving = true;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,66 @@
+// Shot scenarios of the headless tools: the JSON object that sets up the ball
+// set (rack, ball overrides, the cue ball's velocity) and the match state
+// before a shot. This is the edge where outside input enters: everything is
+// checked here, so the physics and the rules can trust what they get.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/math.h"
+#include "physics/pool_balls.h"
+
+namespace vellicor {
+
+// Bad scenario input; the message is one line naming what is wrong.
+class ScenarioError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct BallOverride {
+  int Ball = 0;                       // 0..15
+  std::optional<Vector3> Position;    // table units; default: where the ball is
+  Vector3 Velocity{};                 // units per second
+  bool OnTable = true;
+};
+
+// The match state before the shot, for the rules' verdict.
+struct PlayersSetup {
+  int Current = 1;                    // 1 or 2
+  int Groups[2] = {0, 0};             // BallGroup values -1, 0, 1
+  bool NameEightPocket = false;
+  int NamedPocket = 0;                // 0..6
+};
+
+struct Scenario {
+  std::optional<double> Rack;         // u in [0, 1)
+  std::vector<BallOverride> Balls;
+  std::optional<Vector3> CueVelocity; // units per second
+  long MaxTicks = 10000;
+  PlayersSetup Players;
+  bool Trace = true;
+  // Keys the caller allowed on top of the common ones, unchecked, for the
+  // caller to read.
+  nlohmann::json Extra = nlohmann::json::object();
+};
+
+// Parses and checks one scenario object. extraKeys are top-level keys that a
+// tool adds of its own; any other unknown key is an error. Throws ScenarioError.
+Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys = {});
+
+// Reads the whole file ("-" for standard input) and parses it. Throws
+// ScenarioError naming the file when it cannot be read.
+Scenario LoadScenario(const std::string& path, const std::set<std::string>& extraKeys = {});
+
+// Sets up a ball set (already through CreatePhysicalBalls) as the scenario
+// says: rack or every ball off the table, the overrides, the cue velocity,
+// and the set marked moving as a launch does.
+void ApplyScenario(const Scenario& scenario, PoolBalls& balls);
+
+}  // namespace vellicor

@@ -1,0 +1,124 @@
+// Developer program: the main window on its own, with a stand-in game that
+// prints every call the window makes and a painted stand-in for the 3D view.
+// The window's end-to-end test drives it under a virtual display.
+//
+//   vellicor-window-demo [--stand-ins]
+//
+// Pictures come from the program's folder; with --stand-ins, or when they
+// are not there, simple stand-in pictures are written to a temporary folder.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/ports.h"
+#include "platform/error.h"
+#include "window/frm_pool.h"
+#include "window/stand_in.h"
+
+namespace {
+
+using vellicor::FrmPool;
+
+class StubGame final : public vellicor::GameControl {
+ public:
+  explicit StubGame(FrmPool& window) : window_(window) {}
+
+  void NewGame() override {
+    std::printf("NewGame\n");
+    ballX_ = window_.ViewPixelWidth() / 2 - 150;
+    rolling_ = false;
+    camera_ = 1;
+    window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
+    window_.SetMousePointers(1, 5, 7);
+  }
+  void LaunchCueBall(float power) override {
+    std::printf("LaunchCueBall %.5f\n", power);
+    if (rolling_) return;
+    rolling_ = true;
+    speed_ = power * 2;
+    window_.SetMousePointers(1, 5, 5);
+  }
+  void HandleViewMouse(int button, float x, float y, float dx, float dy) override {
+    std::printf("HandleViewMouse %d %.1f %.1f %.6f %.6f\n", button, x, y, dx, dy);
+  }
+  void ToggleCamera() override {
+    std::printf("ToggleCamera\n");
+    camera_ = 3 - camera_;
+  }
+  void RequestExit() override { std::printf("RequestExit\n"); std::fflush(stdout); }
+  void SetVolume(float volume) override { std::printf("SetVolume %.0f\n", volume); }
+  void SetNameEightBallPocket(bool on) override { std::printf("SetNameEightBallPocket %d\n", on); }
+  void SetToggleCameraAfterLaunch(bool on) override {
+    std::printf("SetToggleCameraAfterLaunch %d\n", on);
+  }
+
+  // One frame of the stand-in game.
+  void Frame(vellicor::StandInView& view) {
+    if (rolling_) {
+      ballX_ += static_cast<int>(speed_);
+      if (ballX_ > window_.ViewPixelWidth() - 20) {
+        rolling_ = false;
+        window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
+        window_.SetMousePointers(0, 0, 0);
+      }
+    }
+    view.Paint(ballX_);
+    window_.SetViewTexture(view.Texture(), window_.ViewPixelWidth(), window_.ViewPixelHeight());
+    window_.Repaint();
+    if (!rolling_ && camera_ == 1) window_.DrawAimingGuide();
+  }
+
+ private:
+  FrmPool& window_;
+  int ballX_ = 0;
+  float speed_ = 0;
+  bool rolling_ = false;
+  int camera_ = 1;
+};
+
+std::string PictureFolder(bool standIns) {
+  namespace fs = std::filesystem;
+  const fs::path self = fs::read_symlink("/proc/self/exe").parent_path();
+  bool complete = true;
+  for (const char* name : {"Panel.bmp", "Icon.bmp", "PowerRange.bmp", "PowerIndicator.bmp",
+                           "PowerIndicatorMask.bmp"}) {
+    complete = complete && fs::exists(self / name);
+  }
+  if (complete && !standIns) return self.string();
+  char folder[] = "/tmp/vellicor-window-demo-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw vellicor::GameError(vellicor::kPlatformError, "mkdtemp");
+  vellicor::WriteStandInPictures(folder);
+  std::printf("StandInPictures %s\n", folder);
+  return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const bool standIns = argc > 1 && std::strcmp(argv[1], "--stand-ins") == 0;
+  try {
+    FrmPool window(PictureFolder(standIns));
+    StubGame game(window);
+    window.Connect(game);
+    vellicor::StandInView view(window.ViewPixelWidth(), window.ViewPixelHeight());
+    std::printf("ViewSize %d %d\n", window.ViewPixelWidth(), window.ViewPixelHeight());
+    game.NewGame();
+    window.Show();
+    auto next = std::chrono::steady_clock::now();
+    for (;;) {
+      next += std::chrono::milliseconds(25);
+      window.PumpEvents();
+      game.Frame(view);
+      std::this_thread::sleep_until(next);
+    }
+  } catch (const vellicor::GameError& error) {
+    vellicor::ShowErrorMessage(" Error", std::string(error.Description()) + ". Bailing out...");
+    return 1;
+  }
+}

@@ -1,6 +1,59 @@
+// Vellicor's entry: the start-up in its fixed order, the state loop, and the
+// one failure path. The window's unload ends the process from inside the
+// event pump, so a normal return from here only follows a failure.
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "game/game_scene.h"
+#include "game/start_up.h"
+#include "game/system_clock.h"
+#include "platform/error.h"
+#include "platform/gl_device.h"
+#include "platform/image_file.h"
+#include "view/device_setup.h"
+#include "view/sound_effects.h"
+#include "window/frm_pool.h"
 
 int main() {
-  std::puts("Vellicor is built; its game window is not there yet.");
-  return 0;
+  using namespace vellicor;
+  const std::string appPath = ExecutableFolder();
+
+  // The window loads before the error trap of the game is in place; its
+  // failure (no display, a missing picture) still gets one box and the end.
+  std::unique_ptr<FrmPool> window;
+  try {
+    window = std::make_unique<FrmPool>(appPath);
+  } catch (const std::exception& error) {
+    ShowErrorMessage(" Error", std::string(error.what()) + ". Bailing out...");
+    return 1;
+  }
+
+  SystemClock clock;
+  SoundEffects sound;
+  GameScene scene;
+  GameObjects objects;
+  Game game(clock, *window, sound, scene);
+  game.SetReleaseHook([&] { ReleaseGameObjects(game, objects); });
+  window->Connect(game);
+
+  const auto create = [&] {
+    game.SetViewSize(window->ViewPixelWidth(), window->ViewPixelHeight());
+    // The back buffer has the view's full pixel size; the viewport is one
+    // pixel narrower, as the game has always drawn.
+    std::unique_ptr<GlDevice> device = InitDevice(static_cast<std::uint32_t>(window->ViewPixelWidth()),
+                                                  static_cast<std::uint32_t>(window->ViewPixelHeight()));
+    GlDevice* gl = device.get();
+    device->SetPresentHandler([&window, gl] {
+      window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
+                             static_cast<int>(gl->BackBufferHeight()));
+      window->Repaint();
+    });
+    objects.Device = std::move(device);
+    CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
+    scene.Attach(game, objects.Device.get(), objects.Sprite.get());
+  };
+  return game.RunGuarded(create, [&] { window->Show(); });
 }

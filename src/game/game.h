@@ -60,7 +60,6 @@ inline constexpr int kStickerFoul = 7;
 inline constexpr int kStickerChooseColour = 8;
 inline constexpr int kStickerRed = 9;
 inline constexpr int kStickerYellow = 10;
-inline constexpr int kStickerCount = 10;
 
 // Where a sticker's picture comes from and where it sits on the view.
 struct StickerPlace {

@@ -7,10 +7,9 @@
 #include "game/math.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
+#include "view/screen_sticker.h"
 
 namespace vellicor {
-
-inline constexpr int kStickerCount = 10;  // stickers 1..10
 
 // What a frame shows; the game's module state behind a narrow face.
 class FrameScene {

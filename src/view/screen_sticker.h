@@ -19,6 +19,8 @@
 
 namespace vellicor {
 
+inline constexpr int kStickerCount = 10;  // stickers 1..10
+
 class ScreenSticker {
  public:
   // The place half of creation: top-left corner (x, y) and size in pixels of

@@ -887,8 +887,10 @@ void FrmPool::Impl::Paint() {
                         height - (view.top + view.height), view.left + view.width,
                         height - view.top, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
+    // The menus and the panel go onto the window too, not into the device's
+    // framebuffer that the guard binds back afterwards.
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   SDL_GL_SwapWindow(Window);
   LastPaint = SDL_GetTicks();
 }

@@ -1,0 +1,40 @@
+// The game's objects as one frame: what RenderFrame draws on every pass of a
+// state loop. The game calls it as its FrameRenderer; until the device and
+// the sprite are attached it draws nothing, as a frame with no device does.
+#pragma once
+
+#include "game/game.h"
+#include "game/ports.h"
+#include "platform/device.h"
+#include "platform/sprite.h"
+#include "view/render_frame.h"
+
+namespace vellicor {
+
+class GameScene final : public FrameScene, public FrameRenderer {
+ public:
+  // game must outlive the scene; device and sprite may be null (no drawing).
+  void Attach(Game& game, Device* device, Sprite* sprite);
+
+  // FrameRenderer
+  void RenderFrame() override;
+
+  // FrameScene
+  int ActiveCamera() const override;
+  Matrix4 ViewMatrix() const override;
+  Matrix4 ProjectionMatrix() const override;
+  Vector3 EyePosition() const override;
+  void DrawTable() override;
+  void DrawBalls() override;
+  bool StickerVisible(int index) const override;
+  void DrawSticker(int index, Sprite& sprite) override;
+  Vector3 ArrowPosition() const override;
+  void DrawArrow(const Vector3& eye, const Vector3& upReference) override;
+
+ private:
+  Game* game_ = nullptr;
+  Device* device_ = nullptr;
+  Sprite* sprite_ = nullptr;
+};
+
+}  // namespace vellicor

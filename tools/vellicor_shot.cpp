@@ -7,30 +7,23 @@
 // The scenario is the simulator's, plus "simulate_ticks", "view", "camera",
 // "stickers" and "arrow". Bad input: one line on standard error, exit status
 // 2, no picture written.
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
+#include "game/game.h"
+#include "game/game_scene.h"
+#include "game/headless.h"
+#include "game/start_up.h"
 #include "platform/error.h"
 #include "platform/gl_device.h"
 #include "platform/image_file.h"
 #include "platform/offscreen.h"
-#include "platform/sprite.h"
 #include "scenario.h"
-#include "shot_sticker_places.h"
-#include "table/pool_table.h"
 #include "view/device_setup.h"
-#include "view/pool_billboard.h"
-#include "view/pool_camera.h"
-#include "view/render_frame.h"
-#include "view/screen_sticker.h"
 
 namespace vellicor {
 namespace {
@@ -116,85 +109,39 @@ ShotSetup ReadSetup(const std::string& path) {
   return setup;
 }
 
-// The frame's objects, as the game's module would hold them.
-class ShotScene : public FrameScene {
- public:
-  ShotScene(PoolTable& table, PoolBalls& balls, std::array<PoolCamera, 2>& cameras, int active,
-            std::array<ScreenSticker, kStickerCount>& stickers, PoolBillboard& arrow)
-      : table_(table), balls_(balls), cameras_(cameras), active_(active), stickers_(stickers), arrow_(arrow) {}
-
-  int ActiveCamera() const override { return active_; }
-  Matrix4 ViewMatrix() const override { return Camera().ViewMatrix(); }
-  Matrix4 ProjectionMatrix() const override { return Camera().ProjectionMatrix(); }
-  Vector3 EyePosition() const override { return Camera().Position(); }
-  void DrawTable() override { table_.DrawTable(); }
-  void DrawBalls() override { balls_.DrawBalls(); }
-  bool StickerVisible(int index) const override { return stickers_[index - 1].Visible; }
-  // A still picture: no pointer hovers, so the clock never matters.
-  void DrawSticker(int index, Sprite& sprite) override { stickers_[index - 1].DrawSticker(sprite, 0); }
-  Vector3 ArrowPosition() const override { return arrow_.Position; }
-  void DrawArrow(const Vector3& eye, const Vector3& upReference) override { arrow_.DrawBillboard(eye, upReference); }
-
- private:
-  const PoolCamera& Camera() const { return cameras_[active_ - 1]; }
-
-  PoolTable& table_;
-  PoolBalls& balls_;
-  std::array<PoolCamera, 2>& cameras_;
-  int active_;
-  std::array<ScreenSticker, kStickerCount>& stickers_;
-  PoolBillboard& arrow_;
-};
-
 int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   const std::string appPath = ExecutableFolder();
   const auto width = static_cast<std::uint32_t>(setup.ViewWidth);
   const auto height = static_cast<std::uint32_t>(setup.ViewHeight);
-  // The game's viewport is one pixel narrower than the view.
-  const std::int32_t viewWidth = setup.ViewWidth - 1;
-  const std::int32_t viewHeight = setup.ViewHeight;
 
+  // The game's own objects and start-up, with ports that neither wait nor play.
   OffscreenContext context;
-  std::unique_ptr<Device> device = InitDevice(width, height);
-  ClearFrame(*device);
-  device->SetViewport(Viewport{0, 0, static_cast<std::uint32_t>(viewWidth), static_cast<std::uint32_t>(viewHeight),
-                               0, 1});
-  const Light light = InitLights(*device);
+  FakeClock clock;
+  ScriptedWindow window;
+  SilentSound sound;
+  GameScene scene;
+  GameObjects objects;
+  Game game(clock, window, sound, scene);
+  game.SetViewSize(setup.ViewWidth, setup.ViewHeight);
+  objects.Device = InitDevice(width, height);
+  CreateGameObjects(game, objects, appPath, nullptr);
+  scene.Attach(game, objects.Device.get(), objects.Sprite.get());
 
-  std::array<PoolCamera, 2> cameras;
-  const float aspect = static_cast<float>(viewHeight) / static_cast<float>(viewWidth);
-  cameras[0].CreateCamera({0, 0.5f, -2}, {0, 0.1f, -1}, {0, 1, 0}, 10, 0.01f, aspect);
-  cameras[1].CreateCamera({0, 3, 0}, {0, 0, 0}, {1, 0, 0}, 10, 0.01f, aspect);
-  if (setup.PlaceCamera) cameras[setup.ActiveCamera - 1].LookAt(setup.Eye, setup.Target, setup.Up);
-
-  PoolTable table;
-  table.CreateTable(2, 4, *device, appPath, LightVector(light));
-  PoolBalls balls;
-  balls.CreateBalls(*device, appPath, LightVector(light));
-  ApplyScenario(setup.Shot, balls);
-  PoolCollisionController collisions;
-  collisions.CreateController(&balls, &table);
-  for (long tick = 0; tick < setup.SimulateTicks; ++tick) {
-    collisions.ResolveCollisions();
-    balls.MoveBalls();
+  if (setup.PlaceCamera) {
+    game.ActiveCamera = static_cast<std::int16_t>(setup.ActiveCamera);
+    game.Camera(setup.ActiveCamera).LookAt(setup.Eye, setup.Target, setup.Up);
   }
+  ApplyScenario(setup.Shot, objects.Balls);
+  for (long tick = 0; tick < setup.SimulateTicks; ++tick) {
+    objects.Collisions.ResolveCollisions();
+    objects.Balls.MoveBalls();
+  }
+  game.Arrow.Position = setup.ArrowPosition;
+  game.Arrow.Visible = setup.ShowArrow;
+  for (int index : setup.Stickers) game.Sticker(index).Visible = true;
 
-  PoolBillboard arrow;
-  arrow.CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, *device);
-  arrow.Position = setup.ArrowPosition;
-  arrow.Visible = setup.ShowArrow;
-
-  Sprite sprite(*device);
-  std::array<ScreenSticker, kStickerCount> stickers;
-  const auto places = ShotStickerPlaces(viewWidth, viewHeight);
-  for (int i = 0; i < kStickerCount; ++i)
-    stickers[i].CreateSticker(AssetPath(appPath, places[i].File), kFmtA8R8G8B8, places[i].X, places[i].Y,
-                              places[i].Width, places[i].Height, 0xFFFFFFFFu, *device);
-  for (int index : setup.Stickers) stickers[index - 1].Visible = true;
-
-  ShotScene scene(table, balls, cameras, setup.ActiveCamera, stickers, arrow);
-  RenderFrame(device.get(), &sprite, scene);
-  WritePng(outPath, width, height, static_cast<GlDevice&>(*device).ReadPixels());
+  scene.RenderFrame();
+  WritePng(outPath, width, height, static_cast<GlDevice&>(*objects.Device).ReadPixels());
   return 0;
 }
 

@@ -101,6 +101,8 @@ echo "window $WIDTH x $HEIGHT at $X,$Y, view from y $VY"
 shoot_until game_start start_stickers 8 || fail "no Player1/Breaks stickers during the approach"
 shoot_until game_aiming aiming_view 20 || fail "no aiming view with the guide line after the approach"
 shot=$shots/game_aiming.png
+# The window alone, as the player sees it while aiming (fit for the README).
+convert "$shot" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/game_window.png"
 start_stickers "$shot" && fail "the start stickers stay after the approach"
 # The panel's brushed metal, the indicator's black ground, the labels' dark
 # text (the panel starts at the view's bottom, 424 pixels down).

@@ -22,6 +22,8 @@ struct BreakOverlap {
   float closestAtRest = 1;    // smallest centre distance once everything stopped
   int deepestTick = -1;       // tick after which the deepest overlap was seen
   int deepestA = -1, deepestB = -1;  // the pair
+  int deepTicks = 0;          // ticks after which some pair was deeper than a radius
+  int longestDeepRun = 0;     // most such ticks in a row
   int ticks = 0;
   bool atRest = false;
 };
@@ -46,6 +48,7 @@ class BreakSweep {
     balls_.SetCueVelocity(MakeVector3(static_cast<float>(7 * std::sin(a)), 0,
                                       static_cast<float>(7 * std::cos(a))));
     BreakOverlap result;
+    deepRun_ = 0;
     while (balls_.IsAnyBallMoving() && result.ticks < maxTicks) {
       controller_.ResolveCollisions();
       balls_.MoveBalls();
@@ -69,12 +72,14 @@ class BreakSweep {
   PoolCollisionController& Controller() { return controller_; }
 
  private:
-  void Measure(BreakOverlap& result) const {
+  void Measure(BreakOverlap& result) {
+    bool deep = false;
     for (int i = 0; i < kBallCount; ++i) {
       if (!InPlay(i)) continue;
       for (int j = i + 1; j < kBallCount; ++j) {
         if (!InPlay(j)) continue;
         const float depth = 2 * balls_.Radius - Distance(i, j);
+        deep = deep || depth > balls_.Radius;
         if (depth > result.deepest) {
           result.deepest = depth;
           result.deepestTick = result.ticks;
@@ -83,6 +88,9 @@ class BreakSweep {
         }
       }
     }
+    deepRun_ = deep ? deepRun_ + 1 : 0;
+    if (deep) ++result.deepTicks;
+    result.longestDeepRun = std::max(result.longestDeepRun, deepRun_);
   }
   float ClosestPair() const {
     float closest = 1;
@@ -98,6 +106,7 @@ class BreakSweep {
   PoolTable table_;
   PoolBalls balls_;
   PoolCollisionController controller_;
+  int deepRun_ = 0;
 };
 
 // Figures over the whole sweep.
@@ -106,6 +115,8 @@ struct SweepFigures {
   int deeperThanRadius = 0;  // breaks with a pair deeper than a radius at some tick
   int mergedAtRest = 0;      // breaks ending with two centres closer than 0.05
   int notAtRest = 0;         // breaks still moving at the tick limit
+  int deepTicks = 0;         // ticks, over all breaks, with a pair deeper than a radius
+  int deepForTwoTicks = 0;   // breaks with such a pair after two ticks in a row
   float deepest = 0;         // deepest overlap of all, table units
 };
 
@@ -119,6 +130,8 @@ inline SweepFigures RunWholeSweep() {
       if (r.deepest > 0.05f) ++figures.deeperThanRadius;
       if (r.closestAtRest < 0.05f) ++figures.mergedAtRest;
       if (!r.atRest) ++figures.notAtRest;
+      figures.deepTicks += r.deepTicks;
+      if (r.longestDeepRun >= 2) ++figures.deepForTwoTicks;
       figures.deepest = std::max(figures.deepest, r.deepest);
     }
   }

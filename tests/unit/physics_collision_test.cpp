@@ -379,7 +379,10 @@ TEST_F(CollisionTest, NoBallPassesThroughAnotherAtHighestPower) {
 // settings changes it. Updating kBreakHash is a deliberate act: do it only
 // when the physics is meant to change, and say why in the commit message.
 TEST_F(CollisionTest, GoldenBreakIsDeterministic) {
-  constexpr std::uint64_t kBreakHash = 16040388382304731620ull;  // 823 ticks
+  // Changed when balls sunk into each other began to be pushed apart: at tick
+  // 10 of this break balls 7 and 11 overlap by 0.005, and that correction
+  // changes the rest of the break (now 839 ticks, ball 4 into pocket 5).
+  constexpr std::uint64_t kBreakHash = 11015755065517896020ull;  // 839 ticks
   balls.RackBalls();  // u = 0.5
   balls.SetCueVelocity(MakeVector3(0, 0, 7));
   int ticks = 0;

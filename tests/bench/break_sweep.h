@@ -118,6 +118,7 @@ struct SweepFigures {
   int deepTicks = 0;         // ticks, over all breaks, with a pair deeper than a radius
   int deepForTwoTicks = 0;   // breaks with such a pair after two ticks in a row
   float deepest = 0;         // deepest overlap of all, table units
+  float deepestAtRest = 0;   // deepest overlap left when a break ended, table units
 };
 
 inline SweepFigures RunWholeSweep() {
@@ -133,6 +134,7 @@ inline SweepFigures RunWholeSweep() {
       figures.deepTicks += r.deepTicks;
       if (r.longestDeepRun >= 2) ++figures.deepForTwoTicks;
       figures.deepest = std::max(figures.deepest, r.deepest);
+      figures.deepestAtRest = std::max(figures.deepestAtRest, 2 * sweep.Balls().Radius - r.closestAtRest);
     }
   }
   return figures;

@@ -44,6 +44,8 @@ void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* tabl
   // Formed in double precision, kept as a single.
   const double contact = 2.0 * static_cast<double>(Radius);
   ContactDistanceSq = static_cast<float>(contact * contact);
+  const double overlapLimit = contact - kOverlapTolerance;
+  OverlapLimitSq = static_cast<float>(overlapLimit * overlapLimit);
 
   if (!table) FailCreation();
 
@@ -67,10 +69,6 @@ void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* tabl
     normals[0] = Cross(normals[2], up);
     normals[4] = Cross(normals[2], down);
   }
-
-  // Formed in double precision, kept as a single.
-  const double overlapLimit = contact - kOverlapTolerance;
-  OverlapLimitSq = static_cast<float>(overlapLimit * overlapLimit);
 
   FirstContactGroup = 0;
 }

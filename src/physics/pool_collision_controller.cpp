@@ -13,6 +13,12 @@ namespace {
 // these double bounds in double precision.
 constexpr double kTick = kTickSeconds;
 
+// How far two centres may sink below contact distance before they are pushed
+// apart, table units. Far above the rounding of balls racked or left touching
+// (0.1 apart in single precision, off by about 1e-8) and of centres put at
+// contact by the contact timing, far below anything a player could see.
+constexpr double kOverlapTolerance = 1e-4;
+
 [[noreturn]] void FailCreation() {
   throw GameError(kErrorCollisionController, "Unable to create the Collision Controller");
 }
@@ -38,6 +44,8 @@ void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* tabl
   // Formed in double precision, kept as a single.
   const double contact = 2.0 * static_cast<double>(Radius);
   ContactDistanceSq = static_cast<float>(contact * contact);
+  const double overlapLimit = contact - kOverlapTolerance;
+  OverlapLimitSq = static_cast<float>(overlapLimit * overlapLimit);
 
   if (!table) FailCreation();
 
@@ -123,6 +131,8 @@ void PoolCollisionController::ResolveBallContacts() {
         const float t1 = (-b - root) / (2 * a);
         const float t2 = (root - b) / (2 * a);
         t = t1 < t2 ? t1 : t2;
+      } else if (distanceSq < OverlapLimitSq) {
+        SeparateOverlap(i, j, dv, p1, p2);
       }
       if (!(0 <= t && t <= kTick)) continue;
 
@@ -147,6 +157,34 @@ void PoolCollisionController::ResolveBallContacts() {
       }
     }
   }
+}
+
+// A contact missed because of the order of the passes (a ball's velocity may
+// change after its pair with a neighbour was already looked at) lets the
+// motion tick drive one ball into another; left alone, the pair can end up
+// on one spot, where the line of centres vanishes and the two never part.
+// The pair is pushed apart along the line of centres, half each, back to
+// contact distance: positions only, so no energy is added, and the contact
+// rules then answer the pair as two touching balls.
+void PoolCollisionController::SeparateOverlap(int i, int j, const Vector3& dv, Vector3& p1,
+                                              Vector3& p2) {
+  const Vector3 dp = Minus(p1, p2);
+  const float distance = std::sqrt(SquaredHorizontal(dp));
+  Vector3 n{1, 0, 0};
+  if (distance > 0) {
+    n = {dp.x / distance, 0, dp.z / distance};
+  } else if (const float speed = std::sqrt(SquaredHorizontal(dv)); speed > 0) {
+    // Centres on one spot: ball i came in against its relative velocity, so
+    // it goes back that way.
+    n = {-dv.x / speed, 0, -dv.z / speed};
+  }
+  const Vector3 push = Times(n, (2 * Radius - distance) / 2);
+  // P1 may already have been advanced in this pass; the stored position
+  // takes the same push, so neither loses the other's step.
+  p1 = Plus(p1, push);
+  Positions[i] = Plus(Positions[i], push);
+  p2 = Minus(p2, push);
+  Positions[j] = p2;
 }
 
 // Balls from 0 up; for each, cushions 1 to 6 and then pockets 1 to 6, with the

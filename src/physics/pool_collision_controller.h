@@ -53,6 +53,9 @@ class PoolCollisionController {
   float Mass = 0, Radius = 0, Restitution = 0;
   // (2 x Radius)^2, squared distance of two centres at contact.
   float ContactDistanceSq = 0;
+  // Squared distance of two centres below which the pair counts as sunk into
+  // each other and is pushed apart: (2 x Radius - 1e-4)^2.
+  float OverlapLimitSq = 0;
   // Lines 1..5 of cushion k at [k - 1][s - 1]: point 1 and point 2 are both
   // the back of the cushion at its B end; 3 and 4 are the nose ends; 5 the
   // back at the A end.
@@ -78,6 +81,9 @@ class PoolCollisionController {
  private:
   void ResolveBallContacts();
   void ResolveCushionsAndPockets();
+  // Pushes balls i and j, sunk into each other, apart to contact distance;
+  // p1 and p2 are the pass's working positions, dv their relative velocity.
+  void SeparateOverlap(int i, int j, const Vector3& dv, Vector3& p1, Vector3& p2);
 };
 
 }  // namespace vellicor

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "../bench/break_sweep.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "platform/error.h"
@@ -117,17 +118,22 @@ TEST_F(CollisionTest, ContactBeyondTheTickWaits) {
   EXPECT_EQ(controller.GetFirstContactGroup(), 0);
 }
 
+// At every rack position: the touching neighbours of a row, 0.1 apart to
+// single-precision rounding, are neither struck nor pushed apart.
 TEST_F(CollisionTest, RackedBallsTouchingAtRestGetNoImpulse) {
-  for (auto& ball : balls.BallRecords) ball.SinkCounter = 0;
-  balls.SetVelocity(0, {});
-  const auto before = balls.BallRecords;
-  controller.ResolveCollisions();
-  EXPECT_EQ(controller.GetBallHitStrength(), 0.0f);
-  EXPECT_EQ(controller.GetCushionHitStrength(), 0.0f);
-  EXPECT_FALSE(controller.WasBallPocketed());
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(balls.BallRecords[i].Matrix, before[i].Matrix);
-    EXPECT_EQ(balls.BallRecords[i].Velocity, Vector3{});
+  for (int rack = 0; rack < 8; ++rack) {
+    SCOPED_TRACE(rack);
+    balls.SetRandomSource([rack] { return rack / 8.0; });
+    balls.RackBalls();
+    const auto before = balls.BallRecords;
+    controller.ResolveCollisions();
+    EXPECT_EQ(controller.GetBallHitStrength(), 0.0f);
+    EXPECT_EQ(controller.GetCushionHitStrength(), 0.0f);
+    EXPECT_FALSE(controller.WasBallPocketed());
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(balls.BallRecords[i].Matrix, before[i].Matrix);
+      EXPECT_EQ(balls.BallRecords[i].Velocity, Vector3{});
+    }
   }
 }
 
@@ -372,6 +378,75 @@ TEST_F(CollisionTest, NoBallPassesThroughAnotherAtHighestPower) {
   EXPECT_GT(closest, 0.08f);
 }
 
+// Balls sunk into each other, as a contact missed by the order of the passes
+// leaves them, are pushed apart to contact distance: positions only, with the
+// usual contact rules answering the pair afterwards.
+TEST_F(CollisionTest, BallsSunkIntoEachOtherArePushedApart) {
+  struct Case {
+    const char* what;
+    float x5, z5;  // ball 5, met first in the pair passes
+    Vector3 v5;
+    float x3, z3;
+    Vector3 v3;
+    float x5After, z5After, x3After, z3After;
+    Vector3 v5After, v3After;
+    float impulse;  // the tick's ball hit strength
+  };
+  const Case cases[] = {
+      // No line of centres and no relative motion: the pair parts along +x.
+      {"on one spot at rest", 0, 0, {}, 0, 0, {}, 0.05f, 0, -0.05f, 0, {}, {}, 0},
+      // Ball 5 came in along +z relative to ball 3, so it goes back towards
+      // -z, and the two then meet as touching balls: velocities exchanged.
+      {"on one spot, closing in", 0, 0, MakeVector3(0, 0, 1), 0, 0, {}, 0, -0.05f, 0, 0.05f, {},
+       MakeVector3(0, 0, 1), 0.1f},
+      // Already parting: pushed out, velocities untouched.
+      {"0.04 deep, parting", 0.03f, 0, MakeVector3(1, 0, 0), -0.03f, 0, MakeVector3(-1, 0, 0), 0.05f,
+       0, -0.05f, 0, MakeVector3(1, 0, 0), MakeVector3(-1, 0, 0), 0},
+      // Within the tolerance nothing moves.
+      {"4e-5 deep at rest", 0.04998f, 0, {}, -0.04998f, 0, {}, 0.04998f, 0, -0.04998f, 0, {}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(5, c.x5, c.z5, c.v5);
+    Put(3, c.x3, c.z3, c.v3);
+    controller.ResolveCollisions();
+    // Positions of order 0.05 formed by a subtraction and a halving in
+    // single precision: an ulp or two.
+    EXPECT_NEAR(balls.GetPosition(5).x, c.x5After, 1e-7f);
+    EXPECT_NEAR(balls.GetPosition(5).z, c.z5After, 1e-7f);
+    EXPECT_NEAR(balls.GetPosition(3).x, c.x3After, 1e-7f);
+    EXPECT_NEAR(balls.GetPosition(3).z, c.z3After, 1e-7f);
+    EXPECT_EQ(balls.GetPosition(5).y, kRadius);
+    EXPECT_EQ(balls.GetVelocity(5), c.v5After);
+    EXPECT_EQ(balls.GetVelocity(3), c.v3After);
+    EXPECT_EQ(controller.GetBallHitStrength(), c.impulse);
+  }
+}
+
+// Full-power breaks that, before sunk-in balls were pushed apart, ended with
+// two balls on (or nearly on) one spot. The whole sweep of 768 breaks runs in
+// the benchmark BM_RackSweepOverlaps.
+TEST(CollisionBreaks, NoBreakEndsWithBallsSunkIntoEachOther) {
+  const struct {
+    int rack, direction;
+  } breaks[] = {{0, 94}, {1, 80}, {2, 18}, {2, 40}, {4, 80}, {5, 11}, {5, 80}, {5, 89}, {6, 80}};
+  BreakSweep sweep;
+  for (const auto& b : breaks) {
+    SCOPED_TRACE(::testing::Message() << "rack " << b.rack << " direction " << b.direction);
+    const BreakOverlap result = sweep.Run(b.rack, b.direction);
+    ASSERT_TRUE(result.atRest);
+    // Pairs are pushed apart once more than 1e-4 inside contact distance;
+    // 1e-6 more for the rounding of the push.
+    EXPECT_GT(result.closestAtRest, 0.1f - 1e-4f - 1e-6f);
+    // A missed contact may still show for the one tick before it is answered.
+    EXPECT_LE(result.longestDeepRun, 1);
+  }
+  // The reproducer: balls 2 and 3 sank into each other after tick 29 and
+  // then stayed on one spot for good.
+  sweep.Run(0, 94, 31);
+  EXPECT_GT(sweep.Distance(2, 3), 0.0999f);
+}
+
 // Every ball's final state of a fixed break, reduced to a 64-bit FNV-1a hash
 // of the raw bytes of its matrix, velocity, angular velocity, pocket and sink
 // counter. Any change to the arithmetic of the motion or the contacts, the
@@ -379,7 +454,10 @@ TEST_F(CollisionTest, NoBallPassesThroughAnotherAtHighestPower) {
 // settings changes it. Updating kBreakHash is a deliberate act: do it only
 // when the physics is meant to change, and say why in the commit message.
 TEST_F(CollisionTest, GoldenBreakIsDeterministic) {
-  constexpr std::uint64_t kBreakHash = 16040388382304731620ull;  // 823 ticks
+  // Changed when balls sunk into each other began to be pushed apart: at tick
+  // 10 of this break balls 7 and 11 overlap by 0.005, and that correction
+  // changes the rest of the break (now 839 ticks, ball 4 into pocket 5).
+  constexpr std::uint64_t kBreakHash = 11015755065517896020ull;  // 839 ticks
   balls.RackBalls();  // u = 0.5
   balls.SetCueVelocity(MakeVector3(0, 0, 7));
   int ticks = 0;

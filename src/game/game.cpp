@@ -2,7 +2,6 @@
 // the pieces every handler shares, NewGame and the window's setters.
 #include "game/game.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "platform/error.h"
@@ -136,9 +135,8 @@ void Game::Dispatch(GameState state) {
 }
 
 void Game::ReportFailure(const std::string& description) {
-  const std::string text = description + ". Bailing out...";
-  std::fprintf(stderr, "Error: %s\n", text.c_str());
-  window_.ShowErrorBox(" Error", text);
+  // The box also writes its text to standard error, once.
+  window_.ShowErrorBox(" Error", description + ". Bailing out...");
 }
 
 void Game::Shutdown() {

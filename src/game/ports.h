@@ -46,7 +46,8 @@ class WindowPort {
   // Draws the aiming guide, a vertical line down the middle of the view,
   // over the picture presented last.
   virtual void DrawAimingGuide() = 0;
-  // One modal error box; blocks until the player dismisses it.
+  // One modal error box; blocks until the player dismisses it. Its text also
+  // goes to standard error, so a failure without a display is not silent.
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
 };
 

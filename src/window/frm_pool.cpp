@@ -53,11 +53,22 @@ std::string JoinPath(const std::string& folder, const char* name) {
   return folder + "/" + name;
 }
 
-Picture LoadPicture(const std::string& path) {
-  SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+// SDL reports a missing file as "Parameter 'src' is invalid", which tells the
+// player nothing; open the file first so the message names the real fault.
+SDL_Surface* LoadBmpSurface(const std::string& path) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (file == nullptr) {
+    throw GameError(kPlatformError, "Unable to load the picture " + path + ": file cannot be opened");
+  }
+  SDL_Surface* loaded = SDL_LoadBMP_RW(file, 1);
   if (loaded == nullptr) {
     throw GameError(kPlatformError, "Unable to load the picture " + path + ": " + SDL_GetError());
   }
+  return loaded;
+}
+
+Picture LoadPicture(const std::string& path) {
+  SDL_Surface* loaded = LoadBmpSurface(path);
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
   SDL_FreeSurface(loaded);
   if (rgb == nullptr) {
@@ -313,11 +324,7 @@ FrmPool::Impl::Impl(const std::string& appPath)
 
   // The window's own pictures, then the indicator's three in their order.
   PanelPicture = LoadPicture(JoinPath(AppPath, "Panel.bmp"));
-  SDL_Surface* icon = SDL_LoadBMP(JoinPath(AppPath, "Icon.bmp").c_str());
-  if (icon == nullptr) {
-    throw GameError(kPlatformError, "Unable to load the picture " + JoinPath(AppPath, "Icon.bmp") +
-                                        ": " + SDL_GetError());
-  }
+  SDL_Surface* icon = LoadBmpSurface(JoinPath(AppPath, "Icon.bmp"));
   IndicatorPicture = LoadPicture(JoinPath(AppPath, "PowerIndicator.bmp"));
   MaskPicture = LoadPicture(JoinPath(AppPath, "PowerIndicatorMask.bmp"));
   RangePicture = LoadPicture(JoinPath(AppPath, "PowerRange.bmp"));

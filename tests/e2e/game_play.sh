@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# End-to-end test of the real game as a player sees and hears it: the game
+# under a virtual display, driven with xdotool, checked by pixels of
+# screenshots, by the mixed sound that SDL's disk audio driver writes, and by
+# how the process ends.
+#   game_play.sh PROGRAM [SHOT_FOLDER]
+set -u
+prog=$1
+shots=${2:-$(mktemp -d)}
+
+if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
+  for tool in xvfb-run xdotool import convert compare; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIPPED: $tool is not installed (tools/install-deps.sh test)"
+      exit 77
+    fi
+  done
+  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$prog" "$shots"
+fi
+
+log=$shots/game_play.log
+audio=$shots/game_play_audio.raw
+pid=
+fail() {
+  echo "FAIL: $*"
+  echo "--- program output"; cat "$log"
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  exit 1
+}
+# Prints "r g b" of the screenshot's pixel at x y of the view.
+pixel() {
+  convert "$1" -crop "1x1+$((X + $2))+$((VY + $3))" +repage -depth 8 txt:- | tail -1 |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+# Counts the pixels of a view rectangle W H X Y whose channels are all light.
+light_pixels() {
+  convert "$1" -crop "$2x$3+$((X + $4))+$((VY + $5))" +repage -separate -evaluate-sequence min \
+    -threshold 70% -format '%[fx:round(mean*w*h)]' info:
+}
+is_cloth() { read -r r g b <<<"$1"; (( g >= 80 && g <= 150 && g > r + 50 && g > b + 40 )); }
+is_black() { read -r r g b <<<"$1"; (( r < 16 && g < 16 && b < 16 )); }
+# The wood's stripes vary in brightness but stay a warm light brown.
+is_wood() { read -r r g b <<<"$1"; (( r >= 190 && r > g + 30 && g > b + 20 )); }
+
+# The pixels of the view's middle column in the guide's light green (RGB 128,
+# 255, 128; a few levels of slack for the screen's rounding), and the count of
+# changes between guide and scene along it: a dash-dot line has many.
+guide_column() {
+  convert "$1" -crop "1x424+$((X + 383))+$VY" +repage -depth 8 txt:- | tail -n +2 |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/' |
+    awk '{ on = ($1 >= 120 && $1 <= 136 && $2 >= 247 && $3 >= 120 && $3 <= 136)
+           n += on; if (NR > 1 && on != last) edges++; last = on }
+         END { printf "%d %d\n", n, edges }'
+}
+# Camera 1 behind the cue ball: cloth below the middle and the guide line.
+aiming_view() {
+  local n edges
+  read -r n edges < <(guide_column "$1")
+  is_cloth "$(pixel "$1" 283 400)" && (( n >= 100 && edges >= 10 ))
+}
+# Camera 2 straight above: black beyond the table at the top and bottom
+# middle, the wood of the rail at the left, cloth inside, no guide.
+top_view() {
+  local n edges
+  read -r n edges < <(guide_column "$1")
+  is_black "$(pixel "$1" 383 5)" && is_black "$(pixel "$1" 383 418)" &&
+    is_wood "$(pixel "$1" 45 200)" && is_cloth "$(pixel "$1" 120 300)" && (( n < 20 ))
+}
+# Stickers 1 and 6 (Player1 over Breaks): their light letters over the
+# middle of the view. Counted left of the cue ball's place in the aiming view.
+start_stickers() {
+  (( $(light_pixels "$1" 305 84 230 170) >= 3000 && $(light_pixels "$1" 80 65 252 257) >= 1000 ))
+}
+# Takes screenshots into NAME.png until CHECK holds, for at most SECONDS.
+shoot_until() {
+  local name=$1 check=$2 seconds=$3
+  local end=$((SECONDS + seconds))
+  while :; do
+    import -window root "$shots/$name.png"
+    "$check" "$shots/$name.png" && return 0
+    (( SECONDS < end )) || return 1
+    sleep 0.2
+  done
+}
+audio_bytes() { stat -c %s "$audio"; }
+# Non-zero bytes of the mixed sound after byte FROM.
+audible_bytes() { tail -c +$(($1 + 1)) "$audio" | tr -d '\0' | wc -c; }
+
+rm -f "$audio"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio "$prog" >"$log" 2>&1 &
+pid=$!
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vellicor$' | head -1)
+[[ -n $wid ]] || fail "the window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+VY=$((Y + HEIGHT - 530))  # the view's top: under the menu bar, 424 + panel above the bottom
+echo "window $WIDTH x $HEIGHT at $X,$Y, view from y $VY"
+[[ $WIDTH == 766 ]] || fail "window width $WIDTH"
+
+# The first turn: Player1 and Breaks during the camera's approach, then the
+# aiming view with its guide once the approach (101 frames of 25 ms) is over.
+shoot_until game_start start_stickers 8 || fail "no Player1/Breaks stickers during the approach"
+shoot_until game_aiming aiming_view 20 || fail "no aiming view with the guide line after the approach"
+shot=$shots/game_aiming.png
+# The window alone, as the player sees it while aiming (fit for the README).
+convert "$shot" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/game_window.png"
+start_stickers "$shot" && fail "the start stickers stay after the approach"
+# The panel's brushed metal, the indicator's black ground, the labels' dark
+# text (the panel starts at the view's bottom, 424 pixels down).
+for at in "330 478" "600 508"; do
+  read -r r g b <<<"$(pixel "$shot" $at)"
+  (( r >= 150 && r <= 230 && b >= r && b - r <= 20 )) || fail "no panel at $at: $r $g $b"
+done
+read -r r g b <<<"$(pixel "$shot" 20 456)"
+(( r < 40 && g < 40 && b < 40 )) || fail "no power indicator: $r $g $b"
+dark_pixels() {
+  convert "$shot" -crop "$1x$2+$((X + $3))+$((VY + $4))" +repage -separate \
+    -evaluate-sequence max -negate -threshold 60% -format '%[fx:round(mean*w*h)]' info:
+}
+(( $(dark_pixels 80 40 340 455) >= 80 )) || fail "no shoot label in the panel"
+(( $(dark_pixels 170 60 550 452) >= 150 )) || fail "no player label in the panel"
+sleep 0.3
+(( $(audible_bytes 0) == 0 )) || fail "sound before the first shot"
+
+# Space launches: the top camera takes over and the balls move.
+xdotool windowfocus --sync "$wid"
+before=$(audio_bytes)
+xdotool key space
+shoot_until game_rolling top_view 5 || fail "Space did not switch to the top camera"
+sleep 0.3
+import -window root "$shots/game_rolling2.png"
+table="640x330+$((X + 60))+$((VY + 45))"
+convert "$shots/game_rolling.png" -crop "$table" +repage "$shots/game_table1.png"
+convert "$shots/game_rolling2.png" -crop "$table" +repage "$shots/game_table2.png"
+moved=$(compare -metric AE -fuzz 10% "$shots/game_table1.png" "$shots/game_table2.png" null: 2>&1)
+awk -v m="$moved" 'BEGIN { exit !(m + 0 >= 100) }' || fail "the balls do not move ($moved pixels changed)"
+for _ in $(seq 30); do (( $(audible_bytes "$before") > 0 )) && break; sleep 0.1; done
+(( $(audible_bytes "$before") > 0 )) || fail "the launch made no sound"
+
+# F2 racks again: the first turn's stickers come back during the approach.
+xdotool key F2
+shoot_until game_new start_stickers 8 || fail "F2 did not start a new game"
+shoot_until game_aiming2 aiming_view 20 || fail "no aiming view in the new game"
+
+# Tab swaps to the top camera and back while aiming.
+xdotool key Tab
+shoot_until game_tab top_view 5 || fail "Tab did not switch to the top camera"
+xdotool key Tab
+shoot_until game_tab_back aiming_view 5 || fail "a second Tab did not bring back the aiming view"
+
+# Muted through the menu's access keys, a launch stays silent.
+xdotool key alt+s
+sleep 0.3
+xdotool key v
+sleep 0.3
+xdotool key m
+sleep 0.5
+before=$(audio_bytes)
+xdotool key space
+shoot_until game_muted top_view 5 || fail "the muted launch did not start the shot"
+sleep 1.5
+(( $(audio_bytes) > before )) || fail "the sound output stopped"
+(( $(audible_bytes "$before") == 0 )) || fail "the muted shot was audible"
+
+# Esc ends the process within a second, in the middle of the shot.
+xdotool key Escape
+for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "Esc did not end the process within a second"
+wait "$pid"
+status=$?
+pid=
+[[ $status == 0 ]] || fail "exit status $status"
+echo "PASS (screenshots in $shots)"

@@ -90,10 +90,10 @@ std::string PictureFolder(bool standIns) {
     complete = complete && fs::exists(self / name);
   }
   if (complete && !standIns) return self.string();
-  char folder[] = "/tmp/vellicor-window-demo-XXXXXX";
-  if (mkdtemp(folder) == nullptr) throw vellicor::GameError(vellicor::kPlatformError, "mkdtemp");
+  std::string folder = (fs::temp_directory_path() / "vellicor-window-demo-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) throw vellicor::GameError(vellicor::kPlatformError, "mkdtemp");
   vellicor::WriteStandInPictures(folder);
-  std::printf("StandInPictures %s\n", folder);
+  std::printf("StandInPictures %s\n", folder.c_str());
   return folder;
 }
 

@@ -2,6 +2,7 @@
 // the pieces every handler shares, NewGame and the window's setters.
 #include "game/game.h"
 
+#include <cstdio>
 #include <exception>
 
 #include "platform/error.h"
@@ -105,6 +106,10 @@ int Game::RunGuarded(const std::function<void()>& create, const std::function<vo
     show();
     RunStateLoop();
   } catch (const std::exception& error) {
+    // The box shows only the step's own description; the file behind it
+    // still reaches standard error, so that a player can tell what is missing.
+    if (const auto* gameError = dynamic_cast<const GameError*>(&error); gameError && !gameError->Cause().empty())
+      std::fprintf(stderr, "Vellicor: %s\n", gameError->Cause().c_str());
     ReportFailure(error.what());
     Shutdown();
     return 1;

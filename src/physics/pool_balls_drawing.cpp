@@ -55,7 +55,7 @@ void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Ve
     FillVertexBuffer(*ShadowBuffer, 0, shadowBytes, 0, shadow.data());
   } catch (const GameError& error) {
     if (error.Code() == kErrorBalls) throw;
-    throw GameError(kErrorBalls, "Unable to create Balls");
+    throw GameError(kErrorBalls, "Unable to create Balls", error.what());
   }
   ShadowPlane = PlaneThroughPoints(MakeVector3(0, kBallShadowHeight, 0), MakeVector3(1, kBallShadowHeight, 0),
                                        MakeVector3(0, kBallShadowHeight, 1));

@@ -10,13 +10,17 @@ namespace vellicor {
 
 class GameError : public std::runtime_error {
  public:
-  GameError(std::uint32_t code, const std::string& description)
-      : std::runtime_error(description), code_(code) {}
+  // cause: what went wrong underneath a creation step's fixed description
+  // (the file that could not be read); not shown in the box, only logged.
+  GameError(std::uint32_t code, const std::string& description, const std::string& cause = "")
+      : std::runtime_error(description), code_(code), cause_(cause) {}
   std::uint32_t Code() const { return code_; }
   const char* Description() const { return what(); }
+  const std::string& Cause() const { return cause_; }
 
  private:
   std::uint32_t code_;
+  std::string cause_;
 };
 
 // Codes of the creation steps; platform failures (a file that cannot be read)

@@ -23,8 +23,8 @@ void PoolBillboard::CreateBillboard(const std::string& file, float height, float
     if (!VertexBuffer) throw GameError(kErrorBillboard, "Unable to create a billboard");
     FillVertexBuffer(*VertexBuffer, 0, 4 * Stride, 0, vertices);
     Texture = CreateTextureFromFile(device, file);
-  } catch (const GameError&) {
-    throw GameError(kErrorBillboard, "Unable to create a billboard");
+  } catch (const GameError& error) {
+    throw GameError(kErrorBillboard, "Unable to create a billboard", error.what());
   }
 }
 

@@ -27,7 +27,8 @@ class BallDrawing : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  void ExpectCreationFails(RecordingDevice& device) {
+  // causePart: what the error must name underneath its fixed description.
+  void ExpectCreationFails(RecordingDevice& device, const std::string& causePart = "") {
     PoolBalls balls;
     try {
       balls.CreateBalls(device, folder_.string(), kGameLight);
@@ -35,6 +36,7 @@ class BallDrawing : public ::testing::Test {
     } catch (const GameError& error) {
       EXPECT_EQ(error.Code(), kErrorBalls);
       EXPECT_STREQ(error.Description(), "Unable to create Balls");
+      EXPECT_NE(error.Cause().find(causePart), std::string::npos) << error.Cause();
     }
   }
 
@@ -92,7 +94,7 @@ TEST_F(BallDrawing, FailsAsAWholeWhenAPictureOrABufferIsMissing) {
     const fs::path picture = folder_ / "Ball Numbers" / ("Ball" + std::to_string(n) + ".bmp");
     fs::rename(picture, folder_ / "moved.bmp");
     RecordingDevice device;
-    ExpectCreationFails(device);
+    ExpectCreationFails(device, "Ball" + std::to_string(n) + ".bmp");
     fs::rename(folder_ / "moved.bmp", picture);
   }
   // The sphere, its clone (two buffers each) and the shadow disc.

@@ -413,6 +413,18 @@ TEST(GameFailure, OneErrorBoxThenShutdown) {
   EXPECT_EQ(released, 1);
 }
 
+TEST(GameFailure, TheCauseBehindAStepsDescriptionGoesOnlyToStandardError) {
+  HeadlessGame h;
+  testing::internal::CaptureStderr();
+  h.game.RunGuarded(
+      [] { throw GameError(kErrorBalls, "Unable to create Balls", "Ball Numbers/Ball9.bmp: file cannot be opened"); },
+      [] {});
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("Ball Numbers/Ball9.bmp: file cannot be opened"), std::string::npos) << log;
+  ASSERT_EQ(h.window.errorBoxes.size(), 1u);
+  EXPECT_EQ(h.window.errorBoxes[0].second, "Unable to create Balls. Bailing out...");
+}
+
 TEST(GameFailure, ErrorInsideAHandlerEndsTheRun) {
   HeadlessGame h;
   int released = 0;

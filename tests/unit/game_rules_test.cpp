@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ struct RuleCase {
   BallGroup after1, after2;
   int winner;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
 
 const std::vector<int> kAllRedsButFifteen{1, 3, 7, 9, 10, 14};
 

@@ -14,16 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "game/game_scene.h"
-#include "game/headless.h"
-#include "game/start_up.h"
+#include "game/offscreen_game.h"
 #include "platform/error.h"
-#include "platform/gl_device.h"
 #include "platform/image_file.h"
-#include "platform/offscreen.h"
 #include "scenario.h"
-#include "view/device_setup.h"
 
 namespace vellicor {
 namespace {
@@ -114,18 +108,9 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   const auto width = static_cast<std::uint32_t>(setup.ViewWidth);
   const auto height = static_cast<std::uint32_t>(setup.ViewHeight);
 
-  // The game's own objects and start-up, with ports that neither wait nor play.
-  OffscreenContext context;
-  FakeClock clock;
-  ScriptedWindow window;
-  SilentSound sound;
-  GameScene scene;
-  GameObjects objects;
-  Game game(clock, window, sound, scene);
-  game.SetViewSize(setup.ViewWidth, setup.ViewHeight);
-  objects.Device = InitDevice(width, height);
-  CreateGameObjects(game, objects, appPath, nullptr);
-  scene.Attach(game, objects.Device.get(), objects.Sprite.get());
+  OffscreenGame shot(setup.ViewWidth, setup.ViewHeight, appPath);
+  Game& game = shot.game;
+  GameObjects& objects = shot.objects;
 
   if (setup.PlaceCamera) {
     game.ActiveCamera = static_cast<std::int16_t>(setup.ActiveCamera);
@@ -140,8 +125,8 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   game.Arrow.Visible = setup.ShowArrow;
   for (int index : setup.Stickers) game.Sticker(index).Visible = true;
 
-  scene.RenderFrame();
-  WritePng(outPath, width, height, static_cast<GlDevice&>(*objects.Device).ReadPixels());
+  shot.scene.RenderFrame();
+  WritePng(outPath, width, height, shot.Device().ReadPixels());
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/device_state.h"
 #include "platform/error.h"
@@ -17,7 +18,7 @@ constexpr int kShaderLights = 4;
 
 // Vertex stage. Matrices are uploaded as stored (row by row); GLSL reads them
 // column by column, so M * v here is the game's row-vector product v x M.
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aDiffuse;
@@ -26,10 +27,10 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uWorld;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform bool uPretransformed;
+const bool uPretransformed = PRETRANSFORMED;
 uniform vec2 uTargetSize;
-uniform bool uLighting;
-uniform bool uSpecularOn;
+const bool uLighting = LIGHTING;
+const bool uSpecularOn = SPECULAR_ON;
 uniform vec3 uEye;
 uniform vec3 uGlobalAmbient;
 uniform vec4 uMatDiffuse;
@@ -37,7 +38,7 @@ uniform vec3 uMatAmbient;
 uniform vec3 uMatSpecular;
 uniform vec3 uMatEmissive;
 uniform float uMatPower;
-uniform int uLightCount;
+const int uLightCount = LIGHT_COUNT;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightDiffuse[4];
 uniform vec3 uLightSpecular[4];
@@ -91,20 +92,20 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
+const char* kFragmentSource = R"(
 in vec4 fsDiffuse;
 in vec3 fsSpecular;
 in vec2 fsUv;
 in float fsUSeam;
 uniform sampler2D uTexture;
-uniform bool uWrapU;
-uniform bool uHasTexture;
-uniform int uColorOp;
-uniform int uColorArg1;
-uniform int uColorArg2;
-uniform int uAlphaOp;
-uniform int uAlphaArg1;
-uniform int uAlphaArg2;
+const bool uWrapU = WRAP_U;
+const bool uHasTexture = HAS_TEXTURE;
+const int uColorOp = COLOR_OP;
+const int uColorArg1 = COLOR_ARG1;
+const int uColorArg2 = COLOR_ARG2;
+const int uAlphaOp = ALPHA_OP;
+const int uAlphaArg1 = ALPHA_ARG1;
+const int uAlphaArg2 = ALPHA_ARG2;
 out vec4 fragColour;
 
 vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : fsDiffuse; }
@@ -242,33 +243,92 @@ void Upload(GLenum target, GLuint name, const Buffer& buffer, std::uint64_t& upl
 }
 
 struct Uniforms {
-  GLint world, view, projection, pretransformed, targetSize, lighting, specularOn, eye, globalAmbient;
+  GLint world, view, projection, targetSize, eye, globalAmbient;
   GLint matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
-  GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
-  GLint texture, hasTexture, wrapU, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  GLint lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+  GLint texture;
 
   void Find(GLuint p) {
     auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
     world = at("uWorld"); view = at("uView"); projection = at("uProjection");
-    pretransformed = at("uPretransformed"); targetSize = at("uTargetSize");
-    lighting = at("uLighting"); specularOn = at("uSpecularOn"); eye = at("uEye");
+    targetSize = at("uTargetSize"); eye = at("uEye");
     globalAmbient = at("uGlobalAmbient"); matDiffuse = at("uMatDiffuse"); matAmbient = at("uMatAmbient");
     matSpecular = at("uMatSpecular"); matEmissive = at("uMatEmissive"); matPower = at("uMatPower");
-    lightCount = at("uLightCount"); lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
+    lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
     lightSpecular = at("uLightSpecular"); lightAmbient = at("uLightAmbient");
-    texture = at("uTexture"); hasTexture = at("uHasTexture"); wrapU = at("uWrapU");
-    colorOp = at("uColorOp"); colorArg1 = at("uColorArg1"); colorArg2 = at("uColorArg2");
-    alphaOp = at("uAlphaOp"); alphaArg1 = at("uAlphaArg1"); alphaArg2 = at("uAlphaArg2");
+    texture = at("uTexture");
   }
 };
+
+// The switches a draw's shaders are built for. A software renderer runs both
+// sides of a branch on a uniform and samples the texture even where the
+// result is thrown away, so each combination gets a program of its own with
+// the switches as constants. Values the shaders do not tell apart are folded
+// together, so the set of programs stays small.
+struct ProgramKey {
+  bool pretransformed = false, lighting = false, specularOn = false, hasTexture = false, wrapU = false;
+  int lightCount = 0;
+  int colorOp = 1, colorArg1 = 0, colorArg2 = 0, alphaOp = 1, alphaArg1 = 0, alphaArg2 = 0;
+
+  std::uint32_t Code() const {
+    auto op = [](int o) { return static_cast<std::uint32_t>(o - 1); };         // 0..3
+    auto arg = [](int a) { return static_cast<std::uint32_t>(a == 2 ? 1 : 0); };  // 0..1
+    return (pretransformed ? 1u : 0u) | (lighting ? 2u : 0u) | (specularOn ? 4u : 0u) | (hasTexture ? 8u : 0u) |
+           (wrapU ? 16u : 0u) | static_cast<std::uint32_t>(lightCount) << 5 | op(colorOp) << 8 |
+           arg(colorArg1) << 10 | arg(colorArg2) << 11 | op(alphaOp) << 12 | arg(alphaArg1) << 14 |
+           arg(alphaArg2) << 15;
+  }
+  std::string Defines() const {
+    auto b = [](bool v) { return v ? "true" : "false"; };
+    return "#version 330 core\n#define PRETRANSFORMED " + std::string(b(pretransformed)) + "\n#define LIGHTING " +
+           b(lighting) + "\n#define SPECULAR_ON " + b(specularOn) + "\n#define LIGHT_COUNT " +
+           std::to_string(lightCount) + "\n#define WRAP_U " + b(wrapU) + "\n#define HAS_TEXTURE " + b(hasTexture) +
+           "\n#define COLOR_OP " + std::to_string(colorOp) + "\n#define COLOR_ARG1 " + std::to_string(colorArg1) +
+           "\n#define COLOR_ARG2 " + std::to_string(colorArg2) + "\n#define ALPHA_OP " + std::to_string(alphaOp) +
+           "\n#define ALPHA_ARG1 " + std::to_string(alphaArg1) + "\n#define ALPHA_ARG2 " +
+           std::to_string(alphaArg2) + "\n";
+  }
+};
+
+// Stage operations and arguments as the fragment stage tells them apart.
+int FoldOp(std::uint32_t op) { return op == 2 || op == 3 || op == 4 ? static_cast<int>(op) : 1; }
+int FoldArg(std::uint32_t arg) { return arg == 2 ? 2 : 0; }
+
+struct Program {
+  GLuint name = 0;
+  Uniforms uniforms{};
+};
+
+Program Build(const ProgramKey& key) {
+  const std::string defines = key.Defines();
+  GLuint vs = Compile(GL_VERTEX_SHADER, defines + kVertexSource);
+  GLuint fs = 0;
+  try {
+    fs = Compile(GL_FRAGMENT_SHADER, defines + kFragmentSource);
+  } catch (...) {
+    glDeleteShader(vs);
+    throw;
+  }
+  Program p;
+  try {
+    p.name = Link({vs, fs});
+  } catch (...) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    throw;
+  }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  p.uniforms.Find(p.name);
+  return p;
+}
 
 }  // namespace
 
 struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
-  GLuint program = 0;
-  Uniforms uniforms{};
+  std::unordered_map<std::uint32_t, Program> programs;
   DeviceState state;
   Vector3 eye;
   std::uint32_t nextId = 1;
@@ -305,12 +365,15 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   d.height = height;
   d.state.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
 
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  d.program = Link({vs, fs});
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  d.uniforms.Find(d.program);
+  // The program of the base state: a driver that cannot build it fails here
+  // rather than at the first draw.
+  ProgramKey base;
+  base.lighting = true;
+  base.colorOp = 4;
+  base.colorArg1 = 2;
+  base.alphaOp = 2;
+  base.alphaArg1 = 2;
+  d.programs.emplace(base.Code(), Build(base));
 
   glGenTextures(1, &d.colour);
   glBindTexture(GL_TEXTURE_2D, d.colour);
@@ -358,7 +421,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
 
 GlDevice::~GlDevice() {
   Impl& d = *impl_;
-  glDeleteProgram(d.program);
+  for (auto& [code, program] : d.programs) glDeleteProgram(program.name);
   glDeleteSamplers(1, &d.sampler);
   glDeleteVertexArrays(1, &d.vao);
   glDeleteFramebuffers(1, &d.framebuffer);
@@ -453,10 +516,41 @@ void GlDevice::Impl::Prepare() {
   const DeviceState& s = state;
   const bool pretransformed = (s.fvf & kFvfXyzRhw) != 0;
   const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && !pretransformed;
-  const Uniforms& u = uniforms;
+  auto* texture = static_cast<GlTexture*>(s.texture);
+  const bool lighting = s.RenderState(kRsLighting) != 0;
+
+  Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
+  int count = 0;
+  for (std::uint32_t i = 0; i < kMaxLights && count < kShaderLights; ++i) {
+    if (!s.lightOn[i] || s.lights[i].Type != kLightDirectional) continue;
+    direction[count] = s.lights[i].Direction;
+    diffuse[count] = Rgb(s.lights[i].Diffuse);
+    specular[count] = Rgb(s.lights[i].Specular);
+    lightAmbient[count] = Rgb(s.lights[i].Ambient);
+    ++count;
+  }
+
+  ProgramKey key;
+  key.pretransformed = pretransformed;
+  // Screen vertices skip lighting; unlit vertices skip the lights.
+  key.lighting = lighting && !pretransformed;
+  key.specularOn = key.lighting && s.RenderState(kRsSpecularEnable) != 0;
+  key.lightCount = key.lighting ? count : 0;
+  key.hasTexture = texture != nullptr;
+  key.wrapU = wrap;
+  key.colorOp = FoldOp(s.StageState(kTssColorOp));
+  key.colorArg1 = FoldArg(s.StageState(kTssColorArg1));
+  key.colorArg2 = FoldArg(s.StageState(kTssColorArg2));
+  key.alphaOp = FoldOp(s.StageState(kTssAlphaOp));
+  key.alphaArg1 = FoldArg(s.StageState(kTssAlphaArg1));
+  key.alphaArg2 = FoldArg(s.StageState(kTssAlphaArg2));
+  auto found = programs.find(key.Code());
+  if (found == programs.end()) found = programs.emplace(key.Code(), Build(key)).first;
+  const Program& program = found->second;
+  const Uniforms& u = program.uniforms;
 
   BindTarget();
-  glUseProgram(program);
+  glUseProgram(program.name);
   glBindVertexArray(vao);
   ApplyViewport(pretransformed);
   glDisable(GL_SCISSOR_TEST);
@@ -491,7 +585,6 @@ void GlDevice::Impl::Prepare() {
 
   // Texture stage 0.
   glActiveTexture(GL_TEXTURE0);
-  auto* texture = static_cast<GlTexture*>(s.texture);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
   glBindSampler(0, sampler);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
@@ -499,25 +592,13 @@ void GlDevice::Impl::Prepare() {
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                       s.StageState(kTssMagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
   glUniform1i(u.texture, 0);
-  glUniform1i(u.hasTexture, texture ? 1 : 0);
-  glUniform1i(u.wrapU, wrap ? 1 : 0);
-  glUniform1i(u.colorOp, static_cast<GLint>(s.StageState(kTssColorOp)));
-  glUniform1i(u.colorArg1, static_cast<GLint>(s.StageState(kTssColorArg1)));
-  glUniform1i(u.colorArg2, static_cast<GLint>(s.StageState(kTssColorArg2)));
-  glUniform1i(u.alphaOp, static_cast<GLint>(s.StageState(kTssAlphaOp)));
-  glUniform1i(u.alphaArg1, static_cast<GLint>(s.StageState(kTssAlphaArg1)));
-  glUniform1i(u.alphaArg2, static_cast<GLint>(s.StageState(kTssAlphaArg2)));
 
   // Transforms and lighting.
   glUniformMatrix4fv(u.world, 1, GL_FALSE, &s.world.m[0][0]);
   glUniformMatrix4fv(u.view, 1, GL_FALSE, &s.view.m[0][0]);
   glUniformMatrix4fv(u.projection, 1, GL_FALSE, &s.projection.m[0][0]);
-  glUniform1i(u.pretransformed, pretransformed ? 1 : 0);
   glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
   // A format without normals is still lit (ambient and emissive only).
-  const bool lighting = s.RenderState(kRsLighting) != 0;
-  glUniform1i(u.lighting, lighting ? 1 : 0);
-  glUniform1i(u.specularOn, s.RenderState(kRsSpecularEnable) ? 1 : 0);
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
   const PackedColour ambient = s.RenderState(kRsAmbient);
   glUniform3f(u.globalAmbient, ((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
@@ -528,18 +609,7 @@ void GlDevice::Impl::Prepare() {
   glUniform3f(u.matSpecular, m.Specular.x, m.Specular.y, m.Specular.z);
   glUniform3f(u.matEmissive, m.Emissive.x, m.Emissive.y, m.Emissive.z);
   glUniform1f(u.matPower, m.Power);
-  Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
-  int count = 0;
-  for (std::uint32_t i = 0; i < kMaxLights && count < kShaderLights; ++i) {
-    if (!s.lightOn[i] || s.lights[i].Type != kLightDirectional) continue;
-    direction[count] = s.lights[i].Direction;
-    diffuse[count] = Rgb(s.lights[i].Diffuse);
-    specular[count] = Rgb(s.lights[i].Specular);
-    lightAmbient[count] = Rgb(s.lights[i].Ambient);
-    ++count;
-  }
-  glUniform1i(u.lightCount, count);
-  if (count > 0) {
+  if (key.lightCount > 0) {
     glUniform3fv(u.lightDirection, count, &direction[0].x);
     glUniform3fv(u.lightDiffuse, count, &diffuse[0].x);
     glUniform3fv(u.lightSpecular, count, &specular[0].x);

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -207,6 +208,39 @@ GLenum PrimitiveMode(std::uint32_t type) {
 
 Vector3 Rgb(const Vector4& c) { return {c.x, c.y, c.z}; }
 
+// Pixels of the back buffer: columns [x0, x1), rows [y0, y1) from the top.
+struct PixelBox {
+  std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  bool Contains(const PixelBox& b) const { return b.Empty() || (x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1); }
+};
+
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// What one buffer holds outside a region: every pixel of the back buffer
+// outside `changed` has the value a clear with `value` leaves.
+template <typename T>
+struct KnownOutside {
+  PixelBox changed;
+  T value{};
+
+  // A clear of `box` to `clearValue`, made over the whole buffer when `whole`.
+  void Cleared(const PixelBox& box, T clearValue, bool whole) {
+    if (whole) {
+      changed = {};
+      value = clearValue;
+    } else if (!(clearValue == value)) {
+      changed = Union(changed, box);
+    } else if (box.Contains(changed)) {
+      changed = {};
+    }
+  }
+};
+
 class GlVertexBuffer : public VertexBuffer {
  public:
   GlVertexBuffer(std::uint32_t id, std::uint32_t length, std::uint32_t fvf) : VertexBuffer(id, length, fvf) {
@@ -329,6 +363,13 @@ struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
   std::unordered_map<std::uint32_t, Program> programs;
+  // GL clears part of a target by drawing a quad over it, but a clear of the
+  // whole target costs next to nothing on a software renderer. The game's
+  // viewport leaves one column of the back buffer out, which no frame draws
+  // into; while that stays true, clearing the whole target with the
+  // viewport's values leaves the same picture as clearing the viewport.
+  KnownOutside<PackedColour> colourOutside;
+  KnownOutside<float> depthOutside;
   DeviceState state;
   Vector3 eye;
   std::uint32_t nextId = 1;
@@ -350,6 +391,20 @@ struct GlDevice::Impl {
     glDepthRange(vp.MinZ, vp.MaxZ);
   }
   void Prepare();
+  PixelBox ViewportBox() const {
+    const Viewport& vp = state.viewport;
+    return {vp.X, vp.Y, static_cast<std::int64_t>(vp.X) + vp.Width, static_cast<std::int64_t>(vp.Y) + vp.Height};
+  }
+  PixelBox TargetBox() const { return {0, 0, width, height}; }
+  // Pixels a draw of `count` vertices from `first` may write, judged before
+  // the draw; the whole target where that is not easily bounded.
+  PixelBox DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first, std::uint32_t count) const;
+  void NoteDrawn(const PixelBox& box) {
+    colourOutside.changed = Union(colourOutside.changed, box);
+    if (state.RenderState(kRsZEnable) != kZbFalse && state.RenderState(kRsZWriteEnable)) {
+      depthOutside.changed = Union(depthOutside.changed, box);
+    }
+  }
 };
 
 GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_unique<Impl>()) {
@@ -414,6 +469,8 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.colourOutside.value = 0;
+  d.depthOutside.value = 1.0f;
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
   }
@@ -654,6 +711,33 @@ void GlDevice::Impl::Prepare() {
   }
 }
 
+PixelBox GlDevice::Impl::DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first,
+                                  std::uint32_t count) const {
+  const DeviceState& s = state;
+  const bool triangles = type == kPtTriangleList || type == kPtTriangleStrip || type == kPtTriangleFan;
+  const std::uint32_t fill = s.RenderState(kRsFillMode);
+  // Points and lines may reach a pixel beyond the viewport's edge.
+  if (!triangles || fill == kFillPoint || fill == kFillWireframe) return TargetBox();
+  // Triangles in space are clipped to the viewport.
+  if ((s.fvf & kFvfXyzRhw) == 0) return ViewportBox();
+  if (indexed) return TargetBox();
+  // Screen triangles cover only pixels whose centres lie inside them; one
+  // pixel of margin on every side keeps the box on the safe side.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  const std::uint8_t* bytes = s.stream->Bytes();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    float xy[2];
+    std::memcpy(xy, bytes + static_cast<std::size_t>(first + i) * s.stride, sizeof xy);
+    if (!(xy[0] > -1e6f && xy[0] < 1e6f && xy[1] > -1e6f && xy[1] < 1e6f)) return TargetBox();
+    if (i == 0 || xy[0] < minX) minX = xy[0];
+    if (i == 0 || xy[0] > maxX) maxX = xy[0];
+    if (i == 0 || xy[1] < minY) minY = xy[1];
+    if (i == 0 || xy[1] > maxY) maxY = xy[1];
+  }
+  return {static_cast<std::int64_t>(std::floor(minX)) - 1, static_cast<std::int64_t>(std::floor(minY)) - 1,
+          static_cast<std::int64_t>(std::ceil(maxX)) + 1, static_cast<std::int64_t>(std::ceil(maxY)) + 1};
+}
+
 namespace {
 void CheckDraw(bool ok, const std::string& what) {
   if (!ok) throw GameError(kPlatformError, "draw call rejected: " + what);
@@ -670,6 +754,7 @@ void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std:
                 s.stream->Length(),
             "vertices past the end of the vertex buffer");
   impl_->Prepare();
+  impl_->NoteDrawn(impl_->DrawnBox(type, false, startVertex, count));
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
 }
 
@@ -690,6 +775,7 @@ void GlDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t /*minIndex
                 s.stream->Length(),
             "an index names a vertex past the end of the vertex buffer");
   impl_->Prepare();
+  impl_->NoteDrawn(impl_->DrawnBox(type, true, 0, 0));
   auto* ib = static_cast<GlIndexBuffer*>(s.indices);
   Upload(GL_ELEMENT_ARRAY_BUFFER, ib->name, *ib, ib->uploaded);
   glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
@@ -702,9 +788,20 @@ void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uin
   d.BindTarget();
   // Clearing covers the viewport only, like drawing.
   const Viewport& vp = d.state.viewport;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
-            static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  const PixelBox box = d.ViewportBox();
+  const bool colourAlike = !(flags & kClearTarget) ||
+                           (box.Contains(d.colourOutside.changed) && d.colourOutside.value == colour);
+  const bool depthAlike = !(flags & kClearZBuffer) || (box.Contains(d.depthOutside.changed) && d.depthOutside.value == z);
+  const bool whole = box.Contains(d.TargetBox()) || (colourAlike && depthAlike);
+  if (whole) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
+              static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  }
+  if (flags & kClearTarget) d.colourOutside.Cleared(box, colour, whole);
+  if (flags & kClearZBuffer) d.depthOutside.Cleared(box, z, whole);
   GLbitfield mask = 0;
   if (flags & kClearTarget) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

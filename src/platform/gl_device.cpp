@@ -99,6 +99,7 @@ in vec3 fsSpecular;
 in vec2 fsUv;
 in float fsUSeam;
 uniform sampler2D uTexture;
+const bool uSpecularOn = SPECULAR_ON;
 const bool uWrapU = WRAP_U;
 const bool uHasTexture = HAS_TEXTURE;
 const int uColorOp = COLOR_OP;
@@ -130,7 +131,10 @@ void main() {
   vec4 texel = uHasTexture ? texture(uTexture, uv) : vec4(1.0);
   vec3 rgb = Operate(uColorOp, Argument(uColorArg1, texel), Argument(uColorArg2, texel)).rgb;
   float a = Operate(uAlphaOp, Argument(uAlphaArg1, texel), Argument(uAlphaArg2, texel)).a;
-  fragColour = vec4(clamp(rgb + fsSpecular, 0.0, 1.0), a);
+  // Without specular the stage adds zero; a program that never reads the
+  // interpolant spares the rasteriser three of them.
+  if (uSpecularOn) rgb += fsSpecular;
+  fragColour = vec4(clamp(rgb, 0.0, 1.0), a);
 }
 )";
 

@@ -3,8 +3,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "platform/device_state.h"
 #include "platform/error.h"
@@ -17,7 +19,7 @@ constexpr int kShaderLights = 4;
 
 // Vertex stage. Matrices are uploaded as stored (row by row); GLSL reads them
 // column by column, so M * v here is the game's row-vector product v x M.
-const char* kVertexSource = R"(#version 330 core
+const char* kVertexSource = R"(
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aDiffuse;
@@ -26,10 +28,10 @@ layout(location = 3) in vec2 aUv;
 uniform mat4 uWorld;
 uniform mat4 uView;
 uniform mat4 uProjection;
-uniform bool uPretransformed;
+const bool uPretransformed = PRETRANSFORMED;
 uniform vec2 uTargetSize;
-uniform bool uLighting;
-uniform bool uSpecularOn;
+const bool uLighting = LIGHTING;
+const bool uSpecularOn = SPECULAR_ON;
 uniform vec3 uEye;
 uniform vec3 uGlobalAmbient;
 uniform vec4 uMatDiffuse;
@@ -37,7 +39,7 @@ uniform vec3 uMatAmbient;
 uniform vec3 uMatSpecular;
 uniform vec3 uMatEmissive;
 uniform float uMatPower;
-uniform int uLightCount;
+const int uLightCount = LIGHT_COUNT;
 uniform vec3 uLightDirection[4];
 uniform vec3 uLightDiffuse[4];
 uniform vec3 uLightSpecular[4];
@@ -91,20 +93,21 @@ void main() {
 }
 )";
 
-const char* kFragmentSource = R"(#version 330 core
+const char* kFragmentSource = R"(
 in vec4 fsDiffuse;
 in vec3 fsSpecular;
 in vec2 fsUv;
 in float fsUSeam;
 uniform sampler2D uTexture;
-uniform bool uWrapU;
-uniform bool uHasTexture;
-uniform int uColorOp;
-uniform int uColorArg1;
-uniform int uColorArg2;
-uniform int uAlphaOp;
-uniform int uAlphaArg1;
-uniform int uAlphaArg2;
+const bool uSpecularOn = SPECULAR_ON;
+const bool uWrapU = WRAP_U;
+const bool uHasTexture = HAS_TEXTURE;
+const int uColorOp = COLOR_OP;
+const int uColorArg1 = COLOR_ARG1;
+const int uColorArg2 = COLOR_ARG2;
+const int uAlphaOp = ALPHA_OP;
+const int uAlphaArg1 = ALPHA_ARG1;
+const int uAlphaArg2 = ALPHA_ARG2;
 out vec4 fragColour;
 
 vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : fsDiffuse; }
@@ -128,7 +131,10 @@ void main() {
   vec4 texel = uHasTexture ? texture(uTexture, uv) : vec4(1.0);
   vec3 rgb = Operate(uColorOp, Argument(uColorArg1, texel), Argument(uColorArg2, texel)).rgb;
   float a = Operate(uAlphaOp, Argument(uAlphaArg1, texel), Argument(uAlphaArg2, texel)).a;
-  fragColour = vec4(clamp(rgb + fsSpecular, 0.0, 1.0), a);
+  // Without specular the stage adds zero; a program that never reads the
+  // interpolant spares the rasteriser three of them.
+  if (uSpecularOn) rgb += fsSpecular;
+  fragColour = vec4(clamp(rgb, 0.0, 1.0), a);
 }
 )";
 
@@ -206,6 +212,39 @@ GLenum PrimitiveMode(std::uint32_t type) {
 
 Vector3 Rgb(const Vector4& c) { return {c.x, c.y, c.z}; }
 
+// Pixels of the back buffer: columns [x0, x1), rows [y0, y1) from the top.
+struct PixelBox {
+  std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x0 >= x1 || y0 >= y1; }
+  bool Contains(const PixelBox& b) const { return b.Empty() || (x0 <= b.x0 && y0 <= b.y0 && b.x1 <= x1 && b.y1 <= y1); }
+};
+
+PixelBox Union(const PixelBox& a, const PixelBox& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// What one buffer holds outside a region: every pixel of the back buffer
+// outside `changed` has the value a clear with `value` leaves.
+template <typename T>
+struct KnownOutside {
+  PixelBox changed;
+  T value{};
+
+  // A clear of `box` to `clearValue`, made over the whole buffer when `whole`.
+  void Cleared(const PixelBox& box, T clearValue, bool whole) {
+    if (whole) {
+      changed = {};
+      value = clearValue;
+    } else if (!(clearValue == value)) {
+      changed = Union(changed, box);
+    } else if (box.Contains(changed)) {
+      changed = {};
+    }
+  }
+};
+
 class GlVertexBuffer : public VertexBuffer {
  public:
   GlVertexBuffer(std::uint32_t id, std::uint32_t length, std::uint32_t fvf) : VertexBuffer(id, length, fvf) {
@@ -242,33 +281,99 @@ void Upload(GLenum target, GLuint name, const Buffer& buffer, std::uint64_t& upl
 }
 
 struct Uniforms {
-  GLint world, view, projection, pretransformed, targetSize, lighting, specularOn, eye, globalAmbient;
+  GLint world, view, projection, targetSize, eye, globalAmbient;
   GLint matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
-  GLint lightCount, lightDirection, lightDiffuse, lightSpecular, lightAmbient;
-  GLint texture, hasTexture, wrapU, colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2;
+  GLint lightDirection, lightDiffuse, lightSpecular, lightAmbient;
+  GLint texture;
 
   void Find(GLuint p) {
     auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
     world = at("uWorld"); view = at("uView"); projection = at("uProjection");
-    pretransformed = at("uPretransformed"); targetSize = at("uTargetSize");
-    lighting = at("uLighting"); specularOn = at("uSpecularOn"); eye = at("uEye");
+    targetSize = at("uTargetSize"); eye = at("uEye");
     globalAmbient = at("uGlobalAmbient"); matDiffuse = at("uMatDiffuse"); matAmbient = at("uMatAmbient");
     matSpecular = at("uMatSpecular"); matEmissive = at("uMatEmissive"); matPower = at("uMatPower");
-    lightCount = at("uLightCount"); lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
+    lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
     lightSpecular = at("uLightSpecular"); lightAmbient = at("uLightAmbient");
-    texture = at("uTexture"); hasTexture = at("uHasTexture"); wrapU = at("uWrapU");
-    colorOp = at("uColorOp"); colorArg1 = at("uColorArg1"); colorArg2 = at("uColorArg2");
-    alphaOp = at("uAlphaOp"); alphaArg1 = at("uAlphaArg1"); alphaArg2 = at("uAlphaArg2");
+    texture = at("uTexture");
   }
 };
+
+// The switches a draw's shaders are built for. A software renderer runs both
+// sides of a branch on a uniform and samples the texture even where the
+// result is thrown away, so each combination gets a program of its own with
+// the switches as constants. Values the shaders do not tell apart are folded
+// together, so the set of programs stays small.
+struct ProgramKey {
+  bool pretransformed = false, lighting = false, specularOn = false, hasTexture = false, wrapU = false;
+  int lightCount = 0;
+  int colorOp = 1, colorArg1 = 0, colorArg2 = 0, alphaOp = 1, alphaArg1 = 0, alphaArg2 = 0;
+
+  std::uint32_t Code() const {
+    auto op = [](int o) { return static_cast<std::uint32_t>(o - 1); };         // 0..3
+    auto arg = [](int a) { return static_cast<std::uint32_t>(a == 2 ? 1 : 0); };  // 0..1
+    return (pretransformed ? 1u : 0u) | (lighting ? 2u : 0u) | (specularOn ? 4u : 0u) | (hasTexture ? 8u : 0u) |
+           (wrapU ? 16u : 0u) | static_cast<std::uint32_t>(lightCount) << 5 | op(colorOp) << 8 |
+           arg(colorArg1) << 10 | arg(colorArg2) << 11 | op(alphaOp) << 12 | arg(alphaArg1) << 14 |
+           arg(alphaArg2) << 15;
+  }
+  std::string Defines() const {
+    auto b = [](bool v) { return v ? "true" : "false"; };
+    return "#version 330 core\n#define PRETRANSFORMED " + std::string(b(pretransformed)) + "\n#define LIGHTING " +
+           b(lighting) + "\n#define SPECULAR_ON " + b(specularOn) + "\n#define LIGHT_COUNT " +
+           std::to_string(lightCount) + "\n#define WRAP_U " + b(wrapU) + "\n#define HAS_TEXTURE " + b(hasTexture) +
+           "\n#define COLOR_OP " + std::to_string(colorOp) + "\n#define COLOR_ARG1 " + std::to_string(colorArg1) +
+           "\n#define COLOR_ARG2 " + std::to_string(colorArg2) + "\n#define ALPHA_OP " + std::to_string(alphaOp) +
+           "\n#define ALPHA_ARG1 " + std::to_string(alphaArg1) + "\n#define ALPHA_ARG2 " +
+           std::to_string(alphaArg2) + "\n";
+  }
+};
+
+// Stage operations and arguments as the fragment stage tells them apart.
+int FoldOp(std::uint32_t op) { return op == 2 || op == 3 || op == 4 ? static_cast<int>(op) : 1; }
+int FoldArg(std::uint32_t arg) { return arg == 2 ? 2 : 0; }
+
+struct Program {
+  GLuint name = 0;
+  Uniforms uniforms{};
+};
+
+Program Build(const ProgramKey& key) {
+  const std::string defines = key.Defines();
+  GLuint vs = Compile(GL_VERTEX_SHADER, defines + kVertexSource);
+  GLuint fs = 0;
+  try {
+    fs = Compile(GL_FRAGMENT_SHADER, defines + kFragmentSource);
+  } catch (...) {
+    glDeleteShader(vs);
+    throw;
+  }
+  Program p;
+  try {
+    p.name = Link({vs, fs});
+  } catch (...) {
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    throw;
+  }
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  p.uniforms.Find(p.name);
+  return p;
+}
 
 }  // namespace
 
 struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
-  GLuint program = 0;
-  Uniforms uniforms{};
+  std::unordered_map<std::uint32_t, Program> programs;
+  // GL clears part of a target by drawing a quad over it, but a clear of the
+  // whole target costs next to nothing on a software renderer. The game's
+  // viewport leaves one column of the back buffer out, which no frame draws
+  // into; while that stays true, clearing the whole target with the
+  // viewport's values leaves the same picture as clearing the viewport.
+  KnownOutside<PackedColour> colourOutside;
+  KnownOutside<float> depthOutside;
   DeviceState state;
   Vector3 eye;
   std::uint32_t nextId = 1;
@@ -290,6 +395,20 @@ struct GlDevice::Impl {
     glDepthRange(vp.MinZ, vp.MaxZ);
   }
   void Prepare();
+  PixelBox ViewportBox() const {
+    const Viewport& vp = state.viewport;
+    return {vp.X, vp.Y, static_cast<std::int64_t>(vp.X) + vp.Width, static_cast<std::int64_t>(vp.Y) + vp.Height};
+  }
+  PixelBox TargetBox() const { return {0, 0, width, height}; }
+  // Pixels a draw of `count` vertices from `first` may write, judged before
+  // the draw; the whole target where that is not easily bounded.
+  PixelBox DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first, std::uint32_t count) const;
+  void NoteDrawn(const PixelBox& box) {
+    colourOutside.changed = Union(colourOutside.changed, box);
+    if (state.RenderState(kRsZEnable) != kZbFalse && state.RenderState(kRsZWriteEnable)) {
+      depthOutside.changed = Union(depthOutside.changed, box);
+    }
+  }
 };
 
 GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_unique<Impl>()) {
@@ -305,12 +424,15 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   d.height = height;
   d.state.viewport = Viewport{0, 0, width, height, 0.0f, 1.0f};
 
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertexSource);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentSource);
-  d.program = Link({vs, fs});
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  d.uniforms.Find(d.program);
+  // The program of the base state: a driver that cannot build it fails here
+  // rather than at the first draw.
+  ProgramKey base;
+  base.lighting = true;
+  base.colorOp = 4;
+  base.colorArg1 = 2;
+  base.alphaOp = 2;
+  base.alphaArg1 = 2;
+  d.programs.emplace(base.Code(), Build(base));
 
   glGenTextures(1, &d.colour);
   glBindTexture(GL_TEXTURE_2D, d.colour);
@@ -351,6 +473,8 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.colourOutside.value = 0;
+  d.depthOutside.value = 1.0f;
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
   }
@@ -358,7 +482,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
 
 GlDevice::~GlDevice() {
   Impl& d = *impl_;
-  glDeleteProgram(d.program);
+  for (auto& [code, program] : d.programs) glDeleteProgram(program.name);
   glDeleteSamplers(1, &d.sampler);
   glDeleteVertexArrays(1, &d.vao);
   glDeleteFramebuffers(1, &d.framebuffer);
@@ -453,10 +577,41 @@ void GlDevice::Impl::Prepare() {
   const DeviceState& s = state;
   const bool pretransformed = (s.fvf & kFvfXyzRhw) != 0;
   const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && !pretransformed;
-  const Uniforms& u = uniforms;
+  auto* texture = static_cast<GlTexture*>(s.texture);
+  const bool lighting = s.RenderState(kRsLighting) != 0;
+
+  Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
+  int count = 0;
+  for (std::uint32_t i = 0; i < kMaxLights && count < kShaderLights; ++i) {
+    if (!s.lightOn[i] || s.lights[i].Type != kLightDirectional) continue;
+    direction[count] = s.lights[i].Direction;
+    diffuse[count] = Rgb(s.lights[i].Diffuse);
+    specular[count] = Rgb(s.lights[i].Specular);
+    lightAmbient[count] = Rgb(s.lights[i].Ambient);
+    ++count;
+  }
+
+  ProgramKey key;
+  key.pretransformed = pretransformed;
+  // Screen vertices skip lighting; unlit vertices skip the lights.
+  key.lighting = lighting && !pretransformed;
+  key.specularOn = key.lighting && s.RenderState(kRsSpecularEnable) != 0;
+  key.lightCount = key.lighting ? count : 0;
+  key.hasTexture = texture != nullptr;
+  key.wrapU = wrap;
+  key.colorOp = FoldOp(s.StageState(kTssColorOp));
+  key.colorArg1 = FoldArg(s.StageState(kTssColorArg1));
+  key.colorArg2 = FoldArg(s.StageState(kTssColorArg2));
+  key.alphaOp = FoldOp(s.StageState(kTssAlphaOp));
+  key.alphaArg1 = FoldArg(s.StageState(kTssAlphaArg1));
+  key.alphaArg2 = FoldArg(s.StageState(kTssAlphaArg2));
+  auto found = programs.find(key.Code());
+  if (found == programs.end()) found = programs.emplace(key.Code(), Build(key)).first;
+  const Program& program = found->second;
+  const Uniforms& u = program.uniforms;
 
   BindTarget();
-  glUseProgram(program);
+  glUseProgram(program.name);
   glBindVertexArray(vao);
   ApplyViewport(pretransformed);
   glDisable(GL_SCISSOR_TEST);
@@ -491,7 +646,6 @@ void GlDevice::Impl::Prepare() {
 
   // Texture stage 0.
   glActiveTexture(GL_TEXTURE0);
-  auto* texture = static_cast<GlTexture*>(s.texture);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
   glBindSampler(0, sampler);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
@@ -499,25 +653,13 @@ void GlDevice::Impl::Prepare() {
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
                       s.StageState(kTssMagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
   glUniform1i(u.texture, 0);
-  glUniform1i(u.hasTexture, texture ? 1 : 0);
-  glUniform1i(u.wrapU, wrap ? 1 : 0);
-  glUniform1i(u.colorOp, static_cast<GLint>(s.StageState(kTssColorOp)));
-  glUniform1i(u.colorArg1, static_cast<GLint>(s.StageState(kTssColorArg1)));
-  glUniform1i(u.colorArg2, static_cast<GLint>(s.StageState(kTssColorArg2)));
-  glUniform1i(u.alphaOp, static_cast<GLint>(s.StageState(kTssAlphaOp)));
-  glUniform1i(u.alphaArg1, static_cast<GLint>(s.StageState(kTssAlphaArg1)));
-  glUniform1i(u.alphaArg2, static_cast<GLint>(s.StageState(kTssAlphaArg2)));
 
   // Transforms and lighting.
   glUniformMatrix4fv(u.world, 1, GL_FALSE, &s.world.m[0][0]);
   glUniformMatrix4fv(u.view, 1, GL_FALSE, &s.view.m[0][0]);
   glUniformMatrix4fv(u.projection, 1, GL_FALSE, &s.projection.m[0][0]);
-  glUniform1i(u.pretransformed, pretransformed ? 1 : 0);
   glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
   // A format without normals is still lit (ambient and emissive only).
-  const bool lighting = s.RenderState(kRsLighting) != 0;
-  glUniform1i(u.lighting, lighting ? 1 : 0);
-  glUniform1i(u.specularOn, s.RenderState(kRsSpecularEnable) ? 1 : 0);
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
   const PackedColour ambient = s.RenderState(kRsAmbient);
   glUniform3f(u.globalAmbient, ((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
@@ -528,18 +670,7 @@ void GlDevice::Impl::Prepare() {
   glUniform3f(u.matSpecular, m.Specular.x, m.Specular.y, m.Specular.z);
   glUniform3f(u.matEmissive, m.Emissive.x, m.Emissive.y, m.Emissive.z);
   glUniform1f(u.matPower, m.Power);
-  Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
-  int count = 0;
-  for (std::uint32_t i = 0; i < kMaxLights && count < kShaderLights; ++i) {
-    if (!s.lightOn[i] || s.lights[i].Type != kLightDirectional) continue;
-    direction[count] = s.lights[i].Direction;
-    diffuse[count] = Rgb(s.lights[i].Diffuse);
-    specular[count] = Rgb(s.lights[i].Specular);
-    lightAmbient[count] = Rgb(s.lights[i].Ambient);
-    ++count;
-  }
-  glUniform1i(u.lightCount, count);
-  if (count > 0) {
+  if (key.lightCount > 0) {
     glUniform3fv(u.lightDirection, count, &direction[0].x);
     glUniform3fv(u.lightDiffuse, count, &diffuse[0].x);
     glUniform3fv(u.lightSpecular, count, &specular[0].x);
@@ -584,6 +715,33 @@ void GlDevice::Impl::Prepare() {
   }
 }
 
+PixelBox GlDevice::Impl::DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first,
+                                  std::uint32_t count) const {
+  const DeviceState& s = state;
+  const bool triangles = type == kPtTriangleList || type == kPtTriangleStrip || type == kPtTriangleFan;
+  const std::uint32_t fill = s.RenderState(kRsFillMode);
+  // Points and lines may reach a pixel beyond the viewport's edge.
+  if (!triangles || fill == kFillPoint || fill == kFillWireframe) return TargetBox();
+  // Triangles in space are clipped to the viewport.
+  if ((s.fvf & kFvfXyzRhw) == 0) return ViewportBox();
+  if (indexed) return TargetBox();
+  // Screen triangles cover only pixels whose centres lie inside them; one
+  // pixel of margin on every side keeps the box on the safe side.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  const std::uint8_t* bytes = s.stream->Bytes();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    float xy[2];
+    std::memcpy(xy, bytes + static_cast<std::size_t>(first + i) * s.stride, sizeof xy);
+    if (!(xy[0] > -1e6f && xy[0] < 1e6f && xy[1] > -1e6f && xy[1] < 1e6f)) return TargetBox();
+    if (i == 0 || xy[0] < minX) minX = xy[0];
+    if (i == 0 || xy[0] > maxX) maxX = xy[0];
+    if (i == 0 || xy[1] < minY) minY = xy[1];
+    if (i == 0 || xy[1] > maxY) maxY = xy[1];
+  }
+  return {static_cast<std::int64_t>(std::floor(minX)) - 1, static_cast<std::int64_t>(std::floor(minY)) - 1,
+          static_cast<std::int64_t>(std::ceil(maxX)) + 1, static_cast<std::int64_t>(std::ceil(maxY)) + 1};
+}
+
 namespace {
 void CheckDraw(bool ok, const std::string& what) {
   if (!ok) throw GameError(kPlatformError, "draw call rejected: " + what);
@@ -600,6 +758,7 @@ void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std:
                 s.stream->Length(),
             "vertices past the end of the vertex buffer");
   impl_->Prepare();
+  impl_->NoteDrawn(impl_->DrawnBox(type, false, startVertex, count));
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
 }
 
@@ -620,6 +779,7 @@ void GlDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t /*minIndex
                 s.stream->Length(),
             "an index names a vertex past the end of the vertex buffer");
   impl_->Prepare();
+  impl_->NoteDrawn(impl_->DrawnBox(type, true, 0, 0));
   auto* ib = static_cast<GlIndexBuffer*>(s.indices);
   Upload(GL_ELEMENT_ARRAY_BUFFER, ib->name, *ib, ib->uploaded);
   glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
@@ -632,9 +792,20 @@ void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uin
   d.BindTarget();
   // Clearing covers the viewport only, like drawing.
   const Viewport& vp = d.state.viewport;
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
-            static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  const PixelBox box = d.ViewportBox();
+  const bool colourAlike = !(flags & kClearTarget) ||
+                           (box.Contains(d.colourOutside.changed) && d.colourOutside.value == colour);
+  const bool depthAlike = !(flags & kClearZBuffer) || (box.Contains(d.depthOutside.changed) && d.depthOutside.value == z);
+  const bool whole = box.Contains(d.TargetBox()) || (colourAlike && depthAlike);
+  if (whole) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
+              static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
+  }
+  if (flags & kClearTarget) d.colourOutside.Cleared(box, colour, whole);
+  if (flags & kClearZBuffer) d.depthOutside.Cleared(box, z, whole);
   GLbitfield mask = 0;
   if (flags & kClearTarget) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -249,6 +249,35 @@ TEST_F(GlDeviceTest, ClearCoversTheViewportAndPresentCallsTheHandler) {
   EXPECT_NE(Gl().ColourTexture(), 0u);
 }
 
+// A clear of a viewport narrower than the target may be made over the whole
+// target while the column beside it holds the clear's own values; anything
+// drawn into that column must survive, however many clears follow.
+TEST_F(GlDeviceTest, ColumnBesideTheViewportKeepsWhatWasDrawnThere) {
+  const Viewport narrow{0, 0, kSize - 1, kSize, 0.0f, 1.0f};
+  const std::uint32_t black = 0xFF000000u, grey = 0xFF808080u;
+  device_->SetViewport(narrow);
+  device_->Clear(kClearTarget | kClearZBuffer, black, 1.0f, 0);
+  EXPECT_EQ(Pixel(kSize - 1, 5), black);
+  device_->Clear(kClearTarget | kClearZBuffer, 0xFF336699u, 1.0f, 0);
+  EXPECT_EQ(Pixel(kSize - 1, 5), black);
+  EXPECT_EQ(Pixel(kSize - 2, 5), 0xFF336699u);
+
+  // A sprite (screen pixels, whole target) reaching the last column.
+  std::vector<std::uint32_t> texels(4 * 4, grey);
+  auto texture = device_->CreateTexture(4, 4, texels.data());
+  Sprite sprite(*device_);
+  sprite.Begin();
+  sprite.Draw(*texture, nullptr, {1, 1}, {0, 0}, 0, {kSize - 4.0f, 0}, 0xFFFFFFFFu);
+  sprite.End();
+  EXPECT_EQ(Pixel(kSize - 1, 2), grey);
+  for (std::uint32_t colour : {black, black, 0xFF336699u, black}) {
+    device_->Clear(kClearTarget | kClearZBuffer, colour, 1.0f, 0);
+    EXPECT_EQ(Pixel(kSize - 1, 2), grey);
+    EXPECT_EQ(Pixel(kSize - 1, 10), black);
+    EXPECT_EQ(Pixel(kSize - 2, 2), colour);
+  }
+}
+
 TEST_F(GlDeviceTest, DrawsPastTheEndOfABufferAreRefused) {
   device_->SetRenderState(kRsLighting, 0);
   auto vb = device_->CreateVertexBuffer(3 * sizeof(ShadowVertex), 0, kFvfShadowVertex, kPoolDefault);

@@ -11,14 +11,10 @@ prog=$1
 work=${2:-$(mktemp -d)}
 mkdir -p "$work"
 
+source "$(dirname "$0")/xvfb.sh"
 if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
-  for tool in xvfb-run xdotool import convert od awk; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed (tools/install-deps.sh test)"
-      exit 77
-    fi
-  done
-  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$prog" "$work"
+  require_tools xvfb-run xdotool import convert od awk
+  run_inside_xvfb "$0" "$prog" "$work"
 fi
 
 # The game opens the mixer at 44100 Hz, signed 16-bit samples in the

@@ -8,14 +8,10 @@ set -u
 prog=$1
 shots=${2:-$(mktemp -d)}
 
+source "$(dirname "$0")/xvfb.sh"
 if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
-  for tool in xvfb-run xdotool import convert compare; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed (tools/install-deps.sh test)"
-      exit 77
-    fi
-  done
-  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$prog" "$shots"
+  require_tools xvfb-run xdotool import convert compare
+  run_inside_xvfb "$0" "$prog" "$shots"
 fi
 
 log=$shots/game_play.log

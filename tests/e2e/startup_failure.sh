@@ -8,13 +8,9 @@ set -u
 prog=$1
 shots=${2:-$(mktemp -d)}
 
+source "$(dirname "$0")/xvfb.sh"
 if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
-  for tool in xvfb-run xdotool xwininfo import; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed (tools/install-deps.sh test)"
-      exit 77
-    fi
-  done
+  require_tools xvfb-run xdotool xwininfo import
 
   # No display at all: a message instead of an invisible game.
   err=$(env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 20 "$prog" 2>&1 >/dev/null)
@@ -23,7 +19,7 @@ if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
     echo "FAIL: without a display: status $status, output: $err"
     exit 1
   fi
-  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$prog" "$shots"
+  run_inside_xvfb "$0" "$prog" "$shots"
 fi
 
 app=$(mktemp -d)

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "physics/pool_balls.h"
 
 namespace vellicor {

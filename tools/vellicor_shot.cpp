@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/offscreen_game.h"
-#include "platform/error.h"
+#include "testing/offscreen_game.h"
+#include "core/error.h"
 #include "platform/image_file.h"
 #include "scenario.h"
 

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/headless.h"
+#include "testing/headless.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "scenario.h"
 #include "table/pool_table.h"
 

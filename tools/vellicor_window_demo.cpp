@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "game/ports.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "window/frm_pool.h"
-#include "window/stand_in.h"
+#include "testing/stand_in.h"
 
 namespace {
 

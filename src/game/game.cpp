@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "game/ports.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "view/sound_port.h"
+
 namespace vellicor {
 
 // Millisecond tick count and the time of day.
@@ -49,16 +51,6 @@ class WindowPort {
   // One modal error box; blocks until the player dismisses it. Its text also
   // goes to standard error, so a failure without a display is not silent.
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
-};
-
-// The four effects and their wave files.
-enum class SoundEffect { BallHit, CushionHit, Pocket, Cue };
-
-class SoundPort {
- public:
-  virtual ~SoundPort() = default;
-  // strength >= 0; volume in hundredths of a decibel (the game's Volume).
-  virtual void PlayEffect(SoundEffect effect, float strength, float volume) = 0;
 };
 
 // Draws one frame of the game's current scene and presents it.

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 #include "platform/mesh.h"
 

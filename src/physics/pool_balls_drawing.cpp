@@ -6,7 +6,7 @@
 
 #include "physics/pool_balls.h"
 #include "physics/pool_balls_model.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/mesh.h"
 #include "platform/buffer_copy.h"
 #include "platform/image_file.h"

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "game/math.h"
+#include "core/math.h"
 
 namespace vellicor {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

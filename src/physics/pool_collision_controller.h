@@ -19,7 +19,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "physics/pool_balls.h"
 #include "table/pool_table.h"
 

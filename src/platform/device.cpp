@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

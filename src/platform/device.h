@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "game/math.h"
+#include "core/math.h"
 
 namespace vellicor {
 

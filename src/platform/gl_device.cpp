@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "platform/device_state.h"
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

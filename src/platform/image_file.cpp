@@ -1,12 +1,10 @@
 #include "platform/image_file.h"
 
-#include <unistd.h>
-
 #include <bit>
 #include <cstring>
 #include <fstream>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 
@@ -308,21 +306,6 @@ std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::stri
   }
   if (info) *info = ImageInfo{image.Width, image.Height};
   return device.CreateTexture(image.Width, image.Height, image.Pixels.data());
-}
-
-std::string AssetPath(const std::string& appPath, const std::string& windowsName) {
-  std::string path = appPath;
-  for (char c : windowsName) path += c == '\\' ? '/' : c;
-  return path;
-}
-
-std::string ExecutableFolder() {
-  char buffer[4096];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length <= 0) return ".";
-  std::string path(buffer, static_cast<std::size_t>(length));
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 }  // namespace vellicor

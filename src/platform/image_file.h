@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.h"
 #include "platform/device.h"
 
 namespace vellicor {
@@ -39,11 +40,5 @@ struct ImageInfo {
 // info, when given, receives the picture's size.
 std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::string& path, std::uint32_t format,
                                                  ImageInfo* info = nullptr);
-
-// "\Messages\Player1.dds" with appPath "/opt/game" gives
-// "/opt/game/Messages/Player1.dds": backslashes become path separators.
-std::string AssetPath(const std::string& appPath, const std::string& windowsName);
-// The folder of the running executable, without a trailing separator.
-std::string ExecutableFolder();
 
 }  // namespace vellicor

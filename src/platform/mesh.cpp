@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

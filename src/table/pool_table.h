@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 
 namespace vellicor {

@@ -2,7 +2,7 @@
 // and the drawing of one frame of it.
 #include <cstring>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/buffer_copy.h"
 #include "platform/image_file.h"
 #include "table/pool_table.h"

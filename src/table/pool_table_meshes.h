@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "table/pool_table.h"
 
 namespace vellicor {

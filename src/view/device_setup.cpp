@@ -1,6 +1,6 @@
 #include "view/device_setup.h"
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

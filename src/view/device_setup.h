@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 #include "platform/gl_device.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 
 namespace vellicor {

@@ -1,6 +1,6 @@
 // The billboard's device half: its square in a vertex buffer, its picture,
 // and the drawing turned towards the eye.
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/buffer_copy.h"
 #include "platform/image_file.h"
 #include "view/pool_billboard.h"

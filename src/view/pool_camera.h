@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/math.h"
+#include "core/math.h"
 
 namespace vellicor {
 

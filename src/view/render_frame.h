@@ -4,7 +4,7 @@
 // adapts its table, balls, cameras, stickers and arrow to FrameScene.
 #pragma once
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
 #include "view/screen_sticker.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "game/math.h"
+#include "core/math.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
 

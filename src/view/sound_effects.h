@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "game/ports.h"
+#include "view/sound_port.h"
 #include "platform/sound_buffer.h"
 
 namespace vellicor {

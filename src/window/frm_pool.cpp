@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"

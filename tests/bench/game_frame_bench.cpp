@@ -5,7 +5,7 @@
 // top view). Present waits for the renderer, so this is the frame's real cost.
 #include <benchmark/benchmark.h>
 
-#include "game/offscreen_game.h"
+#include "testing/offscreen_game.h"
 #include "platform/image_file.h"
 
 namespace vellicor {

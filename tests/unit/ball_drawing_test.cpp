@@ -7,8 +7,8 @@
 
 #include "picture_files.h"
 #include "physics/pool_balls.h"
-#include "platform/error.h"
-#include "platform/recording_device.h"
+#include "core/error.h"
+#include "testing/recording_device.h"
 
 namespace vellicor {
 namespace {

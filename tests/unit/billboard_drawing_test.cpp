@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "picture_files.h"
-#include "platform/error.h"
-#include "platform/recording_device.h"
+#include "core/error.h"
+#include "testing/recording_device.h"
 #include "view/pool_billboard.h"
 
 namespace vellicor {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "game/headless.h"
-#include "platform/error.h"
+#include "testing/headless.h"
+#include "core/error.h"
 
 namespace vellicor {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/headless.h"
+#include "testing/headless.h"
 
 namespace vellicor {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/headless.h"
+#include "testing/headless.h"
 
 namespace vellicor {
 namespace {

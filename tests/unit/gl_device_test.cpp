@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/buffer_copy.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/gl_device.h"
-#include "platform/offscreen.h"
+#include "testing/offscreen.h"
 #include "platform/sprite.h"
 #include "view/device_setup.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/image_file.h"
-#include "platform/recording_device.h"
+#include "testing/recording_device.h"
 
 namespace vellicor {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/math.h"
+#include "core/math.h"
 
 namespace vellicor {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/buffer_copy.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/mesh.h"
-#include "platform/recording_device.h"
+#include "testing/recording_device.h"
 
 namespace vellicor {
 namespace {

@@ -8,7 +8,7 @@
 #include "../bench/break_sweep.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "table/pool_table.h"
 
 namespace vellicor {

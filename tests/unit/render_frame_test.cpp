@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/recording_device.h"
+#include "core/error.h"
+#include "testing/recording_device.h"
 #include "view/device_setup.h"
 #include "view/render_frame.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/sound_buffer.h"
 #include "view/sound_effects.h"
 

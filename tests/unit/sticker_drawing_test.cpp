@@ -5,8 +5,8 @@
 #include <string>
 
 #include "picture_files.h"
-#include "platform/error.h"
-#include "platform/recording_device.h"
+#include "core/error.h"
+#include "testing/recording_device.h"
 #include "platform/sprite.h"
 #include "view/screen_sticker.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "picture_files.h"
-#include "platform/error.h"
-#include "platform/recording_device.h"
+#include "core/error.h"
+#include "testing/recording_device.h"
 #include "table/pool_table.h"
 
 namespace vellicor {

@@ -1,4 +1,4 @@
-#include "game/math.h"
+#include "core/math.h"
 
 #include <algorithm>
 #include <cmath>

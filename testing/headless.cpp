@@ -1,4 +1,4 @@
-#include "game/headless.h"
+#include "testing/headless.h"
 
 namespace vellicor {
 

@@ -1,4 +1,4 @@
-#include "platform/offscreen.h"
+#include "testing/offscreen.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 

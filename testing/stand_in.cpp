@@ -1,4 +1,4 @@
-#include "window/stand_in.h"
+#include "testing/stand_in.h"
 
 #include <epoxy/gl.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/error.h"
+#include "core/error.h"
 
 namespace vellicor {
 namespace {

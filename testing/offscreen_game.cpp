@@ -1,4 +1,4 @@
-#include "game/offscreen_game.h"
+#include "testing/offscreen_game.h"
 
 #include "view/device_setup.h"
 

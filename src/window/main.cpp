@@ -10,7 +10,7 @@
 #include "game/game_scene.h"
 #include "game/start_up.h"
 #include "game/system_clock.h"
-#include "platform/error.h"
+#include "core/error.h"
 #include "platform/gl_device.h"
 #include "platform/image_file.h"
 #include "view/device_setup.h"

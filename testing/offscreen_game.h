@@ -7,10 +7,10 @@
 
 #include "game/game.h"
 #include "game/game_scene.h"
-#include "game/headless.h"
+#include "testing/headless.h"
 #include "game/start_up.h"
 #include "platform/gl_device.h"
-#include "platform/offscreen.h"
+#include "testing/offscreen.h"
 
 namespace vellicor {
 

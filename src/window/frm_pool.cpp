@@ -15,12 +15,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "core/error.h"
+#include "window/error_box.h"
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
@@ -301,6 +303,8 @@ struct FrmPool::Impl {
   bool MenuOpen = false;
   bool WantMouse = false;
   Uint32 LastPaint = 0;
+  // Drawn over everything in a paint (the error box when the toolkit's fails).
+  std::function<void()> Overlay;
 };
 
 FrmPool::Impl::Impl(const std::string& appPath)
@@ -872,6 +876,7 @@ void FrmPool::Impl::Paint() {
   DrawPanel(list);
   DrawGuide(list);
   DrawTooltip();
+  if (Overlay) Overlay();
   WantMouse = io.WantCaptureMouse && HitTest(static_cast<int>(io.MousePos.x),
                                               static_cast<int>(io.MousePos.y)) == Control::MenuBar;
   ImGui::Render();
@@ -967,7 +972,12 @@ void FrmPool::DrawAimingGuide() {
 }
 
 void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
-  ShowErrorMessage(title, text);
+  if (ShowToolkitErrorBox(title, text)) return;
+  ShowErrorBoxInWindow(impl_->Window, title, text, [this](const std::function<void()>& overlay) {
+    impl_->Overlay = overlay;
+    impl_->Paint();
+    impl_->Overlay = nullptr;
+  });
 }
 
 void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
@@ -988,13 +998,7 @@ void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
 void FrmPool::Repaint() { impl_->Paint(); }
 
 void ShowErrorMessage(const std::string& title, const std::string& text) {
-  std::string heading = title;
-  heading.erase(0, heading.find_first_not_of(' '));
-  std::fprintf(stderr, "Vellicor: %s: %s\n", heading.c_str(), text.c_str());
-  std::fflush(stderr);
-  // In the C locale the toolkit draws an empty box.
-  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) std::setlocale(LC_ALL, "");
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  ShowToolkitErrorBox(title, text);
 }
 
 }  // namespace vellicor

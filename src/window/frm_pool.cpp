@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdio>
 
+#include "window/error_box.h"
 #include "window/frm_pool_impl.h"
 #include "window/gl_state_guard.h"
 
@@ -78,7 +79,12 @@ void FrmPool::DrawAimingGuide() {
 }
 
 void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
-  ShowErrorMessage(title, text);
+  if (ShowToolkitErrorBox(title, text)) return;
+  ShowErrorBoxInWindow(impl_->Window, title, text, [this](const std::function<void()>& overlay) {
+    impl_->Overlay = overlay;
+    impl_->Paint();
+    impl_->Overlay = nullptr;
+  });
 }
 
 void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
@@ -99,13 +105,7 @@ void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
 void FrmPool::Repaint() { impl_->Paint(); }
 
 void ShowErrorMessage(const std::string& title, const std::string& text) {
-  std::string heading = title;
-  heading.erase(0, heading.find_first_not_of(' '));
-  std::fprintf(stderr, "Vellicor: %s: %s\n", heading.c_str(), text.c_str());
-  std::fflush(stderr);
-  // In the C locale the toolkit draws an empty box.
-  if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) std::setlocale(LC_ALL, "");
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+  ShowToolkitErrorBox(title, text);
 }
 
 }  // namespace vellicor

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -135,6 +136,8 @@ struct FrmPool::Impl {
   bool MenuOpen = false;
   bool WantMouse = false;
   Uint32 LastPaint = 0;
+  // Drawn over everything in a paint (the error box when the toolkit's fails).
+  std::function<void()> Overlay;
 };
 
 }  // namespace vellicor

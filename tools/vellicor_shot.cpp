@@ -113,7 +113,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   GameObjects& objects = shot.objects;
 
   if (setup.PlaceCamera) {
-    game.ActiveCamera = static_cast<std::int16_t>(setup.ActiveCamera);
+    game.SelectCamera(setup.ActiveCamera);
     game.Camera(setup.ActiveCamera).LookAt(setup.Eye, setup.Target, setup.Up);
   }
   ApplyScenario(setup.Shot, objects.Balls);
@@ -121,8 +121,8 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
     objects.Collisions.ResolveCollisions();
     objects.Balls.MoveBalls();
   }
-  game.Arrow.Position = setup.ArrowPosition;
-  game.Arrow.Visible = setup.ShowArrow;
+  game.Arrow().Position = setup.ArrowPosition;
+  game.Arrow().Visible = setup.ShowArrow;
   for (int index : setup.Stickers) game.Sticker(index).Visible = true;
 
   shot.scene.RenderFrame();

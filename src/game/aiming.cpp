@@ -20,23 +20,23 @@ Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[r
 
 void Game::LaunchCueBall(float power) {
   // Always along camera 1's line to the cue ball, whichever camera is shown.
-  const Vector3 cue = Balls->GetPosition(0);
+  const Vector3 cue = balls_->GetPosition(0);
   const Vector3 eye = Camera(1).Position();
   Vector3 direction = Subtract(cue, eye);
   direction.y = 0;
   direction = Normalize(direction);
-  if (State == GameState::Aiming) {
-    Balls->SetCueVelocity(Scale(direction, power));
-    State = GameState::Rolling;
+  if (state_ == GameState::Aiming) {
+    balls_->SetCueVelocity(Scale(direction, power));
+    state_ = GameState::Rolling;
     PlayEffect(SoundEffect::Cue, power / 5);
   }
-  if (ActiveCamera == 1 && ToggleCameraAfterLaunch) ToggleCamera();
+  if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
 }
 
 Vector3 Game::PickTablePoint(float x, float y, float h) const {
-  const PoolCamera& camera = Camera(ActiveCamera);
+  const PoolCamera& camera = Camera(activeCamera_);
   const Vector3 eye = camera.Position();
-  const Vector3 far = UnprojectPoint(MakeVector3(x, y, 1), ViewRect, camera.ProjectionMatrix(),
+  const Vector3 far = UnprojectPoint(MakeVector3(x, y, 1), viewRect_, camera.ProjectionMatrix(),
                                      camera.ViewMatrix(), IdentityMatrix());
   const Vector3 ray = Subtract(far, eye);
   const float s = (h - eye.y) / ray.y;
@@ -46,14 +46,14 @@ Vector3 Game::PickTablePoint(float x, float y, float h) const {
 }
 
 bool Game::InsidePlayArea(const Vector3& p) const {
-  return p.x > BoundMinX + kPlayAreaMargin && p.x < BoundMaxX - kPlayAreaMargin &&
-         p.z > BoundMinZ + kPlayAreaMargin && p.z < BoundMaxZ - kPlayAreaMargin;
+  return p.x > boundMinX_ + kPlayAreaMargin && p.x < boundMaxX_ - kPlayAreaMargin &&
+         p.z > boundMinZ_ + kPlayAreaMargin && p.z < boundMaxZ_ - kPlayAreaMargin;
 }
 
 void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
-  switch (State) {
+  switch (state_) {
     case GameState::Rolling: {
-      if (ActiveCamera != 1) return;
+      if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
       if (button == 1) {
         camera.Orbit(camera.Position(), dy * 3 * kPi, dx * 3 * kPi);
@@ -66,13 +66,13 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       return;
     }
     case GameState::Aiming: {
-      if (ActiveCamera != 1) return;
+      if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
       if (button == 1) {
-        camera.Orbit(Balls->GetPosition(0), dy * 2 * kPi, dx * 2 * kPi);
+        camera.Orbit(balls_->GetPosition(0), dy * 2 * kPi, dx * 2 * kPi);
       } else if (button == 2) {
         const float k = 4 * dy;
-        const Vector3 v = Subtract(camera.Position(), Balls->GetPosition(0));
+        const Vector3 v = Subtract(camera.Position(), balls_->GetPosition(0));
         const float q = Dot(v, v);
         // The dolly stops 0.2 from the cue ball and 3 away from it.
         if ((q < 0.04f && k < 0) || (q > 9 && k > 0)) {
@@ -88,14 +88,14 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
         const Vector3 p = PickTablePoint(x, y, 0.05f);
         if (!InsidePlayArea(p)) return;
         // Pocketed balls lie at pocket centres, outside the area: never in the way.
-        for (std::int32_t i = 1; i < BallCount; ++i) {
-          const Vector3 b = Balls->GetPosition(i);
+        for (std::int32_t i = 1; i < ballCount_; ++i) {
+          const Vector3 b = balls_->GetPosition(i);
           const float ddx = b.x - p.x, ddz = b.z - p.z;
           if (ddx * ddx + ddz * ddz < kBlockDistanceSq) return;
         }
-        Balls->SetPosition(0, p);
+        balls_->SetPosition(0, p);
       } else if (button == 1) {
-        if (InsidePlayArea(Balls->GetPosition(0))) State = GameState::StartTurn;
+        if (InsidePlayArea(balls_->GetPosition(0))) state_ = GameState::StartTurn;
       }
       return;
     }
@@ -103,12 +103,12 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       if (button != 1) return;
       const Vector3 p = PickTablePoint(x, y, 0);
       for (int i = 1; i <= kPocketCount; ++i) {
-        const Vector3& pocket = Pockets[i - 1];
+        const Vector3& pocket = pockets_[i - 1];
         const float ddx = pocket.x - p.x, ddz = pocket.z - p.z;
         if (ddx * ddx + ddz * ddz < kNameDistanceSq) {
-          NamedPocket = static_cast<std::int16_t>(i);
-          Arrow.Position = {pocket.x, 0.1f, pocket.z};
-          State = GameState::StartTurn;
+          namedPocket_ = static_cast<std::int16_t>(i);
+          arrow_.Position = {pocket.x, 0.1f, pocket.z};
+          state_ = GameState::StartTurn;
         }
       }
       return;
@@ -127,9 +127,9 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
         } else {
           return;
         }
-        Player(CurrentPlayer).Group = chosen;
-        Player(OtherPlayer()).Group = static_cast<BallGroup>(-static_cast<std::int32_t>(chosen));
-        State = GameState::StartTurn;
+        PlayerRecordOf(currentPlayer_).Group = chosen;
+        PlayerRecordOf(OtherPlayer()).Group = static_cast<BallGroup>(-static_cast<std::int32_t>(chosen));
+        state_ = GameState::StartTurn;
       }
       return;
     }

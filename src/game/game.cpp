@@ -54,43 +54,43 @@ Game::Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& re
     : clock_(clock), window_(window), sound_(sound), renderer_(renderer) {}
 
 void Game::SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight) {
-  ViewHeight = pictureHeight;
-  ViewWidth = pictureWidth - 1;
-  ViewRect.X = 0;
-  ViewRect.Y = 0;
-  ViewRect.Width = static_cast<std::uint32_t>(ViewWidth);
-  ViewRect.Height = static_cast<std::uint32_t>(ViewHeight);
-  ViewRect.MinZ = 0;
-  ViewRect.MaxZ = 1;
+  viewHeight_ = pictureHeight;
+  viewWidth_ = pictureWidth - 1;
+  viewRect_.X = 0;
+  viewRect_.Y = 0;
+  viewRect_.Width = static_cast<std::uint32_t>(viewWidth_);
+  viewRect_.Height = static_cast<std::uint32_t>(viewHeight_);
+  viewRect_.MinZ = 0;
+  viewRect_.MaxZ = 1;
 }
 
 void Game::CreateCameras() {
   const float aspect =
-      static_cast<float>(static_cast<double>(ViewHeight) / static_cast<double>(ViewWidth));
+      static_cast<float>(static_cast<double>(viewHeight_) / static_cast<double>(viewWidth_));
   Camera(1).CreateCamera({0, 0.5f, -2}, {0, 0.1f, -1}, {0, 1, 0}, 10, 0.01f, aspect);
   Camera(2).CreateCamera(kTopEye, kTopTarget, kTopUp, 10, 0.01f, aspect);
-  ActiveCamera = 2;
-  CameraToggleEnabled = false;
-  TableWidth = 2;
-  TableLength = 4;
+  activeCamera_ = 2;
+  cameraToggleEnabled_ = false;
+  tableWidth_ = 2;
+  tableLength_ = 4;
 }
 
 void Game::AttachTable(PoolTable& table) {
-  Table = &table;
+  table_ = &table;
   float pocketRadius = 0;  // the collision controller's business, not the game's
-  table.GetPockets(Pockets, pocketRadius);
-  table.GetPlayBounds(BoundMinZ, BoundMaxZ, BoundMinX, BoundMaxX);
+  table.GetPockets(pockets_, pocketRadius);
+  table.GetPlayBounds(boundMinZ_, boundMaxZ_, boundMinX_, boundMaxX_);
 }
 
 void Game::AttachBalls(PoolBalls& balls) {
-  Balls = &balls;
-  BallCount = balls.GetCount();
+  balls_ = &balls;
+  ballCount_ = balls.GetCount();
 }
 
-void Game::AttachCollisions(PoolCollisionController& collisions) { Collisions = &collisions; }
+void Game::AttachCollisions(PoolCollisionController& collisions) { collisions_ = &collisions; }
 
 void Game::PlaceStickers() {
-  const auto places = StickerPlaces(ViewWidth, ViewHeight);
+  const auto places = StickerPlaces(viewWidth_, viewHeight_);
   for (int i = 1; i <= kStickerCount; ++i) {
     const StickerPlace& p = places[i - 1];
     Sticker(i).PlaceSticker(p.X, p.Y, p.Width, p.Height, 0xFFFFFFFFu);
@@ -120,8 +120,8 @@ int Game::RunGuarded(const std::function<void()>& create, const std::function<vo
 
 void Game::RunStateLoop() {
   do {
-    Dispatch(State);
-  } while (Running);
+    Dispatch(state_);
+  } while (running_);
 }
 
 void Game::Dispatch(GameState state) {
@@ -147,7 +147,7 @@ void Game::ReportFailure(const std::string& description) {
 void Game::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  Running = false;
+  running_ = false;
   if (release_) release_();
 }
 
@@ -161,12 +161,12 @@ void Game::WaitUntil(std::uint32_t tick) {
 }
 
 bool Game::PacedFrame(bool updateCamera) {
-  FrameTick = clock_.TickCount();
+  frameTick_ = clock_.TickCount();
   window_.PumpEvents();
-  if (AbortLoop) return false;
+  if (abortLoop_) return false;
   if (updateCamera) CurrentCamera().UpdateCamera();
   renderer_.RenderFrame();
-  WaitUntil(FrameTick + kFrameMilliseconds);
+  WaitUntil(frameTick_ + kFrameMilliseconds);
   return true;
 }
 
@@ -178,13 +178,13 @@ bool Game::PacedFrames(int count, bool updateCamera) {
 }
 
 bool Game::FoulShow() {
-  if (!Foul) return true;
+  if (!foul_) return true;
   ShowSticker(kStickerFoul, true);
   return PacedFrames(kFoulShowFrames, false);
 }
 
 int Game::StartTopFlight() {
-  if (ActiveCamera == 1) {
+  if (activeCamera_ == 1) {
     Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
     return kFlightFrames + 1;
   }
@@ -204,36 +204,36 @@ void Game::SetPlayerLabel(int fontSize, const std::string& caption) {
 }
 
 void Game::HideAllStickers() {
-  for (auto& sticker : Stickers) sticker.Visible = false;
+  for (auto& sticker : stickers_) sticker.Visible = false;
 }
 
 void Game::PlayEffect(SoundEffect effect, float strength) {
-  sound_.PlayEffect(effect, strength, Volume);
+  sound_.PlayEffect(effect, strength, volume_);
 }
 
 void Game::NewGame() {
-  for (auto& player : Players) player = PlayerRecord{1, BallGroup::None};
-  CurrentPlayer = 1;
-  State = GameState::StartTurn;
-  Running = true;
-  Arrow.Visible = false;
-  ActiveCamera = 2;
-  CameraToggleEnabled = true;
-  AbortLoop = true;
-  Foul = false;
-  Winner = 0;
+  for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
+  currentPlayer_ = 1;
+  state_ = GameState::StartTurn;
+  running_ = true;
+  arrow_.Visible = false;
+  activeCamera_ = 2;
+  cameraToggleEnabled_ = true;
+  abortLoop_ = true;
+  foul_ = false;
+  winner_ = 0;
   HideAllStickers();
   ShowSticker(kStickerPlayer1, true);
   ShowSticker(kStickerBreaks, true);
   SetPlayerLabel(20, PlayerCaption());
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  Balls->RackBalls();
-  NamedPocket = 0;
+  balls_->RackBalls();
+  namedPocket_ = 0;
 }
 
 std::string Game::PlayerCaption() const {
-  std::string caption = "玩家 " + std::to_string(CurrentPlayer) + "\r\n";
-  switch (Player(CurrentPlayer).Group) {
+  std::string caption = "玩家 " + std::to_string(currentPlayer_) + "\r\n";
+  switch (Player(currentPlayer_).Group) {
     case BallGroup::Red: return caption + "选择红色!";
     case BallGroup::Yellow: return caption + "选择黄色!";
     case BallGroup::Eight: return caption + "Eight-ball!";
@@ -242,18 +242,20 @@ std::string Game::PlayerCaption() const {
 }
 
 void Game::ToggleCamera() {
-  if (CameraToggleEnabled) ActiveCamera = static_cast<std::int16_t>(3 - ActiveCamera);
+  if (cameraToggleEnabled_) activeCamera_ = static_cast<std::int16_t>(3 - activeCamera_);
 }
+
+void Game::SelectCamera(int index) { activeCamera_ = static_cast<std::int16_t>(index); }
 
 void Game::RequestExit() {
   // The window ends the run at once: every loop leaves at its next test and
   // no handler starts after this one.
-  Running = false;
-  AbortLoop = true;
+  running_ = false;
+  abortLoop_ = true;
 }
 
-void Game::SetVolume(float volume) { Volume = volume; }
-void Game::SetNameEightBallPocket(bool on) { NameEightBallPocket = on; }
-void Game::SetToggleCameraAfterLaunch(bool on) { ToggleCameraAfterLaunch = on; }
+void Game::SetVolume(float volume) { volume_ = volume; }
+void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
+void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
 
 }  // namespace vellicor

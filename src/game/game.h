@@ -126,46 +126,51 @@ class Game final : public GameControl {
   // at height h (table units), seen through the active camera.
   Vector3 PickTablePoint(float x, float y, float h) const;
 
-  // ---- What the frame renderer and the window read.
-  PoolCamera& Camera(int index) { return Cameras[index - 1]; }
-  const PoolCamera& Camera(int index) const { return Cameras[index - 1]; }
-  PoolCamera& CurrentCamera() { return Camera(ActiveCamera); }
-  ScreenSticker& Sticker(int index) { return Stickers[index - 1]; }
-  const ScreenSticker& Sticker(int index) const { return Stickers[index - 1]; }
-  PlayerRecord& Player(int index) { return Players[index - 1]; }
-  const PlayerRecord& Player(int index) const { return Players[index - 1]; }
+  // ---- What the frame renderer, the window and the tools read.
+  const PoolCamera& Camera(int index) const { return cameras_[index - 1]; }
+  const ScreenSticker& Sticker(int index) const { return stickers_[index - 1]; }
+  const PlayerRecord& Player(int index) const { return players_[index - 1]; }
+  const PoolBillboard& Arrow() const { return arrow_; }
+  PoolTable* Table() const { return table_; }
+  PoolBalls* Balls() const { return balls_; }
+  int ActiveCamera() const { return activeCamera_; }  // 1 play camera, 2 top camera
+  bool CameraToggleEnabled() const { return cameraToggleEnabled_; }
+  const Viewport& ViewRect() const { return viewRect_; }  // the device viewport
+  std::int32_t ViewWidth() const { return viewWidth_; }    // pixels
+  std::int32_t ViewHeight() const { return viewHeight_; }  // pixels
+  float TableWidth() const { return tableWidth_; }          // table units
+  float TableLength() const { return tableLength_; }        // table units
+  const PocketTable& Pockets() const { return pockets_; }   // pocket p at index p - 1
+  bool Running() const { return running_; }
+  // A new game or the end of the run has cut the current loop short.
+  bool AbortLoop() const { return abortLoop_; }
+  std::uint32_t FrameTick() const { return frameTick_; }  // tick count at the frame's start, ms
+  GameState State() const { return state_; }
+  std::int16_t CurrentPlayer() const { return currentPlayer_; }
+  std::int16_t Winner() const { return winner_; }
+  bool Foul() const { return foul_; }
+  std::int16_t NamedPocket() const { return namedPocket_; }
+  // The match as the rules see it.
+  MatchState Match() const;
   Clock& GameClock() { return clock_; }
 
-  // ---- Run: collaborators, view, objects, options.
-  PoolTable* Table = nullptr;
-  PoolBalls* Balls = nullptr;
-  PoolCollisionController* Collisions = nullptr;
-  std::array<PoolCamera, 2> Cameras{};           // 1 play camera, 2 top camera
-  std::array<ScreenSticker, kStickerCount> Stickers{};
-  PoolBillboard Arrow;
-  Viewport ViewRect;                              // the device viewport
-  std::int32_t ViewWidth = 0;                     // pixels
-  std::int32_t ViewHeight = 0;                    // pixels
-  float TableWidth = 0, TableLength = 0;          // table units
-  PocketTable Pockets{};                          // pocket p at index p - 1
-  float BoundMinX = 0, BoundMaxX = 0, BoundMinZ = 0, BoundMaxZ = 0;
-  std::int32_t BallCount = 0;
-  float Volume = -2000;                           // hundredths of a decibel
-  bool NameEightBallPocket = false;
-  bool ToggleCameraAfterLaunch = false;
-  bool Running = false;
-  std::uint32_t FrameTick = 0;                    // tick count at the frame's start, ms
+  // ---- The objects the start-up creates and the tools arrange: the cameras
+  // fly and look through their own operations, the stickers and the arrow
+  // are made, shown and hidden through theirs.
+  PoolCamera& Camera(int index) { return cameras_[index - 1]; }
+  PoolCamera& CurrentCamera() { return Camera(activeCamera_); }
+  ScreenSticker& Sticker(int index) { return stickers_[index - 1]; }
+  PoolBillboard& Arrow() { return arrow_; }
 
-  // ---- Match.
-  std::array<PlayerRecord, 2> Players{};
-  std::int16_t CurrentPlayer = 1;
-  std::int16_t Winner = 0;
-  bool Foul = false;
-  std::int16_t NamedPocket = 0;
-  GameState State = GameState::StartTurn;
-  bool AbortLoop = false;
-  std::int16_t ActiveCamera = 2;
-  bool CameraToggleEnabled = false;
+  // ---- Setting up a position to play on from (the tools, the tests): the
+  // match takes these values and the current loop is no longer cut short;
+  // the balls stay where they are.
+  void SetMatch(const MatchState& match);
+  // Makes camera 1 or 2 the active one, as a toggle or a launch does.
+  void SelectCamera(int index);
+  // Whether Tab may toggle the cameras now (the handlers switch it off while
+  // a camera flies).
+  void EnableCameraToggle(bool on) { cameraToggleEnabled_ = on; }
 
  private:
   static constexpr std::uint32_t kFrameMilliseconds = 25;  // shortest frame
@@ -188,7 +193,7 @@ class Game final : public GameControl {
   // One pass of an unpaced loop; it yields the processor instead of waiting.
   void UnpacedPass(bool updateCamera);
   // The loops that test State also end when the run ends.
-  bool StillIn(GameState state) const { return Running && State == state; }
+  bool StillIn(GameState state) const { return running_ && state_ == state; }
   void SetPlayerLabel(int fontSize, const std::string& caption);
   void ShowSticker(int index, bool visible) { Sticker(index).Visible = visible; }
   void HideAllStickers();
@@ -196,7 +201,7 @@ class Game final : public GameControl {
   // Whether the player's group has no ball left on the table.
   bool GroupCleared(BallGroup group) const;
   bool InsidePlayArea(const Vector3& p) const;
-  int OtherPlayer() const { return 3 - CurrentPlayer; }
+  int OtherPlayer() const { return 3 - currentPlayer_; }
   void PlayEffect(SoundEffect effect, float strength);
 
   Clock& clock_;
@@ -205,6 +210,39 @@ class Game final : public GameControl {
   FrameRenderer& renderer_;
   std::function<void()> release_;
   bool shutDown_ = false;
+
+  PlayerRecord& PlayerRecordOf(int index) { return players_[index - 1]; }
+
+  // ---- Run: collaborators, view, objects, options.
+  PoolTable* table_ = nullptr;
+  PoolBalls* balls_ = nullptr;
+  PoolCollisionController* collisions_ = nullptr;
+  std::array<PoolCamera, 2> cameras_{};           // 1 play camera, 2 top camera
+  std::array<ScreenSticker, kStickerCount> stickers_{};
+  PoolBillboard arrow_;
+  Viewport viewRect_;                              // the device viewport
+  std::int32_t viewWidth_ = 0;                     // pixels
+  std::int32_t viewHeight_ = 0;                    // pixels
+  float tableWidth_ = 0, tableLength_ = 0;         // table units
+  PocketTable pockets_{};                          // pocket p at index p - 1
+  float boundMinX_ = 0, boundMaxX_ = 0, boundMinZ_ = 0, boundMaxZ_ = 0;
+  std::int32_t ballCount_ = 0;
+  float volume_ = -2000;                           // hundredths of a decibel
+  bool nameEightBallPocket_ = false;
+  bool toggleCameraAfterLaunch_ = false;
+  bool running_ = false;
+  std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
+
+  // ---- Match.
+  std::array<PlayerRecord, 2> players_{};
+  std::int16_t currentPlayer_ = 1;
+  std::int16_t winner_ = 0;
+  bool foul_ = false;
+  std::int16_t namedPocket_ = 0;
+  GameState state_ = GameState::StartTurn;
+  bool abortLoop_ = false;
+  std::int16_t activeCamera_ = 2;
+  bool cameraToggleEnabled_ = false;
 };
 
 }  // namespace vellicor

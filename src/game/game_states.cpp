@@ -6,95 +6,95 @@
 namespace vellicor {
 
 void Game::HandleStartTurn() {
-  AbortLoop = false;
+  abortLoop_ = false;
   if (!FoulShow()) return;
-  Foul = false;
+  foul_ = false;
   ShowSticker(kStickerFoul, false);
-  ShowSticker(CurrentPlayer, true);
-  if (Player(CurrentPlayer).Group == BallGroup::Eight && !NameEightBallPocket) {
+  ShowSticker(currentPlayer_, true);
+  if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
     ShowSticker(kStickerEightBall, true);
   }
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
   // and looks across it, so that the first aim points at the middle.
-  const Vector3 cue = Balls->GetPosition(0);
+  const Vector3 cue = balls_->GetPosition(0);
   Vector3 eye = Add(cue, Scale(Normalize(cue), 0.5f));
   eye.y = 0.33f;
   Vector3 target = cue;
   target.y += 0.075f;
   window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
-  if (ActiveCamera == 2) {
+  if (activeCamera_ == 2) {
     Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
-    ActiveCamera = 1;
+    activeCamera_ = 1;
   }
   Camera(1).MoveTo(eye, target, {0, 1, 0}, kFlightFrames);
-  CameraToggleEnabled = false;
+  cameraToggleEnabled_ = false;
   // Camera 1 is the active one throughout the approach.
   if (!PacedFrames(kFlightFrames + 1, true)) return;
-  CameraToggleEnabled = true;
+  cameraToggleEnabled_ = true;
 
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
   HideAllStickers();
-  CameraToggleEnabled = true;
-  State = GameState::Aiming;
+  cameraToggleEnabled_ = true;
+  state_ = GameState::Aiming;
 }
 
 void Game::HandleAiming() {
   // No AbortLoop test: a new game ends the loop by changing State.
   while (StillIn(GameState::Aiming)) {
-    FrameTick = clock_.TickCount();
+    frameTick_ = clock_.TickCount();
     window_.PumpEvents();
     CurrentCamera().UpdateCamera();
     renderer_.RenderFrame();
-    if (ActiveCamera == 1) window_.DrawAimingGuide();
-    WaitUntil(FrameTick + kFrameMilliseconds);
+    if (activeCamera_ == 1) window_.DrawAimingGuide();
+    WaitUntil(frameTick_ + kFrameMilliseconds);
   }
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeAll);
 }
 
 void Game::HandleRolling() {
-  AbortLoop = false;
-  while (Balls->IsAnyBallMoving()) {
-    FrameTick = clock_.TickCount();
+  abortLoop_ = false;
+  while (balls_->IsAnyBallMoving()) {
+    frameTick_ = clock_.TickCount();
     window_.PumpEvents();
     // A new game has already re-racked: the interrupted shot is not judged.
-    if (AbortLoop) return;
-    Collisions->ResolveCollisions();
-    const float ballHit = Collisions->GetBallHitStrength();
+    if (abortLoop_) return;
+    collisions_->ResolveCollisions();
+    const float ballHit = collisions_->GetBallHitStrength();
     if (ballHit > 0) PlayEffect(SoundEffect::BallHit, 2 * ballHit);
-    const float cushionHit = Collisions->GetCushionHitStrength();
+    const float cushionHit = collisions_->GetCushionHitStrength();
     if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
-    if (Collisions->WasBallPocketed()) PlayEffect(SoundEffect::Pocket, 0.5f);
-    Balls->MoveBalls();
+    if (collisions_->WasBallPocketed()) PlayEffect(SoundEffect::Pocket, 0.5f);
+    balls_->MoveBalls();
     CurrentCamera().UpdateCamera();
     renderer_.RenderFrame();
-    WaitUntil(FrameTick + kFrameMilliseconds);
+    WaitUntil(frameTick_ + kFrameMilliseconds);
   }
   EvaluateShot();
 }
 
 void Game::HandleGameOver() {
-  Arrow.Visible = false;
+  arrow_.Visible = false;
   window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
-  if (Foul) {
+  if (foul_) {
     ShowSticker(kStickerFoul, true);
     if (!PacedFrames(kFoulShowFrames, false)) return;
     ShowSticker(kStickerFoul, false);
   }
   SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-  ShowSticker(Winner, true);
+  ShowSticker(winner_, true);
   ShowSticker(kStickerWins, true);
-  CameraToggleEnabled = false;
-  AbortLoop = false;
-  if (ActiveCamera == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
+  cameraToggleEnabled_ = false;
+  abortLoop_ = false;
+  if (activeCamera_ == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
   if (!PacedFrames(kFlightFrames + 1, true)) return;
-  State = GameState::WaitNewGame;
+  state_ = GameState::WaitNewGame;
 }
 
 void Game::HandleWaitNewGame() {
-  AbortLoop = false;
-  while (!AbortLoop) {
+  abortLoop_ = false;
+  while (!abortLoop_) {
     window_.PumpEvents();
     // Idle between pumps instead of spinning a core until the next key.
     clock_.Sleep(1);
@@ -104,67 +104,67 @@ void Game::HandleWaitNewGame() {
 void Game::HandleStartBallInHand() {
   window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
   if (!FoulShow()) return;
-  Foul = false;
+  foul_ = false;
   ShowSticker(kStickerFoul, false);
-  ShowSticker(CurrentPlayer, true);
+  ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerFreeBall, true);
   const int frames = StartTopFlight();
-  AbortLoop = false;
+  abortLoop_ = false;
   SetPlayerLabel(12,
                  "Move the cue-ball with your mouse to desired position on the table and "
                  "release the ball with a left click.");
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
   window_.SetMousePointers(kPointerCross, kPointerDefault, kPointerDefault);
-  State = GameState::BallInHand;
-  ActiveCamera = 2;
+  state_ = GameState::BallInHand;
+  activeCamera_ = 2;
 }
 
 void Game::HandleBallInHand() {
-  ActiveCamera = 2;
-  CameraToggleEnabled = false;
-  Balls->ReturnCueBall();
+  activeCamera_ = 2;
+  cameraToggleEnabled_ = false;
+  balls_->ReturnCueBall();
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
 
   // The foul that gave the ball in hand skipped the rules' move on to the
   // eight-ball, so it is made here for the player about to shoot.
   bool allDown = false;
-  PlayerRecord& player = Player(CurrentPlayer);
+  PlayerRecord& player = PlayerRecordOf(currentPlayer_);
   if (player.Group != BallGroup::None) {
     allDown = GroupCleared(player.Group);
     if (allDown) player.Group = BallGroup::Eight;
   }
-  State = allDown && NameEightBallPocket ? GameState::StartNominatePocket : GameState::StartTurn;
+  state_ = allDown && nameEightBallPocket_ ? GameState::StartNominatePocket : GameState::StartTurn;
 }
 
 void Game::HandleStartNominatePocket() {
-  AbortLoop = false;
+  abortLoop_ = false;
   if (!FoulShow()) return;
-  Foul = false;
+  foul_ = false;
   ShowSticker(kStickerFoul, false);
   const int frames = StartTopFlight();
   SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
-  ShowSticker(CurrentPlayer, true);
+  ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerEightBall, true);
-  CameraToggleEnabled = false;
+  cameraToggleEnabled_ = false;
   if (!PacedFrames(frames, true)) return;
-  CameraToggleEnabled = true;
+  cameraToggleEnabled_ = true;
   HideAllStickers();
-  ActiveCamera = 2;
-  CameraToggleEnabled = false;
-  State = GameState::NominatePocket;
+  activeCamera_ = 2;
+  cameraToggleEnabled_ = false;
+  state_ = GameState::NominatePocket;
   window_.SetMousePointers(kPointerArrow, kPointerCross, kPointerArrow);
 }
 
 void Game::HandleNominatePocket() {
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
-  CameraToggleEnabled = true;
-  Arrow.Visible = true;
+  cameraToggleEnabled_ = true;
+  arrow_.Visible = true;
 }
 
 void Game::HandleChooseColour() {
   window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
-  ShowSticker(CurrentPlayer, true);
+  ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerChooseColour, true);
   ShowSticker(kStickerRed, true);
   ShowSticker(kStickerYellow, true);
@@ -174,7 +174,7 @@ void Game::HandleChooseColour() {
   ShowSticker(kStickerChooseColour, false);
   ShowSticker(kStickerRed, false);
   ShowSticker(kStickerYellow, false);
-  CameraToggleEnabled = true;
+  cameraToggleEnabled_ = true;
 }
 
 }  // namespace vellicor

@@ -104,33 +104,49 @@ MatchState JudgeOutcome(const MatchState& before, const ShotOutcome& shot) {
 }
 
 bool Game::GroupCleared(BallGroup group) const {
-  for (std::int32_t i = 1; i < BallCount; ++i) {
-    if (i != 8 && Balls->GetGroup(i) == group && Balls->IsOnTable(i)) return false;
+  for (std::int32_t i = 1; i < ballCount_; ++i) {
+    if (i != 8 && balls_->GetGroup(i) == group && balls_->IsOnTable(i)) return false;
   }
   return true;
 }
 
+MatchState Game::Match() const {
+  MatchState match;
+  match.State = state_;
+  match.CurrentPlayer = currentPlayer_;
+  match.Groups = {Player(1).Group, Player(2).Group};
+  match.Winner = winner_;
+  match.Foul = foul_;
+  match.NameEightBallPocket = nameEightBallPocket_;
+  match.NamedPocket = namedPocket_;
+  return match;
+}
+
+void Game::SetMatch(const MatchState& match) {
+  state_ = match.State;
+  currentPlayer_ = match.CurrentPlayer;
+  PlayerRecordOf(1).Group = match.Groups[0];
+  PlayerRecordOf(2).Group = match.Groups[1];
+  winner_ = match.Winner;
+  foul_ = match.Foul;
+  nameEightBallPocket_ = match.NameEightBallPocket;
+  namedPocket_ = match.NamedPocket;
+  abortLoop_ = false;
+}
+
 void Game::EvaluateShot() {
   // The arrow marks a named pocket only until the next shot ends.
-  if (Arrow.Visible) Arrow.Visible = false;
-  const ShotOutcome shot = ReadShotOutcome(*Balls, *Collisions);
-  Collisions->ClearFirstContact();
-  Balls->CommitPocketedBalls();
-  MatchState match;
-  match.State = State;
-  match.CurrentPlayer = CurrentPlayer;
-  match.Groups = {Player(1).Group, Player(2).Group};
-  match.Winner = Winner;
-  match.Foul = Foul;
-  match.NameEightBallPocket = NameEightBallPocket;
-  match.NamedPocket = NamedPocket;
-  match = JudgeOutcome(match, shot);
-  State = match.State;
-  CurrentPlayer = match.CurrentPlayer;
-  Player(1).Group = match.Groups[0];
-  Player(2).Group = match.Groups[1];
-  Winner = match.Winner;
-  Foul = match.Foul;
+  if (arrow_.Visible) arrow_.Visible = false;
+  const ShotOutcome shot = ReadShotOutcome(*balls_, *collisions_);
+  collisions_->ClearFirstContact();
+  balls_->CommitPocketedBalls();
+  const MatchState after = JudgeOutcome(Match(), shot);
+  state_ = after.State;
+  currentPlayer_ = after.CurrentPlayer;
+  PlayerRecordOf(1).Group = after.Groups[0];
+  PlayerRecordOf(2).Group = after.Groups[1];
+  winner_ = after.Winner;
+  foul_ = after.Foul;
 }
 
 }  // namespace vellicor

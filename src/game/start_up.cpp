@@ -10,22 +10,22 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
                        const std::function<void()>& initSounds) {
   Device& device = *objects.Device;
   ClearFrame(device);
-  device.SetViewport(game.ViewRect);
+  device.SetViewport(game.ViewRect());
   objects.SceneLight = InitLights(device);
   const Vector4 lightVector = LightVector(objects.SceneLight);
   if (initSounds) initSounds();
 
   game.CreateCameras();
-  objects.Table.CreateTable(game.TableWidth, game.TableLength, device, appPath, lightVector);
+  objects.Table.CreateTable(game.TableWidth(), game.TableLength(), device, appPath, lightVector);
   game.AttachTable(objects.Table);
   objects.Balls.CreateBalls(device, appPath, lightVector);
   game.AttachBalls(objects.Balls);
   objects.Collisions.CreateController(&objects.Balls, &objects.Table);
   game.AttachCollisions(objects.Collisions);
 
-  game.Arrow.CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, device);
+  game.Arrow().CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, device);
   objects.Sprite = std::make_unique<Sprite>(device);
-  const auto places = StickerPlaces(game.ViewWidth, game.ViewHeight);
+  const auto places = StickerPlaces(game.ViewWidth(), game.ViewHeight());
   for (int i = 1; i <= kStickerCount; ++i) {
     const StickerPlace& place = places[i - 1];
     game.Sticker(i).CreateSticker(AssetPath(appPath, place.File), kFmtA8R8G8B8, place.X, place.Y, place.Width,
@@ -36,7 +36,7 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
 void ReleaseGameObjects(Game& game, GameObjects& objects) {
   objects.Table = PoolTable{};
   objects.Balls = PoolBalls{};
-  game.Arrow = PoolBillboard{};
+  game.Arrow() = PoolBillboard{};
   for (int i = 1; i <= kStickerCount; ++i) game.Sticker(i) = ScreenSticker{};
   objects.Sprite.reset();
   objects.Device.reset();

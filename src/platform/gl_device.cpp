@@ -6,169 +6,15 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "platform/device_state.h"
+#include "platform/gl_program_cache.h"
+#include "platform/gl_shader_sources.h"
 #include "core/error.h"
 
 namespace vellicor {
 
 namespace {
-
-constexpr int kShaderLights = 4;
-
-// Vertex stage. Matrices are uploaded as stored (row by row); GLSL reads them
-// column by column, so M * v here is the game's row-vector product v x M.
-const char* kVertexSource = R"(
-layout(location = 0) in vec4 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aDiffuse;
-layout(location = 3) in vec2 aUv;
-
-uniform mat4 uWorld;
-uniform mat4 uView;
-uniform mat4 uProjection;
-const bool uPretransformed = PRETRANSFORMED;
-uniform vec2 uTargetSize;
-const bool uLighting = LIGHTING;
-const bool uSpecularOn = SPECULAR_ON;
-uniform vec3 uEye;
-uniform vec3 uGlobalAmbient;
-uniform vec4 uMatDiffuse;
-uniform vec3 uMatAmbient;
-uniform vec3 uMatSpecular;
-uniform vec3 uMatEmissive;
-uniform float uMatPower;
-const int uLightCount = LIGHT_COUNT;
-uniform vec3 uLightDirection[4];
-uniform vec3 uLightDiffuse[4];
-uniform vec3 uLightSpecular[4];
-uniform vec3 uLightAmbient[4];
-
-out vec4 fsDiffuse;
-out vec3 fsSpecular;
-out vec2 fsUv;
-// u twice: as it is, and turned half a round. On a triangle that crosses the
-// 0/1 seam the second one varies little; see the fragment stage.
-out float fsUSeam;
-
-void main() {
-  fsUv = aUv;
-  fsUSeam = fract(aUv.x + 0.5) - 0.5;
-  if (uPretransformed) {
-    // Screen pixels from the top-left corner; the viewport covers the target.
-    gl_Position = vec4(aPosition.x / uTargetSize.x * 2.0 - 1.0,
-                       1.0 - aPosition.y / uTargetSize.y * 2.0, aPosition.z, 1.0);
-    fsDiffuse = aDiffuse;
-    fsSpecular = vec3(0.0);
-    return;
-  }
-  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);
-  gl_Position = uProjection * (uView * world);
-  if (!uLighting) {
-    fsDiffuse = aDiffuse;
-    fsSpecular = vec3(0.0);
-    return;
-  }
-  vec3 n = mat3(uWorld) * aNormal;
-  float len = length(n);
-  if (len > 0.0) n /= len;
-  vec3 toEye = normalize(uEye - world.xyz / world.w);
-  vec3 colour = uMatEmissive + uMatAmbient * uGlobalAmbient;
-  vec3 specular = vec3(0.0);
-  for (int i = 0; i < uLightCount; ++i) {
-    vec3 l = -normalize(uLightDirection[i]);
-    colour += uMatAmbient * uLightAmbient[i];
-    float nl = dot(n, l);
-    if (nl > 0.0) {
-      colour += uMatDiffuse.rgb * uLightDiffuse[i] * nl;
-      if (uSpecularOn) {
-        float nh = max(dot(n, normalize(l + toEye)), 0.0);
-        if (nh > 0.0) specular += uMatSpecular * uLightSpecular[i] * pow(nh, uMatPower);
-      }
-    }
-  }
-  fsDiffuse = vec4(clamp(colour, 0.0, 1.0), clamp(uMatDiffuse.a, 0.0, 1.0));
-  fsSpecular = clamp(specular, 0.0, 1.0);
-}
-)";
-
-const char* kFragmentSource = R"(
-in vec4 fsDiffuse;
-in vec3 fsSpecular;
-in vec2 fsUv;
-in float fsUSeam;
-uniform sampler2D uTexture;
-const bool uSpecularOn = SPECULAR_ON;
-const bool uWrapU = WRAP_U;
-const bool uHasTexture = HAS_TEXTURE;
-const int uColorOp = COLOR_OP;
-const int uColorArg1 = COLOR_ARG1;
-const int uColorArg2 = COLOR_ARG2;
-const int uAlphaOp = ALPHA_OP;
-const int uAlphaArg1 = ALPHA_ARG1;
-const int uAlphaArg2 = ALPHA_ARG2;
-out vec4 fragColour;
-
-vec4 Argument(int which, vec4 texel) { return which == 2 ? texel : fsDiffuse; }
-vec4 Operate(int op, vec4 a1, vec4 a2) {
-  if (op == 2) return a1;
-  if (op == 3) return a2;
-  if (op == 4) return a1 * a2;
-  return fsDiffuse;  // a disabled first stage passes the diffuse colour on
-}
-
-void main() {
-  vec2 uv = fsUv;
-  // The cylindrical wrap of u: interpolate u the short way round the seam.
-  // fract(u) and the half-turned u name the same texel wherever neither
-  // crosses its own seam; across a seam the crossing one changes fast, so
-  // the one that changes slower on screen is the short way round.
-  if (uWrapU) {
-    float u = fract(uv.x);
-    uv.x = fwidth(fsUSeam) < fwidth(u) ? fsUSeam : u;
-  }
-  vec4 texel = uHasTexture ? texture(uTexture, uv) : vec4(1.0);
-  vec3 rgb = Operate(uColorOp, Argument(uColorArg1, texel), Argument(uColorArg2, texel)).rgb;
-  float a = Operate(uAlphaOp, Argument(uAlphaArg1, texel), Argument(uAlphaArg2, texel)).a;
-  // Without specular the stage adds zero; a program that never reads the
-  // interpolant spares the rasteriser three of them.
-  if (uSpecularOn) rgb += fsSpecular;
-  fragColour = vec4(clamp(rgb, 0.0, 1.0), a);
-}
-)";
-
-GLuint Compile(GLenum kind, const std::string& source) {
-  GLuint shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
-    glDeleteShader(shader);
-    throw GameError(kPlatformError, std::string("OpenGL shader does not compile: ") + log);
-  }
-  return shader;
-}
-
-GLuint Link(std::initializer_list<GLuint> shaders) {
-  GLuint program = glCreateProgram();
-  for (GLuint s : shaders) glAttachShader(program, s);
-  glLinkProgram(program);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
-    glDeleteProgram(program);
-    throw GameError(kPlatformError, std::string("OpenGL program does not link: ") + log);
-  }
-  for (GLuint s : shaders) glDetachShader(program, s);
-  return program;
-}
 
 GLenum BlendFactor(std::uint32_t blend) {
   switch (blend) {
@@ -279,94 +125,12 @@ void Upload(GLenum target, GLuint name, const Buffer& buffer, std::uint64_t& upl
     uploaded = buffer.Revision();
   }
 }
-
-struct Uniforms {
-  GLint world, view, projection, targetSize, eye, globalAmbient;
-  GLint matDiffuse, matAmbient, matSpecular, matEmissive, matPower;
-  GLint lightDirection, lightDiffuse, lightSpecular, lightAmbient;
-  GLint texture;
-
-  void Find(GLuint p) {
-    auto at = [p](const char* n) { return glGetUniformLocation(p, n); };
-    world = at("uWorld"); view = at("uView"); projection = at("uProjection");
-    targetSize = at("uTargetSize"); eye = at("uEye");
-    globalAmbient = at("uGlobalAmbient"); matDiffuse = at("uMatDiffuse"); matAmbient = at("uMatAmbient");
-    matSpecular = at("uMatSpecular"); matEmissive = at("uMatEmissive"); matPower = at("uMatPower");
-    lightDirection = at("uLightDirection"); lightDiffuse = at("uLightDiffuse");
-    lightSpecular = at("uLightSpecular"); lightAmbient = at("uLightAmbient");
-    texture = at("uTexture");
-  }
-};
-
-// The switches a draw's shaders are built for. A software renderer runs both
-// sides of a branch on a uniform and samples the texture even where the
-// result is thrown away, so each combination gets a program of its own with
-// the switches as constants. Values the shaders do not tell apart are folded
-// together, so the set of programs stays small.
-struct ProgramKey {
-  bool pretransformed = false, lighting = false, specularOn = false, hasTexture = false, wrapU = false;
-  int lightCount = 0;
-  int colorOp = 1, colorArg1 = 0, colorArg2 = 0, alphaOp = 1, alphaArg1 = 0, alphaArg2 = 0;
-
-  std::uint32_t Code() const {
-    auto op = [](int o) { return static_cast<std::uint32_t>(o - 1); };         // 0..3
-    auto arg = [](int a) { return static_cast<std::uint32_t>(a == 2 ? 1 : 0); };  // 0..1
-    return (pretransformed ? 1u : 0u) | (lighting ? 2u : 0u) | (specularOn ? 4u : 0u) | (hasTexture ? 8u : 0u) |
-           (wrapU ? 16u : 0u) | static_cast<std::uint32_t>(lightCount) << 5 | op(colorOp) << 8 |
-           arg(colorArg1) << 10 | arg(colorArg2) << 11 | op(alphaOp) << 12 | arg(alphaArg1) << 14 |
-           arg(alphaArg2) << 15;
-  }
-  std::string Defines() const {
-    auto b = [](bool v) { return v ? "true" : "false"; };
-    return "#version 330 core\n#define PRETRANSFORMED " + std::string(b(pretransformed)) + "\n#define LIGHTING " +
-           b(lighting) + "\n#define SPECULAR_ON " + b(specularOn) + "\n#define LIGHT_COUNT " +
-           std::to_string(lightCount) + "\n#define WRAP_U " + b(wrapU) + "\n#define HAS_TEXTURE " + b(hasTexture) +
-           "\n#define COLOR_OP " + std::to_string(colorOp) + "\n#define COLOR_ARG1 " + std::to_string(colorArg1) +
-           "\n#define COLOR_ARG2 " + std::to_string(colorArg2) + "\n#define ALPHA_OP " + std::to_string(alphaOp) +
-           "\n#define ALPHA_ARG1 " + std::to_string(alphaArg1) + "\n#define ALPHA_ARG2 " +
-           std::to_string(alphaArg2) + "\n";
-  }
-};
-
-// Stage operations and arguments as the fragment stage tells them apart.
-int FoldOp(std::uint32_t op) { return op == 2 || op == 3 || op == 4 ? static_cast<int>(op) : 1; }
-int FoldArg(std::uint32_t arg) { return arg == 2 ? 2 : 0; }
-
-struct Program {
-  GLuint name = 0;
-  Uniforms uniforms{};
-};
-
-Program Build(const ProgramKey& key) {
-  const std::string defines = key.Defines();
-  GLuint vs = Compile(GL_VERTEX_SHADER, defines + kVertexSource);
-  GLuint fs = 0;
-  try {
-    fs = Compile(GL_FRAGMENT_SHADER, defines + kFragmentSource);
-  } catch (...) {
-    glDeleteShader(vs);
-    throw;
-  }
-  Program p;
-  try {
-    p.name = Link({vs, fs});
-  } catch (...) {
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    throw;
-  }
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  p.uniforms.Find(p.name);
-  return p;
-}
-
 }  // namespace
 
 struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
-  std::unordered_map<std::uint32_t, Program> programs;
+  ProgramCache programs;
   // GL clears part of a target by drawing a quad over it, but a clear of the
   // whole target costs next to nothing on a software renderer. The game's
   // viewport leaves one column of the back buffer out, which no frame draws
@@ -432,7 +196,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   base.colorArg1 = 2;
   base.alphaOp = 2;
   base.alphaArg1 = 2;
-  d.programs.emplace(base.Code(), Build(base));
+  d.programs.Get(base);
 
   glGenTextures(1, &d.colour);
   glBindTexture(GL_TEXTURE_2D, d.colour);
@@ -482,7 +246,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
 
 GlDevice::~GlDevice() {
   Impl& d = *impl_;
-  for (auto& [code, program] : d.programs) glDeleteProgram(program.name);
+  d.programs.DeleteAll();
   glDeleteSamplers(1, &d.sampler);
   glDeleteVertexArrays(1, &d.vao);
   glDeleteFramebuffers(1, &d.framebuffer);
@@ -605,9 +369,7 @@ void GlDevice::Impl::Prepare() {
   key.alphaOp = FoldOp(s.StageState(kTssAlphaOp));
   key.alphaArg1 = FoldArg(s.StageState(kTssAlphaArg1));
   key.alphaArg2 = FoldArg(s.StageState(kTssAlphaArg2));
-  auto found = programs.find(key.Code());
-  if (found == programs.end()) found = programs.emplace(key.Code(), Build(key)).first;
-  const Program& program = found->second;
+  const Program& program = programs.Get(key);
   const Uniforms& u = program.uniforms;
 
   BindTarget();

@@ -16,7 +16,7 @@ void BM_GameFrame(benchmark::State& state) {
   Game& game = frame.game;
   frame.objects.Balls.SetRandomSource([] { return 0.5; });
   game.NewGame();  // racked balls, stickers 1 and 6
-  game.ActiveCamera = static_cast<std::int16_t>(state.range(0));
+  game.SelectCamera(static_cast<int>(state.range(0)));
   // Camera 1 as the turn's approach leaves it, behind the cue ball.
   game.Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
   for (auto _ : state) {

@@ -14,12 +14,25 @@ namespace {
 
 // Pixel of the view under which the world point p lies, through the active camera.
 void ScreenOf(const Game& game, const Vector3& p, float& x, float& y) {
-  const PoolCamera& camera = game.Camera(game.ActiveCamera);
+  const PoolCamera& camera = game.Camera(game.ActiveCamera());
   const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
   float q[4];
   for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-  x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect.Width);
-  y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect.Height);
+  x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
+  y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
+}
+
+// Puts the game into the position a handler starts from: the match as it is
+// with the change applied.
+template <class Change>
+void Arrange(Game& game, Change change) {
+  MatchState match = game.Match();
+  change(match);
+  game.SetMatch(match);
+}
+
+void SetState(Game& game, GameState state) {
+  Arrange(game, [state](MatchState& m) { m.State = state; });
 }
 
 class GameFlow : public ::testing::Test {
@@ -44,17 +57,17 @@ class GameFlow : public ::testing::Test {
 };
 
 TEST_F(GameFlow, NewGameShowsTheBreak) {
-  EXPECT_EQ(game.State, GameState::StartTurn);
-  EXPECT_TRUE(game.Running);
-  EXPECT_TRUE(game.AbortLoop);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
+  EXPECT_TRUE(game.Running());
+  EXPECT_TRUE(game.AbortLoop());
   EXPECT_TRUE(Visible(kStickerPlayer1));
   EXPECT_TRUE(Visible(kStickerBreaks));
   EXPECT_EQ(VisibleCount(), 2);
   EXPECT_EQ(h.window.labelFontSize, 20);
   EXPECT_EQ(h.window.labelCaption, "玩家 1\r\n尚未选择颜色");
   EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
-  EXPECT_EQ(game.ActiveCamera, 2);
-  EXPECT_TRUE(game.CameraToggleEnabled);
+  EXPECT_EQ(game.ActiveCamera(), 2);
+  EXPECT_TRUE(game.CameraToggleEnabled());
   EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));
 }
 
@@ -63,18 +76,18 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
   bool toggleDuringApproach = true;
   h.renderer.onFrame = [&] {
     breaksShownDuringApproach = Visible(kStickerBreaks) && Visible(kStickerPlayer1);
-    toggleDuringApproach = toggleDuringApproach && game.CameraToggleEnabled;
+    toggleDuringApproach = toggleDuringApproach && game.CameraToggleEnabled();
   };
   const std::uint32_t start = h.clock.TickCount();
   game.HandleStartTurn();
-  EXPECT_EQ(game.State, GameState::Aiming);
+  EXPECT_EQ(game.State(), GameState::Aiming);
   EXPECT_EQ(h.renderer.frames, 101u);
   EXPECT_GE(h.clock.TickCount() - start, 101u * 25u);
   EXPECT_TRUE(breaksShownDuringApproach);
   EXPECT_FALSE(toggleDuringApproach);
   EXPECT_EQ(VisibleCount(), 0);
-  EXPECT_EQ(game.ActiveCamera, 1);
-  EXPECT_TRUE(game.CameraToggleEnabled);
+  EXPECT_EQ(game.ActiveCamera(), 1);
+  EXPECT_TRUE(game.CameraToggleEnabled());
   EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
   // 0.5 beyond the cue ball (0, 0.05, -1) seen from the centre, at height
   // 0.33; 0.99975 of the way after the flight, so within 1e-3 of it.
@@ -85,8 +98,10 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
 }
 
 TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
-  game.Foul = true;
-  game.Player(1).Group = BallGroup::Eight;
+  Arrange(game, [](MatchState& m) {
+    m.Foul = true;
+    m.Groups[0] = BallGroup::Eight;
+  });
   int foulFrames = 0;
   bool eightShown = false;
   h.renderer.onFrame = [&] {
@@ -96,7 +111,7 @@ TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
   game.HandleStartTurn();
   EXPECT_EQ(foulFrames, 21);
   EXPECT_EQ(h.renderer.frames, 122u);
-  EXPECT_FALSE(game.Foul);
+  EXPECT_FALSE(game.Foul());
   EXPECT_TRUE(eightShown);
   EXPECT_EQ(h.window.labelCaption, "玩家 1\r\nEight-ball!");
 }
@@ -107,45 +122,47 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   h.window.At(h.window.Pumps() + 10, [](GameControl& c) { c.NewGame(); });
   game.HandleStartTurn();
   EXPECT_EQ(h.renderer.frames, 9u);
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));  // racked again
 
   // A rolling shot: no evaluation, no change of turn.
-  game.State = GameState::Rolling;
+  SetState(game, GameState::Rolling);
   h.balls.SetCueVelocity({0, 0, 5});
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.NewGame(); });
   game.HandleRolling();
-  EXPECT_EQ(game.State, GameState::StartTurn);
-  EXPECT_EQ(game.CurrentPlayer, 1);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
+  EXPECT_EQ(game.CurrentPlayer(), 1);
   EXPECT_EQ(game.Player(1).Group, BallGroup::None);
   EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));
 
   // The idle loop after a game.
-  game.State = GameState::WaitNewGame;
+  SetState(game, GameState::WaitNewGame);
   h.window.At(h.window.Pumps() + 5, [](GameControl& c) { c.NewGame(); });
   game.HandleWaitNewGame();
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
 
   // Placing the cue ball (an unpaced loop): its closing steps still run.
-  game.Player(1).Group = BallGroup::Red;
-  game.State = GameState::BallInHand;
+  Arrange(game, [](MatchState& m) {
+    m.Groups[0] = BallGroup::Red;
+    m.State = GameState::BallInHand;
+  });
   h.window.At(h.window.Pumps() + 4, [](GameControl& c) { c.NewGame(); });
   game.HandleBallInHand();
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(game.Player(1).Group, BallGroup::None);
 
   // Choosing a colour.
-  game.State = GameState::ChooseColour;
+  SetState(game, GameState::ChooseColour);
   h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
   game.HandleChooseColour();
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_FALSE(Visible(kStickerRed));
 
   // Aiming.
-  game.State = GameState::Aiming;
+  SetState(game, GameState::Aiming);
   h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
   game.HandleAiming();
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
 }
 
 TEST_F(GameFlow, AimingDrawsTheGuideOnlyFromCameraOneAndLaunches) {
@@ -155,19 +172,19 @@ TEST_F(GameFlow, AimingDrawsTheGuideOnlyFromCameraOneAndLaunches) {
   h.window.At(pump + 4, [](GameControl& c) { c.ToggleCamera(); });  // and back
   h.window.At(pump + 6, [](GameControl& c) { c.LaunchCueBall(3); });
   game.HandleAiming();
-  EXPECT_EQ(game.State, GameState::Rolling);
+  EXPECT_EQ(game.State(), GameState::Rolling);
   EXPECT_EQ(h.window.guideLines, 3u);  // pumps 1, 4 and 5 drew with camera 1
-  EXPECT_EQ(game.ActiveCamera, 2);     // the launch switched to the top camera
+  EXPECT_EQ(game.ActiveCamera(), 2);     // the launch switched to the top camera
   EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 5}));
 }
 
 TEST_F(GameFlow, LaunchAimsAlongCameraOneWhicheverCameraIsActive) {
-  game.State = GameState::Aiming;
+  SetState(game, GameState::Aiming);
   game.Camera(1).LookAt({0.3f, 0.4f, -1.4f}, {0, 0.05f, -1}, {0, 1, 0});
-  game.ActiveCamera = 2;
+  game.SelectCamera(2);
   game.SetVolume(-1500);
   game.LaunchCueBall(22.0f / 3);
-  EXPECT_EQ(game.State, GameState::Rolling);
+  EXPECT_EQ(game.State(), GameState::Rolling);
   EXPECT_TRUE(h.balls.IsAnyBallMoving());
   const Vector3 v = h.balls.GetVelocity(0);
   // Direction (-0.3, 0, 0.4) / 0.5 at full power 22/3: float rounding of a
@@ -179,40 +196,40 @@ TEST_F(GameFlow, LaunchAimsAlongCameraOneWhicheverCameraIsActive) {
   EXPECT_EQ(h.sound.played[0].effect, SoundEffect::Cue);
   EXPECT_FLOAT_EQ(h.sound.played[0].strength, 22.0f / 15);
   EXPECT_EQ(h.sound.played[0].volume, -1500.0f);
-  EXPECT_EQ(game.ActiveCamera, 2);  // camera 2 was active: no toggle
+  EXPECT_EQ(game.ActiveCamera(), 2);  // camera 2 was active: no toggle
 }
 
 TEST_F(GameFlow, LaunchWhileRollingOnlyTogglesTheCamera) {
-  game.State = GameState::Rolling;
-  game.ActiveCamera = 1;
+  SetState(game, GameState::Rolling);
+  game.SelectCamera(1);
   game.LaunchCueBall(3);
   EXPECT_EQ(h.balls.GetVelocity(0), Vector3{});
   EXPECT_TRUE(h.sound.played.empty());
-  EXPECT_EQ(game.ActiveCamera, 2);
-  game.ActiveCamera = 1;
+  EXPECT_EQ(game.ActiveCamera(), 2);
+  game.SelectCamera(1);
   game.SetToggleCameraAfterLaunch(false);
   game.LaunchCueBall(3);
-  EXPECT_EQ(game.ActiveCamera, 1);
+  EXPECT_EQ(game.ActiveCamera(), 1);
 }
 
 TEST_F(GameFlow, ToggleCamera) {
-  game.CameraToggleEnabled = false;
+  game.EnableCameraToggle(false);
   game.ToggleCamera();
-  EXPECT_EQ(game.ActiveCamera, 2);
-  game.CameraToggleEnabled = true;
+  EXPECT_EQ(game.ActiveCamera(), 2);
+  game.EnableCameraToggle(true);
   game.ToggleCamera();
-  EXPECT_EQ(game.ActiveCamera, 1);
+  EXPECT_EQ(game.ActiveCamera(), 1);
   game.ToggleCamera();
-  EXPECT_EQ(game.ActiveCamera, 2);
+  EXPECT_EQ(game.ActiveCamera(), 2);
 }
 
 TEST_F(GameFlow, AimingMouseOrbitsAndDolliesCameraOne) {
-  game.State = GameState::Aiming;
-  game.ActiveCamera = 2;
+  SetState(game, GameState::Aiming);
+  game.SelectCamera(2);
   game.HandleViewMouse(1, 100, 100, 0.05f, 0.05f);
   EXPECT_EQ(game.Camera(1).YawRate, 0.0f);  // top camera active: nothing
 
-  game.ActiveCamera = 1;
+  game.SelectCamera(1);
   game.HandleViewMouse(1, 100, 100, 0, 0);  // a press: pivot on the cue ball, no turn
   EXPECT_EQ(game.Camera(1).Pivot, h.balls.GetPosition(0));
   EXPECT_EQ(game.Camera(1).YawRate, 0.0f);
@@ -229,13 +246,13 @@ TEST_F(GameFlow, AimingMouseOrbitsAndDolliesCameraOne) {
 }
 
 TEST_F(GameFlow, BallInHandPlacementAndConfirmation) {
-  game.State = GameState::BallInHand;
-  game.ActiveCamera = 2;
+  SetState(game, GameState::BallInHand);
+  game.SelectCamera(2);
   // The cue ball dropped into pocket 1: back at its centre, outside the area.
-  const Vector3 pocket = game.Pockets[0];
+  const Vector3 pocket = game.Pockets()[0];
   h.balls.SetPosition(0, {pocket.x, 0, pocket.z});
   Click(10, 10);
-  EXPECT_EQ(game.State, GameState::BallInHand);
+  EXPECT_EQ(game.State(), GameState::BallInHand);
 
   float x, y;
   ScreenOf(game, {0.2f, 0.05f, -0.5f}, x, y);
@@ -255,37 +272,41 @@ TEST_F(GameFlow, BallInHandPlacementAndConfirmation) {
   EXPECT_EQ(h.balls.GetPosition(0), placed);
 
   Click(0, 0);  // anywhere: the cue ball already lies inside
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
 }
 
 TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
   for (int ball : {1, 3, 7, 9, 10, 14, 15}) h.balls.SetPocket(ball, 2);
   h.balls.CommitPocketedBalls();
-  game.Player(1).Group = BallGroup::Red;
-  game.State = GameState::BallInHand;
+  Arrange(game, [](MatchState& m) {
+    m.Groups[0] = BallGroup::Red;
+    m.State = GameState::BallInHand;
+  });
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
   game.HandleBallInHand();
   EXPECT_EQ(game.Player(1).Group, BallGroup::Eight);
-  EXPECT_EQ(game.State, GameState::StartTurn);
-  EXPECT_EQ(game.ActiveCamera, 2);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
+  EXPECT_EQ(game.ActiveCamera(), 2);
 
   game.SetNameEightBallPocket(true);
-  game.State = GameState::BallInHand;
+  SetState(game, GameState::BallInHand);
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
   game.HandleBallInHand();
-  EXPECT_EQ(game.State, GameState::StartNominatePocket);
+  EXPECT_EQ(game.State(), GameState::StartNominatePocket);
 }
 
 TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
-  game.AbortLoop = false;  // as the shot's handler leaves it
-  game.Foul = true;
-  game.CurrentPlayer = 2;
-  game.ActiveCamera = 1;
+  // The loop is no longer cut short, as the shot's handler leaves it.
+  Arrange(game, [](MatchState& m) {
+    m.Foul = true;
+    m.CurrentPlayer = 2;
+  });
+  game.SelectCamera(1);
   game.HandleStartBallInHand();
   EXPECT_EQ(h.renderer.frames, 21u + 101u);
-  EXPECT_EQ(game.State, GameState::BallInHand);
-  EXPECT_EQ(game.ActiveCamera, 2);
-  EXPECT_FALSE(game.Foul);
+  EXPECT_EQ(game.State(), GameState::BallInHand);
+  EXPECT_EQ(game.ActiveCamera(), 2);
+  EXPECT_FALSE(game.Foul());
   EXPECT_EQ(h.window.labelFontSize, 12);
   EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{2, 0, 0}));
 
@@ -295,45 +316,47 @@ TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
 }
 
 TEST_F(GameFlow, NamingAPocket) {
-  game.State = GameState::NominatePocket;
-  game.ActiveCamera = 2;
-  const Vector3 p3 = game.Pockets[2];
+  SetState(game, GameState::NominatePocket);
+  game.SelectCamera(2);
+  const Vector3 p3 = game.Pockets()[2];
   // 0.11 from pocket 3's centre towards the table's middle: no pocket there.
   const Vector3 off = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.11f));
   ClickWorld(off);
-  EXPECT_EQ(game.State, GameState::NominatePocket);
-  EXPECT_EQ(game.NamedPocket, 0);
+  EXPECT_EQ(game.State(), GameState::NominatePocket);
+  EXPECT_EQ(game.NamedPocket(), 0);
   game.HandleViewMouse(0, 0, 0, 0, 0);  // only the left button names
   const Vector3 near = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.09f));
   ClickWorld(near);
-  EXPECT_EQ(game.State, GameState::StartTurn);
-  EXPECT_EQ(game.NamedPocket, 3);
-  EXPECT_EQ(game.Arrow.Position, (Vector3{p3.x, 0.1f, p3.z}));
+  EXPECT_EQ(game.State(), GameState::StartTurn);
+  EXPECT_EQ(game.NamedPocket(), 3);
+  EXPECT_EQ(game.Arrow().Position, (Vector3{p3.x, 0.1f, p3.z}));
 
   game.HandleNominatePocket();  // State already changed: closing steps only
-  EXPECT_TRUE(game.Arrow.Visible);
-  EXPECT_TRUE(game.CameraToggleEnabled);
+  EXPECT_TRUE(game.Arrow().Visible);
+  EXPECT_TRUE(game.CameraToggleEnabled());
 }
 
 TEST_F(GameFlow, ChoosingAColour) {
-  game.CurrentPlayer = 2;
-  game.State = GameState::ChooseColour;
+  Arrange(game, [](MatchState& m) {
+    m.CurrentPlayer = 2;
+    m.State = GameState::ChooseColour;
+  });
   const ScreenSticker& red = game.Sticker(kStickerRed);
   const float redX = red.Translation.x + 10, redY = red.Translation.y + 10;
   MoveMouse(redX, redY);
   EXPECT_TRUE(red.Hovered);
   EXPECT_FALSE(game.Sticker(kStickerYellow).Hovered);
   Click(5, 5);
-  EXPECT_EQ(game.State, GameState::ChooseColour);
+  EXPECT_EQ(game.State(), GameState::ChooseColour);
   EXPECT_EQ(game.Player(2).Group, BallGroup::None);
   Click(redX, redY);
-  EXPECT_EQ(game.State, GameState::StartTurn);
+  EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(game.Player(2).Group, BallGroup::Red);
   EXPECT_EQ(game.Player(1).Group, BallGroup::Yellow);
 }
 
 TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
-  game.State = GameState::ChooseColour;
+  SetState(game, GameState::ChooseColour);
   const ScreenSticker& yellow = game.Sticker(kStickerYellow);
   const float x = yellow.Translation.x + 1, y = yellow.Translation.y + 1;
   bool shown = false;
@@ -349,20 +372,22 @@ TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
 }
 
 TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
-  game.AbortLoop = false;  // as the shot's handler leaves it
-  game.Foul = true;
-  game.Winner = 2;
-  game.ActiveCamera = 1;
-  game.State = GameState::GameOver;
+  // The loop is no longer cut short, as the shot's handler leaves it.
+  Arrange(game, [](MatchState& m) {
+    m.Foul = true;
+    m.Winner = 2;
+    m.State = GameState::GameOver;
+  });
+  game.SelectCamera(1);
   game.HandleGameOver();
   EXPECT_EQ(h.renderer.frames, 21u + 101u);
-  EXPECT_EQ(game.State, GameState::WaitNewGame);
+  EXPECT_EQ(game.State(), GameState::WaitNewGame);
   EXPECT_TRUE(Visible(kStickerPlayer2));
   EXPECT_TRUE(Visible(kStickerWins));
   EXPECT_FALSE(Visible(kStickerFoul));
   EXPECT_EQ(h.window.labelFontSize, 16);
   EXPECT_EQ(h.window.labelCaption, "F2 开始新游戏, ESC 退出游戏.");
-  EXPECT_FALSE(game.CameraToggleEnabled);
+  EXPECT_FALSE(game.CameraToggleEnabled());
 }
 
 TEST(GamePacing, FramesLastAtLeast25MillisecondsAndSlowOnesAreNotPadded) {
@@ -370,7 +395,7 @@ TEST(GamePacing, FramesLastAtLeast25MillisecondsAndSlowOnesAreNotPadded) {
   h.game.NewGame();
   std::vector<std::uint32_t> starts;
   h.renderer.onFrame = [&] {
-    starts.push_back(h.game.FrameTick);
+    starts.push_back(h.game.FrameTick());
     if (starts.size() == 5) h.clock.Advance(40);  // a slow frame
   };
   h.game.HandleStartTurn();
@@ -449,8 +474,8 @@ TEST(GameExit, RequestExitEndsTheLoopWithoutAnotherHandler) {
 
 TEST(StickerPlaces, FollowTheViewSize) {
   HeadlessGame h;  // view 766 x 424: ViewWidth 765
-  EXPECT_EQ(h.game.ViewWidth, 765);
-  EXPECT_EQ(h.game.ViewHeight, 424);
+  EXPECT_EQ(h.game.ViewWidth(), 765);
+  EXPECT_EQ(h.game.ViewHeight(), 424);
   EXPECT_EQ(h.game.Sticker(1).Translation.x, 230.0f);
   EXPECT_EQ(h.game.Sticker(1).Translation.y, 170.0f);
   EXPECT_FLOAT_EQ(h.game.Camera(1).Aspect, 424.0f / 765.0f);

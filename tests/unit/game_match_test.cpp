@@ -29,16 +29,16 @@ class Match {
  private:
   void OnPump(GameControl& control) {
     Game& game = h_.game;
-    if (statesSeen.empty() || statesSeen.back() != game.State) statesSeen.push_back(game.State);
-    if (game.State == GameState::Aiming) {
+    if (statesSeen.empty() || statesSeen.back() != game.State()) statesSeen.push_back(game.State());
+    if (game.State() == GameState::Aiming) {
       if (next_ >= shots.size()) {
         control.RequestExit();
         return;
       }
       Shoot(control, shots[next_++]);
-    } else if (game.State == GameState::BallInHand) {
+    } else if (game.State() == GameState::BallInHand) {
       PlaceCueBall(control);
-    } else if (game.State == GameState::WaitNewGame) {
+    } else if (game.State() == GameState::WaitNewGame) {
       control.RequestExit();  // Esc once the match is over
     }
   }
@@ -63,7 +63,7 @@ class Match {
     Vector3 back;  // from the cue ball away from where it is sent
     if (target >= 0) {
       // Straight into corner pocket 1, along the bisector of its corner.
-      const Vector3 pocket = game.Pockets[0];
+      const Vector3 pocket = game.Pockets()[0];
       back = Normalize({-1, 0, 1});
       const Vector3 ball = Add(pocket, Scale(back, 0.3f));
       h_.balls.SetPosition(target, {ball.x, 0.05f, ball.z});
@@ -81,13 +81,13 @@ class Match {
   void PlaceCueBall(GameControl& control) {
     const Game& game = h_.game;
     // The pixel over (0, 0.05, -0.5), through the top camera.
-    const PoolCamera& camera = game.Camera(game.ActiveCamera);
+    const PoolCamera& camera = game.Camera(game.ActiveCamera());
     const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
     const Vector3 p{0, 0.05f, -0.5f};
     float q[4];
     for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-    const float x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect.Width);
-    const float y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect.Height);
+    const float x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
+    const float y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
     control.HandleViewMouse(0, x, y, 0, 0);
     control.HandleViewMouse(1, x, y, 0, 0);
     ++ballInHandPlacements;
@@ -109,8 +109,8 @@ TEST(HeadlessMatch, PlayerOneClearsTheRedsAndPotsTheEight) {
   const int status = h.game.RunGuarded([] {}, [] {});
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(h.window.HitPumpLimit());
-  EXPECT_EQ(h.game.Winner, 1);
-  EXPECT_EQ(h.game.State, GameState::WaitNewGame);
+  EXPECT_EQ(h.game.Winner(), 1);
+  EXPECT_EQ(h.game.State(), GameState::WaitNewGame);
   EXPECT_EQ(h.game.Player(1).Group, BallGroup::Eight);
   EXPECT_EQ(h.game.Player(2).Group, BallGroup::Yellow);
   EXPECT_EQ(match.ballInHandPlacements, 2);
@@ -136,13 +136,13 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
   h.window.SetPumpLimit(100000);
   bool restarted = false;
   h.window.OnEveryPump([&](GameControl& control) {
-    if (h.game.State == GameState::Aiming) {
+    if (h.game.State() == GameState::Aiming) {
       if (restarted) {
         control.RequestExit();
         return;
       }
       // The first aim of the match: pot the eight from the break.
-      const Vector3 pocket = h.game.Pockets[0];
+      const Vector3 pocket = h.game.Pockets()[0];
       const Vector3 back = Normalize({-1, 0, 1});
       const Vector3 ball = Add(pocket, Scale(back, 0.3f));
       h.balls.SetPosition(8, {ball.x, 0.05f, ball.z});
@@ -151,8 +151,8 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
       const Vector3 eye = Add(cue, Scale(back, 0.5f));
       h.game.Camera(1).LookAt({eye.x, 0.3f, eye.z}, cue, {0, 1, 0});
       control.LaunchCueBall(3);
-    } else if (h.game.State == GameState::WaitNewGame && !restarted) {
-      EXPECT_EQ(h.game.Winner, 2);
+    } else if (h.game.State() == GameState::WaitNewGame && !restarted) {
+      EXPECT_EQ(h.game.Winner(), 2);
       restarted = true;
       control.NewGame();  // F2
     }
@@ -161,8 +161,8 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
   EXPECT_TRUE(restarted);
   // The new match: racked again, open table, player 1 to break.
   EXPECT_TRUE(h.balls.IsOnTable(8));
-  EXPECT_EQ(h.game.CurrentPlayer, 1);
-  EXPECT_EQ(h.game.Winner, 0);
+  EXPECT_EQ(h.game.CurrentPlayer(), 1);
+  EXPECT_EQ(h.game.Winner(), 0);
 }
 
 }  // namespace

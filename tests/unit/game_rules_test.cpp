@@ -95,24 +95,25 @@ TEST_P(Rules, Verdict) {
   game.NewGame();
   for (int ball : c.alreadyOff) h.balls.SetPocket(ball, 1);
   h.balls.CommitPocketedBalls();
-  game.CurrentPlayer = static_cast<std::int16_t>(c.current);
-  game.Player(1).Group = c.group1;
-  game.Player(2).Group = c.group2;
-  game.SetNameEightBallPocket(c.nameEightPocket);
-  game.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
-  game.Arrow.Visible = c.namedPocket != 0;
+  MatchState before = game.Match();
+  before.CurrentPlayer = static_cast<std::int16_t>(c.current);
+  before.Groups = {c.group1, c.group2};
+  before.NameEightBallPocket = c.nameEightPocket;
+  before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
+  game.SetMatch(before);
+  game.Arrow().Visible = c.namedPocket != 0;
   h.collisions.FirstContactGroup = static_cast<std::int32_t>(c.firstContact);
   for (auto [ball, pocket] : c.pocketed) h.balls.SetPocket(ball, static_cast<std::int16_t>(pocket));
 
   game.EvaluateShot();
 
-  EXPECT_EQ(game.Foul, c.foul);
-  EXPECT_EQ(game.State, c.state) << GameStateName(game.State);
-  EXPECT_EQ(game.CurrentPlayer, c.nextPlayer);
+  EXPECT_EQ(game.Foul(), c.foul);
+  EXPECT_EQ(game.State(), c.state) << GameStateName(game.State());
+  EXPECT_EQ(game.CurrentPlayer(), c.nextPlayer);
   EXPECT_EQ(game.Player(1).Group, c.after1);
   EXPECT_EQ(game.Player(2).Group, c.after2);
-  EXPECT_EQ(game.Winner, c.winner);
-  EXPECT_FALSE(game.Arrow.Visible);
+  EXPECT_EQ(game.Winner(), c.winner);
+  EXPECT_FALSE(game.Arrow().Visible);
   EXPECT_EQ(h.collisions.GetFirstContactGroup(), 0);
   // Every ball that dropped is off the table for good, the cue ball included.
   for (auto [ball, pocket] : c.pocketed) {

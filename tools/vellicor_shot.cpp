@@ -16,6 +16,7 @@
 
 #include "testing/offscreen_game.h"
 #include "core/error.h"
+#include "core/text.h"
 #include "platform/image_file.h"
 #include "scenario.h"
 
@@ -75,7 +76,7 @@ ShotSetup ReadSetup(const std::string& path) {
     if (!camera.is_object()) throw ScenarioError("camera must be an object");
     for (const auto& [key, value] : camera.items())
       if (key != "active" && key != "eye" && key != "target" && key != "up")
-        throw ScenarioError("unknown key camera." + key);
+        throw ScenarioError("unknown key camera.\"" + EscapeText(key) + "\"");
     setup.PlaceCamera = true;
     setup.ActiveCamera = camera.contains("active") ? ReadInteger(camera["active"], "camera.active", 1, 2) : 2;
     if (!camera.contains("eye") || !camera.contains("target") || !camera.contains("up"))

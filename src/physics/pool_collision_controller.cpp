@@ -234,7 +234,11 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
           }
         }
       }
-      const Vector3 normal = normals[(best != 0 ? best : nearest) - 1];
+      const int chosen = best != 0 ? best : nearest;
+      // Only a centre that is not finite lies behind no line at all; such a
+      // ball has nothing to bounce off.
+      if (chosen == 0) continue;
+      const Vector3 normal = normals[chosen - 1];
       const Vector3 contactArm = Times(normal, -Radius);
       const Vector3 contactVelocity = Plus(Cross(AngularVelocities[i], contactArm), v);
       const float into = DotOf(contactVelocity, normal);

@@ -162,6 +162,9 @@ TEST_F(CollisionTest, BallsLeftAloneByCushionsAndPockets) {
       {"at rest over pocket 2", 0.79f, 0.0f, {}},
       {"at rest over corner pocket 3", 0.78f, 1.78f, {}},
       {"in open play", 0.0f, 0.5f, MakeVector3(3, 0, -2)},
+      // Behind every line of cushion 2 or level with it, and least deep
+      // behind none: no line to answer with, and none may be made up.
+      {"at an infinite x", INFINITY, 0.9f, MakeVector3(1, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

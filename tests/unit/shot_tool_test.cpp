@@ -90,7 +90,7 @@ TEST_F(ShotTool, ExampleScenesMatchTheirReferenceFrames) {
 }
 
 TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
-  const char* cases[] = {
+  const std::string cases[] = {
       "{\"rack\": 0.5",                                 // invalid JSON
       "{\"stickers\": [11]}",                           // no such sticker
       "{\"stickers\": 3}",
@@ -104,9 +104,18 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
       "{\"arrow\": {}}",
       "{\"balls\": [{\"ball\": 16}]}",                  // the shared scenario checks
       "{\"colour\": 1}",
+      // Keys whose bytes would break the line or cut it short.
+      "{\"camera\": {\"ey\\u000ae\": [0, 3, 0]}}",
+      "{\"cal\\u000aty\": 1}",
+      "{\"balls\": [{\"ball\": 1, \"sp\\u0000in\": 1}]}",
+      // Nesting deep enough to overflow the stack of any recursive reader.
+      "{\"camera\": " + std::string(100000, '{') + std::string(100000, '}') + "}",
+      "{\"view\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+      // A ball off the table, at an absurd speed.
+      "{\"balls\": [{\"ball\": 0, \"position\": [3.4e38, 0.05, 0], \"velocity\": [3.4e38, 0, 0]}]}",
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
     const fs::path scenario = folder_ / "bad.json";
     std::ofstream(scenario) << text;
     const fs::path out = folder_ / "bad.png";

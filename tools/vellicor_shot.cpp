@@ -149,6 +149,15 @@ int main(int argc, char** argv) {
   }
   try {
     return RenderShot(setup, argv[2]);
+  } catch (const GameError& error) {
+    // A creation step's description alone ("Unable to create Balls") does
+    // not say which file is at fault; the game logs the cause too.
+    if (error.Cause().empty()) {
+      std::fprintf(stderr, "vellicor-shot: %s\n", error.what());
+    } else {
+      std::fprintf(stderr, "vellicor-shot: %s: %s\n", error.what(), error.Cause().c_str());
+    }
+    return kFailure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vellicor-shot: %s\n", error.what());
     return kFailure;

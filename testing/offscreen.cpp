@@ -4,8 +4,13 @@
 #include <epoxy/gl.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
 #include <cstdio>
-#include <memory>
+#include <cstring>
 
 #include "core/error.h"
 
@@ -67,25 +72,52 @@ std::string OffscreenContext::Renderer() const {
   return text ? text : "";
 }
 
-void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
-              const std::vector<std::uint32_t>& argb) {
-  if (width == 0 || height == 0 || argb.size() != static_cast<std::size_t>(width) * height) {
-    throw GameError(kPlatformError, path + ": picture size does not match its pixels");
+namespace {
+
+// libpng reports through these instead of printing its own line: the cause
+// goes into the caller's one-line error.
+struct PngFailure {
+  std::string message;
+  int error = 0;  // errno when libpng gave up, 0 if none
+};
+
+void OnPngError(png_structp png, png_const_charp message) {
+  auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  failure->message = message ? message : "";
+  failure->error = errno;
+  png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// A file of our own beside the target, in the target's folder so that the
+// final rename stays within one file system.
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + ".part" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) throw GameError(kPlatformError, path + ": cannot be created");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  return -1;
+}
+
+// Writes the rows into file; false with failure filled in when libpng or the
+// file gives up. Kept apart from C++ objects with destructors: libpng leaves
+// through longjmp.
+bool WriteRows(FILE* file, std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& argb,
+               std::vector<png_byte>& row, PngFailure& failure) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    throw GameError(kPlatformError, path + ": PNG writer cannot start");
+    failure.message = "PNG writer cannot start";
+    return false;
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw GameError(kPlatformError, path + ": PNG cannot be written");
+    return false;
   }
-  png_init_io(png, file.get());
+  png_init_io(png, file);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -100,7 +132,49 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.get()) != 0) throw GameError(kPlatformError, path + ": PNG cannot be written");
+  return true;
+}
+
+}  // namespace
+
+void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
+              const std::vector<std::uint32_t>& argb) {
+  if (width == 0 || height == 0 || argb.size() != static_cast<std::size_t>(width) * height) {
+    throw GameError(kPlatformError, path + ": picture size does not match its pixels");
+  }
+  // The picture appears under its name only once it is whole: a full disk
+  // leaves no truncated file behind.
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(path, temporary);
+  if (fd < 0) throw GameError(kPlatformError, path + ": cannot be created (" + std::strerror(errno) + ")");
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw GameError(kPlatformError, path + ": cannot be created (" + std::strerror(error) + ")");
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+  PngFailure failure;
+  bool written = WriteRows(file, width, height, argb, row, failure);
+  if (written && std::fflush(file) != 0) {
+    written = false;
+    failure.error = errno;
+  }
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    failure.error = errno;
+  }
+  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw GameError(kPlatformError, path + ": cannot be replaced (" + std::strerror(error) + ")");
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    std::string cause = failure.error != 0 ? std::strerror(failure.error) : failure.message;
+    throw GameError(kPlatformError, path + ": PNG cannot be written" + (cause.empty() ? "" : " (" + cause + ")"));
+  }
 }
 
 }  // namespace vellicor

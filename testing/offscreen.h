@@ -31,7 +31,10 @@ class OffscreenContext {
 };
 
 // Writes width x height packed ARGB pixels (top row first) as an 8-bit RGB
-// PNG: alpha is left out, as on the screen. Throws GameError(kPlatformError) naming the file when it cannot.
+// PNG: alpha is left out, as on the screen. The picture is written to a new
+// file beside path and renamed to path once whole, so a failure leaves no
+// partial picture and an existing one untouched. Throws
+// GameError(kPlatformError) naming the file and the cause when it cannot.
 void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
               const std::vector<std::uint32_t>& argb);
 

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "core/text.h"
+
 namespace vellicor {
 
 namespace {
@@ -16,6 +18,17 @@ namespace {
 using nlohmann::json;
 
 [[noreturn]] void Fail(const std::string& message) { throw ScenarioError(message); }
+
+// Deepest nesting of objects and lists a scenario may hold; the deepest real
+// one ("balls" -> a ball -> "position") needs 4. Anything deeper is refused
+// while it is read, before any copy of it could recurse through it.
+constexpr int kMaxDepth = 32;
+
+// Where a ball may start: on the table's outer rectangle (x across, z along)
+// and at most a table's length above or below the bed, in table units.
+constexpr double kTableHalfWidth = 1, kTableHalfLength = 2, kMaxHeight = 4;
+// Fastest a ball may start, units per second; a launch gives at most 7.33.
+constexpr double kMaxSpeed = 100;
 
 double Number(const json& value, const std::string& where) {
   if (!value.is_number()) Fail(where + ": expected a number");
@@ -63,8 +76,29 @@ Vector3 Triple(const json& value, const std::string& where) {
 
 void CheckKeys(const json& object, const std::set<std::string>& allowed, const std::string& where) {
   for (const auto& item : object.items()) {
-    if (!allowed.count(item.key())) Fail(where + ": unknown key \"" + item.key() + "\"");
+    if (!allowed.count(item.key())) Fail(where + ": unknown key \"" + EscapeText(item.key()) + "\"");
   }
+}
+
+// Length in double precision, so that no single-precision square overflows.
+double Speed(const Vector3& v) {
+  const double x = v.x, y = v.y, z = v.z;
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+Vector3 Velocity(const json& value, const std::string& where) {
+  const Vector3 v = Triple(value, where);
+  if (Speed(v) > kMaxSpeed) Fail(where + ": faster than " + std::to_string(static_cast<int>(kMaxSpeed)) + " units/s");
+  return v;
+}
+
+Vector3 Position(const json& value, const std::string& where) {
+  const Vector3 p = Triple(value, where);
+  if (std::fabs(p.x) > kTableHalfWidth || std::fabs(p.z) > kTableHalfLength) {
+    Fail(where + ": outside the table (|x| <= 1, |z| <= 2)");
+  }
+  if (std::fabs(p.y) > kMaxHeight) Fail(where + ": more than a table's length (4) above or below the bed");
+  return p;
 }
 
 BallOverride ParseBall(const json& value, const std::string& where) {
@@ -73,8 +107,8 @@ BallOverride ParseBall(const json& value, const std::string& where) {
   if (!value.contains("ball")) Fail(where + ": missing \"ball\"");
   BallOverride ball;
   ball.Ball = static_cast<int>(Integer(value["ball"], where + ".ball", 0, kBallCount - 1));
-  if (value.contains("position")) ball.Position = Triple(value["position"], where + ".position");
-  if (value.contains("velocity")) ball.Velocity = Triple(value["velocity"], where + ".velocity");
+  if (value.contains("position")) ball.Position = Position(value["position"], where + ".position");
+  if (value.contains("velocity")) ball.Velocity = Velocity(value["velocity"], where + ".velocity");
   if (value.contains("on_table")) ball.OnTable = Boolean(value["on_table"], where + ".on_table");
   return ball;
 }
@@ -107,11 +141,18 @@ PlayersSetup ParsePlayers(const json& value) {
 
 Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys) {
   json root;
+  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= kMaxDepth) {
+      Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+    return true;
+  };
   try {
-    root = json::parse(text);
+    root = json::parse(text, limitDepth);
   } catch (const json::exception& error) {
-    // nlohmann's messages are one line.
-    Fail(std::string("invalid JSON: ") + error.what());
+    // The message quotes what it read last, which can be any bytes.
+    Fail("invalid JSON: " + EscapeText(error.what()));
   }
   if (!root.is_object()) Fail("the scenario must be a JSON object");
 
@@ -132,7 +173,7 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
       scenario.Balls.push_back(ParseBall(balls[k], "balls[" + std::to_string(k) + "]"));
     }
   }
-  if (root.contains("cue_velocity")) scenario.CueVelocity = Triple(root["cue_velocity"], "cue_velocity");
+  if (root.contains("cue_velocity")) scenario.CueVelocity = Velocity(root["cue_velocity"], "cue_velocity");
   if (root.contains("max_ticks")) {
     scenario.MaxTicks = Integer(root["max_ticks"], "max_ticks", 0, 100000000);
   }

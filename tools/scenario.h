@@ -25,8 +25,11 @@ class ScenarioError : public std::runtime_error {
 
 struct BallOverride {
   int Ball = 0;                       // 0..15
-  std::optional<Vector3> Position;    // table units; default: where the ball is
-  Vector3 Velocity{};                 // units per second
+  // Table units, on the table's outer rectangle (|x| <= 1, |z| <= 2) and at
+  // most 4 above or below the bed; default: where the ball is. Overlapping
+  // starts are allowed.
+  std::optional<Vector3> Position;
+  Vector3 Velocity{};                 // units per second, at most 100 long
   bool OnTable = true;
 };
 
@@ -41,7 +44,7 @@ struct PlayersSetup {
 struct Scenario {
   std::optional<double> Rack;         // u in [0, 1)
   std::vector<BallOverride> Balls;
-  std::optional<Vector3> CueVelocity; // units per second
+  std::optional<Vector3> CueVelocity; // units per second, at most 100 long
   long MaxTicks = 10000;
   PlayersSetup Players;
   bool Trace = true;
@@ -51,7 +54,8 @@ struct Scenario {
 };
 
 // Parses and checks one scenario object. extraKeys are top-level keys that a
-// tool adds of its own; any other unknown key is an error. Throws ScenarioError.
+// tool adds of its own; any other unknown key is an error, and so is nesting
+// deeper than 32 levels anywhere. Throws ScenarioError.
 Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys = {});
 
 // Reads the whole file ("-" for standard input) and parses it. Throws

@@ -16,6 +16,7 @@
 
 #include "testing/offscreen_game.h"
 #include "core/error.h"
+#include "core/text.h"
 #include "platform/image_file.h"
 #include "scenario.h"
 
@@ -75,7 +76,7 @@ ShotSetup ReadSetup(const std::string& path) {
     if (!camera.is_object()) throw ScenarioError("camera must be an object");
     for (const auto& [key, value] : camera.items())
       if (key != "active" && key != "eye" && key != "target" && key != "up")
-        throw ScenarioError("unknown key camera." + key);
+        throw ScenarioError("unknown key camera.\"" + EscapeText(key) + "\"");
     setup.PlaceCamera = true;
     setup.ActiveCamera = camera.contains("active") ? ReadInteger(camera["active"], "camera.active", 1, 2) : 2;
     if (!camera.contains("eye") || !camera.contains("target") || !camera.contains("up"))
@@ -148,6 +149,15 @@ int main(int argc, char** argv) {
   }
   try {
     return RenderShot(setup, argv[2]);
+  } catch (const GameError& error) {
+    // A creation step's description alone ("Unable to create Balls") does
+    // not say which file is at fault; the game logs the cause too.
+    if (error.Cause().empty()) {
+      std::fprintf(stderr, "vellicor-shot: %s\n", error.what());
+    } else {
+      std::fprintf(stderr, "vellicor-shot: %s: %s\n", error.what(), error.Cause().c_str());
+    }
+    return kFailure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "vellicor-shot: %s\n", error.what());
     return kFailure;

@@ -70,6 +70,30 @@ void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* tabl
     normals[4] = Cross(normals[2], down);
   }
 
+  // The outline runs from the back of one cushion at a pocket (its A end,
+  // point 5) across the pocket to the back of the next (its B end, point 1);
+  // each back point lies on the circle of the pocket it borders.
+  auto pocketAt = [&](const Vector3& point) {
+    int nearest = 0;
+    for (int p = 1; p < kPocketCount; ++p) {
+      if (SquaredHorizontal(Minus(point, PocketCentres[p])) <
+          SquaredHorizontal(Minus(point, PocketCentres[nearest]))) {
+        nearest = p;
+      }
+    }
+    return nearest;
+  };
+  std::array<Vector3, kPocketCount> aEnds{}, bEnds{};
+  for (int k = 0; k < kCushionCount; ++k) {
+    aEnds[pocketAt(CushionPoints[k][4])] = CushionPoints[k][4];
+    bEnds[pocketAt(CushionPoints[k][0])] = CushionPoints[k][0];
+  }
+  for (int p = 0; p < kPocketCount; ++p) {
+    Vector3 across = Subtract(bEnds[p], aEnds[p]);
+    across.y = 0;
+    PocketMouths[p] = {aEnds[p], Normalize(Cross(across, up))};
+  }
+
   FirstContactGroup = 0;
 }
 
@@ -234,7 +258,11 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
           }
         }
       }
-      const Vector3 normal = normals[(best != 0 ? best : nearest) - 1];
+      const int chosen = best != 0 ? best : nearest;
+      // Only a centre that is not finite lies behind no line at all; such a
+      // ball has nothing to bounce off.
+      if (chosen == 0) continue;
+      const Vector3 normal = normals[chosen - 1];
       const Vector3 contactArm = Times(normal, -Radius);
       const Vector3 contactVelocity = Plus(Cross(AngularVelocities[i], contactArm), v);
       const float into = DotOf(contactVelocity, normal);
@@ -252,25 +280,59 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
       }
     }
 
-    for (int pocket = 1; pocket <= kPocketCount; ++pocket) {
-      const Vector3& centre = PocketCentres[pocket - 1];
-      const Vector3 d = Minus(p, centre);
-      bool captured = SquaredHorizontal(d) <= PocketRadiusSq;
+    bool captured = false;
+    for (int pocket = 1; pocket <= kPocketCount && !captured; ++pocket) {
+      const Vector3 d = Minus(p, PocketCentres[pocket - 1]);
+      captured = SquaredHorizontal(d) <= PocketRadiusSq;
       if (!captured) {
         // Closest approach during the coming tick.
         const float s = -DotOf(d, v) / speedSq;
         captured = 0 <= s && s <= kTick && SquaredHorizontal(Plus(d, Times(v, s))) <= PocketRadiusSq;
       }
-      if (captured) {
-        PocketedThisStep = true;
-        Balls->SetPocket(i, static_cast<std::int16_t>(pocket));
-        // Half sunk at the pocket centre, on the bed.
-        Positions[i] = centre;
-        Velocities[i] = {};
-        break;
-      }
+      if (captured) Capture(i, pocket);
+    }
+    // A ball can slip past a pocket's back corner between the jaws, outside
+    // the pocket's radius; behind the corner the cushion's lines only turn it
+    // further out, into the void. Past the mouth, still heading out and away
+    // from the pocket's centre once the cushions have answered, it has left
+    // the table there and drops into that pocket. A ball sent back from deep
+    // in a cushion, or one still making for the pocket's centre, is left to
+    // the rules above: shots that stay on the table keep every bit.
+    if (!captured && CatchEscapingBalls) {
+      if (const int pocket = PocketBeyondMouth(p, v); pocket != 0) Capture(i, pocket);
     }
   }
+}
+
+int PoolCollisionController::PocketBeyondMouth(const Vector3& p, const Vector3& v) const {
+  int nearest = 0;
+  float nearestSq = SquaredHorizontal(Minus(p, PocketCentres[0]));
+  for (int k = 1; k < kPocketCount; ++k) {
+    const float distanceSq = SquaredHorizontal(Minus(p, PocketCentres[k]));
+    if (distanceSq < nearestSq) {
+      nearest = k;
+      nearestSq = distanceSq;
+    }
+  }
+  if (!std::isfinite(nearestSq)) return 0;  // nowhere near any pocket
+  const PocketMouth& mouth = PocketMouths[nearest];
+  Vector3 beyond = Minus(p, mouth.Point);
+  beyond.y = 0;
+  Vector3 fromCentre = Minus(p, PocketCentres[nearest]);
+  fromCentre.y = 0;
+  Vector3 flat = v;
+  flat.y = 0;
+  return DotOf(beyond, mouth.Normal) < 0 && DotOf(flat, mouth.Normal) < 0 && DotOf(fromCentre, flat) > 0
+             ? nearest + 1
+             : 0;
+}
+
+void PoolCollisionController::Capture(int i, int pocket) {
+  PocketedThisStep = true;
+  Balls->SetPocket(i, static_cast<std::int16_t>(pocket));
+  // Half sunk at the pocket centre, on the bed.
+  Positions[i] = PocketCentres[pocket - 1];
+  Velocities[i] = {};
 }
 
 }  // namespace vellicor

@@ -66,6 +66,19 @@ class PoolCollisionController {
   CushionPointTable CushionNormals{};
   PocketTable PocketCentres{};  // y = 0
   float PocketRadiusSq = 0;
+  // The mouth of pocket p at [p - 1]: the line across it between the backs
+  // of its two cushions, through Point, with the unit horizontal Normal
+  // pointing into the table. The cushions' outline closes there.
+  struct PocketMouth {
+    Vector3 Point, Normal;
+  };
+  std::array<PocketMouth, kPocketCount> PocketMouths{};
+  // A moving ball that ends its pass beyond the mouth of the pocket nearest
+  // to it, heading out across the mouth and away from the pocket's centre,
+  // has left the table between the jaws without coming within the pocket's
+  // radius: it drops into that pocket. Off only to compare with the motion
+  // rules without this catch (the escape sweep benchmark).
+  bool CatchEscapingBalls = true;
 
   // Working copy of the ball state for one tick.
   std::array<Vector3, kBallCount> Positions{};
@@ -81,6 +94,11 @@ class PoolCollisionController {
  private:
   void ResolveBallContacts();
   void ResolveCushionsAndPockets();
+  // The pocket (1..6) nearest to the centre p when p lies beyond its mouth
+  // and the velocity v takes it further out and away from the pocket's
+  // centre; otherwise 0.
+  int PocketBeyondMouth(const Vector3& p, const Vector3& v) const;
+  void Capture(int i, int pocket);
   // Pushes balls i and j, sunk into each other, apart to contact distance;
   // p1 and p2 are the pass's working positions, dv their relative velocity.
   void SeparateOverlap(int i, int j, const Vector3& dv, Vector3& p1, Vector3& p2);

@@ -3,8 +3,10 @@
 #include <bit>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 
 #include "core/error.h"
+#include "core/text.h"
 
 namespace vellicor {
 
@@ -242,13 +244,14 @@ Image DecodeDds(const Reader& in, const std::string& name) {
   constexpr std::uint32_t kAlphaPixels = 0x1, kFourCC = 0x4, kRgb = 0x40;
   constexpr std::size_t kData = 128;
   if (pfFlags & kFourCC) {
-    char code[5] = {static_cast<char>(fourCC), static_cast<char>(fourCC >> 8), static_cast<char>(fourCC >> 16),
-                    static_cast<char>(fourCC >> 24), 0};
-    const std::string text(code);
+    // All four bytes, a NUL among them included: the code is raw file content.
+    const char code[4] = {static_cast<char>(fourCC), static_cast<char>(fourCC >> 8),
+                          static_cast<char>(fourCC >> 16), static_cast<char>(fourCC >> 24)};
+    const std::string_view text(code, 4);
     if (text == "DXT1") return DecodeDxt(in, kData, width, height, 1, name);
     if (text == "DXT3") return DecodeDxt(in, kData, width, height, 3, name);
     if (text == "DXT5") return DecodeDxt(in, kData, width, height, 5, name);
-    Malformed(name, "unsupported DDS compression '" + text + "'");
+    Malformed(name, "unsupported DDS compression \"" + EscapeText(text) + "\"");
   }
   if (!(pfFlags & kRgb)) Malformed(name, "unsupported DDS pixel format (neither RGB nor compressed)");
   const std::uint32_t bits = in.U32(88, "DDS bit count");

@@ -196,6 +196,9 @@ TEST(ImageFile, BrokenFilesFailNamingTheFileAndTheReason) {
   Bytes ddsHuge = MakeDds(4, 0x7FFFFFFF, kFourCC, "DXT1", 0, Bytes(8));
   Bytes ddsShort = MakeDds(8, 8, kFourCC, "DXT5", 0, Bytes(16 * 3));
   Bytes ddsUnknown = MakeDds(4, 4, kFourCC, "ATI2", 0, Bytes(16));
+  // A code of control bytes and one that a NUL would cut short: quoted escaped.
+  Bytes ddsControl = MakeDds(4, 4, kFourCC, "X\nY\x1b", 0, Bytes(16));
+  Bytes ddsNul = MakeDds(4, 4, kFourCC, "DX\0T", 0, Bytes(16));
   struct Case {
     const char* name;
     Bytes bytes;
@@ -212,6 +215,8 @@ TEST(ImageFile, BrokenFilesFailNamingTheFileAndTheReason) {
       {"huge.dds", ddsHuge, "not possible"},
       {"short.dds", ddsShort, "truncated"},
       {"unknown.dds", ddsUnknown, "ATI2"},
+      {"control.dds", ddsControl, "compression \"X\\nY\\x1b\""},
+      {"nul.dds", ddsNul, "compression \"DX\\x00T\""},
   };
   for (const Case& c : cases) {
     const std::string path = WriteFile(c.name, c.bytes);

@@ -162,6 +162,9 @@ TEST_F(CollisionTest, BallsLeftAloneByCushionsAndPockets) {
       {"at rest over pocket 2", 0.79f, 0.0f, {}},
       {"at rest over corner pocket 3", 0.78f, 1.78f, {}},
       {"in open play", 0.0f, 0.5f, MakeVector3(3, 0, -2)},
+      // Behind every line of cushion 2 or level with it, and least deep
+      // behind none: no line to answer with, and none may be made up.
+      {"at an infinite x", INFINITY, 0.9f, MakeVector3(1, 0, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,6 +219,42 @@ TEST_F(CollisionTest, PathPassingJustOutsideThePocketIsNotCaptured) {
   controller.ResolveCollisions();
   EXPECT_EQ(balls.GetPocket(6), 0);
   EXPECT_FALSE(controller.WasBallPocketed());
+}
+
+// Behind pocket 2's back corner (0.8, 0.08) the lines of cushion 2 turn a
+// ball only further out, so one that slipped past the corner drops into the
+// pocket; a ball merely driven into a cushion, or still making for the
+// pocket's centre, is left to the usual rules. The whole shot that first
+// escaped is the scenario test sim.escape_side_pocket; the benchmark
+// BM_PocketEscapeSweep sweeps such shots near every pocket.
+TEST_F(CollisionTest, BallLeavingBetweenTheJawsDropsIntoThePocket) {
+  struct Case {
+    const char* what;
+    float x, z;
+    Vector3 velocity;
+    int pocket;
+  };
+  const Case cases[] = {
+      {"past the back corner, heading out and away", 0.9f, 0.1f, MakeVector3(3.4f, 0, -1.05f), 2},
+      {"past the corner, still making for the centre", 0.83f, 0.12f, MakeVector3(0.5f, 0, -3), 0},
+      {"deep in cushion 2, sent back", 0.82f, 0.3f, MakeVector3(-5, 0, 0.3f), 0},
+      {"mirrored at pocket 5", -0.9f, 0.1f, MakeVector3(-3.4f, 0, -1.05f), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(6, c.x, c.z, c.velocity);
+    controller.ResolveCollisions();
+    EXPECT_EQ(balls.GetPocket(6), c.pocket);
+    EXPECT_EQ(controller.WasBallPocketed(), c.pocket != 0);
+    if (c.pocket != 0) {
+      EXPECT_EQ(balls.GetPosition(6), table.TablePockets[c.pocket - 1]);
+      EXPECT_EQ(balls.GetVelocity(6), Vector3{});
+    } else {
+      EXPECT_EQ(balls.GetPosition(6), MakeVector3(c.x, kRadius, c.z));
+      EXPECT_EQ(balls.GetVelocity(6), c.velocity);
+    }
+    balls.SetPocket(6, 0);
+  }
 }
 
 TEST_F(CollisionTest, FirstContactIsSetOnceUntilCleared) {

@@ -44,11 +44,13 @@ class ShotTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  // Exit status of the tool; its standard error goes to errors_.
-  int Run(const fs::path& scenario, const fs::path& out) {
+  // Exit status of the tool; its standard error goes to errors_. shellPrefix
+  // runs first in the same shell (limits for the tool).
+  int Run(const fs::path& scenario, const fs::path& out, const std::string& tool = kTool,
+          const std::string& shellPrefix = "") {
     const fs::path errors = folder_ / "stderr.txt";
-    const std::string command = "'" + kTool + "' '" + scenario.string() + "' '" + out.string() + "' 2>'" +
-                                errors.string() + "'";
+    const std::string command = shellPrefix + "'" + tool + "' '" + scenario.string() + "' '" + out.string() +
+                                "' 2>'" + errors.string() + "'";
     const int status = std::system(command.c_str());
     std::ifstream in(errors);
     errors_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -90,7 +92,7 @@ TEST_F(ShotTool, ExampleScenesMatchTheirReferenceFrames) {
 }
 
 TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
-  const char* cases[] = {
+  const std::string cases[] = {
       "{\"rack\": 0.5",                                 // invalid JSON
       "{\"stickers\": [11]}",                           // no such sticker
       "{\"stickers\": 3}",
@@ -104,9 +106,18 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
       "{\"arrow\": {}}",
       "{\"balls\": [{\"ball\": 16}]}",                  // the shared scenario checks
       "{\"colour\": 1}",
+      // Keys whose bytes would break the line or cut it short.
+      "{\"camera\": {\"ey\\u000ae\": [0, 3, 0]}}",
+      "{\"cal\\u000aty\": 1}",
+      "{\"balls\": [{\"ball\": 1, \"sp\\u0000in\": 1}]}",
+      // Nesting deep enough to overflow the stack of any recursive reader.
+      "{\"camera\": " + std::string(100000, '{') + std::string(100000, '}') + "}",
+      "{\"view\": " + std::string(1000000, '[') + std::string(1000000, ']') + "}",
+      // A ball off the table, at an absurd speed.
+      "{\"balls\": [{\"ball\": 0, \"position\": [3.4e38, 0.05, 0], \"velocity\": [3.4e38, 0, 0]}]}",
   };
-  for (const char* text : cases) {
-    SCOPED_TRACE(text);
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
     const fs::path scenario = folder_ / "bad.json";
     std::ofstream(scenario) << text;
     const fs::path out = folder_ / "bad.png";
@@ -117,6 +128,55 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
   }
   EXPECT_EQ(Run(folder_ / "no-such-scene.json", folder_ / "none.png"), 2);
   EXPECT_FALSE(fs::exists(folder_ / "none.png"));
+}
+
+// A picture missing beside the tool: the one line names the creation step
+// and the file behind it, as the game's own log does.
+TEST_F(ShotTool, MissingPictureIsNamedOnOneLine) {
+  const struct {
+    const char* file;
+    const char* step;
+  } cases[] = {{"Ball Numbers/Ball3.bmp", "Unable to create Balls: "},
+               {"Arrow.dds", "Unable to create a billboard: "}};
+  const fs::path bin = VELLICOR_BIN_DIR;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const fs::path copy = folder_ / "bin";
+    fs::remove_all(copy);
+    fs::create_directories(copy);
+    for (const auto& entry : fs::directory_iterator(bin)) {
+      const fs::path name = entry.path().filename();
+      if (entry.is_directory() || name == "vellicor-shot" || name.extension() == ".bmp" ||
+          name.extension() == ".dds" || name.extension() == ".wav") {
+        fs::copy(entry.path(), copy / name, fs::copy_options::recursive);
+      }
+    }
+    fs::remove(copy / c.file);
+    const fs::path out = folder_ / "frame.png";
+    EXPECT_EQ(Run(kTests / "scenes" / "break.json", out, (copy / "vellicor-shot").string()), 1);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+    EXPECT_NE(errors_.find(std::string(c.step) + (copy / c.file).string()), std::string::npos) << errors_;
+  }
+}
+
+// A picture that cannot be written whole (here a file-size limit, as a full
+// disk would) leaves neither a truncated file nor a stray temporary one, and
+// a picture already there stays as it was.
+TEST_F(ShotTool, FailedWriteLeavesNoPartialPicture) {
+  const fs::path out = folder_ / "frame.png";
+  std::ofstream(out) << "earlier picture";
+  // 20 blocks of 512 or 1024 bytes: far below the frame's PNG.
+  EXPECT_EQ(Run(kTests / "scenes" / "break.json", out, kTool, "ulimit -f 20; trap '' XFSZ; "), 1);
+  EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+  EXPECT_NE(errors_.find("PNG cannot be written"), std::string::npos) << errors_;
+  std::ifstream in(out);
+  const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(kept, "earlier picture");
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    EXPECT_TRUE(entry.path().filename() == "frame.png" || entry.path().filename() == "stderr.txt")
+        << entry.path();
+  }
 }
 
 }  // namespace

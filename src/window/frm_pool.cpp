@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "window/command_line.h"
 #include "window/error_box.h"
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
@@ -310,7 +311,12 @@ struct FrmPool::Impl {
 FrmPool::Impl::Impl(const std::string& appPath)
     : AppPath(appPath),
       Handlers([] { std::_Exit(0); },
-               [](const char* address) { SDL_OpenURL(address); }) {
+               [appPath](const char* address) {
+                 // The system opener may be missing: say so, the game goes on.
+                 if (SDL_OpenURL(WebAddress(address, appPath).c_str()) != 0) {
+                   std::fprintf(stderr, "Vellicor: cannot open the page: %s\n", SDL_GetError());
+                 }
+               }) {
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -1,10 +1,15 @@
 # Removes what the last install wrote, as listed in its manifest, and the
-# folders of the game's own that are left empty.
-#   cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
+# folders of the game's own that are left empty. The manifest names the files
+# without DESTDIR; give the same DESTDIR as the install.
+#   [DESTDIR=...] cmake -DMANIFEST=build/install_manifest.txt -P cmake/uninstall.cmake
 if(NOT EXISTS "${MANIFEST}")
   message(FATAL_ERROR "uninstall: no install manifest at ${MANIFEST}; install first")
 endif()
-file(STRINGS "${MANIFEST}" files)
+file(STRINGS "${MANIFEST}" installed)
+set(files "")
+foreach(file IN LISTS installed)
+  list(APPEND files "$ENV{DESTDIR}${file}")
+endforeach()
 set(folders "")
 foreach(file IN LISTS files)
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")

@@ -2,8 +2,11 @@
 BUILD ?= build
 CONFIG ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+# make install: PREFIX and DESTDIR as usual.
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: run test build configure deps deps-test bench clean
+.PHONY: run test build configure deps deps-test bench clean install uninstall package
 
 run: deps build
 	$(BUILD)/bin/vellicor
@@ -28,3 +31,13 @@ build: configure
 
 clean:
 	rm -rf $(BUILD)
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/uninstall.cmake
+
+# The Debian package vellicor_VERSION_ARCH.deb, in the build folder.
+package: deps build
+	cmake --build $(BUILD) --target package

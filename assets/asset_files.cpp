@@ -1,6 +1,10 @@
 #include "asset_files.h"
 
+#include <png.h>
+
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
@@ -99,6 +103,37 @@ void WriteBmp24(const std::filesystem::path& path, const Image& image) {
 
 void WriteBmp32(const std::filesystem::path& path, const Image& image) {
   WriteBmp(path, image, 32);
+}
+
+void WritePng(const std::filesystem::path& path, const Image& image) {
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(static_cast<std::size_t>(image.Width()) * image.Height() * 4);
+  for (int y = 0; y < image.Height(); ++y) {
+    for (int x = 0; x < image.Width(); ++x) {
+      const Colour& c = image.At(x, y);
+      for (double v : {c.r, c.g, c.b, c.a}) rgba.push_back(ToByte(v));
+    }
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw std::runtime_error("cannot write " + path.string());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.Width()),
+               static_cast<png_uint_32>(image.Height()), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.Height(); ++y) {
+    png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * image.Width() * 4);
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) throw std::runtime_error("cannot write " + path.string());
 }
 
 void WriteDds(const std::filesystem::path& path, const Image& image) {

@@ -48,6 +48,8 @@ void WriteBmp24(const std::filesystem::path& path, const Image& image);
 void WriteBmp32(const std::filesystem::path& path, const Image& image);
 // DDS texture, one level, uncompressed 32-bit A8R8G8B8, top-down rows.
 void WriteDds(const std::filesystem::path& path, const Image& image);
+// PNG, 8 bits per channel with alpha (the desktop's icons).
+void WritePng(const std::filesystem::path& path, const Image& image);
 // Mono 16-bit PCM wave file.
 void WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
               int sampleRate);

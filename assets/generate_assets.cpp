@@ -13,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "asset_files.h"
 #include "asset_sounds.h"
@@ -330,10 +331,11 @@ Image PanelPicture() {
   return image;
 }
 
-// The program icon, 64 x 64 with alpha: the eight-ball.
-Image IconPicture(const GlyphFont& font) {
-  const int size = 64;
-  const double centre = size / 2.0, radius = size / 2.0 - 1;
+// The program icon with alpha: the eight-ball. The window's is 64 x 64; the
+// desktop's are the same drawing at its other sizes.
+Image IconPicture(const GlyphFont& font, int size = 64) {
+  const double scale = size / 64.0;
+  const double centre = size / 2.0, radius = size / 2.0 - scale;
   Image image(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
@@ -343,7 +345,8 @@ Image IconPicture(const GlyphFont& font) {
       const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
       const double shade = 1 - 0.5 * std::hypot(dx, dy) / radius;
       const double highlight =
-          std::exp(-(std::pow(dx + 0.35 * radius, 2) + std::pow(dy + 0.4 * radius, 2)) / 30.0);
+          std::exp(-(std::pow(dx + 0.35 * radius, 2) + std::pow(dy + 0.4 * radius, 2)) /
+                   (30.0 * scale * scale));
       Colour c = Mix(Scaled(Rgb(40, 40, 48), shade), kWhite, 0.8 * highlight);
       const double disc = Coverage(
           [&](double sx, double sy) { return std::hypot(sx - centre, sy - centre) <= radius * 0.48; },
@@ -352,12 +355,24 @@ Image IconPicture(const GlyphFont& font) {
       image.At(x, y) = WithAlpha(c, a);
     }
   }
-  const TextMask eight = font.RenderToFit("8", 20, 22);
+  const TextMask eight = font.RenderToFit("8", static_cast<int>(std::lround(20 * scale)),
+                                          static_cast<int>(std::lround(22 * scale)));
   const int left = static_cast<int>(centre) - eight.width / 2, top = static_cast<int>(centre) - eight.height / 2;
   for (int y = 0; y < eight.height; ++y)
     for (int x = 0; x < eight.width; ++x)
       image.At(left + x, top + y) = Mix(image.At(left + x, top + y), Rgb(10, 10, 10, 1), eight.At(x, y));
   return image;
+}
+
+// The desktop's icons in the hicolor theme's layout: SIZExSIZE/apps/NAME.png.
+void GenerateIcons(const fs::path& folder) {
+  const GlyphFont bold("DejaVu Sans:bold");
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    const std::string edge = std::to_string(size);
+    const fs::path apps = folder / (edge + "x" + edge) / "apps";
+    fs::create_directories(apps);
+    WritePng(apps / "vellicor.png", IconPicture(bold, size));
+  }
 }
 
 void Generate(const fs::path& folder) {
@@ -388,12 +403,17 @@ void Generate(const fs::path& folder) {
 }  // namespace vellicor::assets
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+  const bool icons = argc == 3 && std::string_view(argv[1]) == "--icons";
+  if (argc != 2 && !icons) {
+    std::fprintf(stderr, "usage: %s <output folder> | --icons <icon theme folder>\n", argv[0]);
     return 2;
   }
   try {
-    vellicor::assets::Generate(argv[1]);
+    if (icons) {
+      vellicor::assets::GenerateIcons(argv[2]);
+    } else {
+      vellicor::assets::Generate(argv[1]);
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "vellicor-generate-assets: %s\n", e.what());
     return 1;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,24 @@ int MixerVolume(int volume) {
 
 namespace {
 
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// SDL probes ALSA on its own, and libasound prints every step of a failed
+// probe (nine lines with no sound card) straight to standard error. The
+// library's own switch for that printer is reached through the same copy of
+// libasound that SDL loads; SDL's error text still tells why a device did
+// not open, and the game prints that in its one line.
+void QuietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;  // no ALSA: nothing to quieten
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaError);
+  }
+  // Kept loaded: the handler must outlive every later use of the library.
+}
+
 bool OpenAudio() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
@@ -31,6 +50,7 @@ bool OpenAudio() {
 }  // namespace
 
 AudioDevice::AudioDevice() {
+  QuietAlsa();
   if (OpenAudio()) return;
   const std::string reason = SDL_GetError();
   // The environment's SDL_AUDIODRIVER would win over a normal hint.

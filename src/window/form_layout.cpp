@@ -78,4 +78,13 @@ ViewMotion MeasureViewMotion(float previousX, float previousY, float x, float y,
   return motion;
 }
 
+FramePoint WindowToFrame(int x, int y, const PixelRect& view, int frameWidth, int frameHeight) {
+  FramePoint point;
+  point.x = static_cast<float>(x - view.left);
+  point.y = static_cast<float>(y - view.top);
+  if (view.width > 0) point.x = point.x * static_cast<float>(frameWidth) / static_cast<float>(view.width);
+  if (view.height > 0) point.y = point.y * static_cast<float>(frameHeight) / static_cast<float>(view.height);
+  return point;
+}
+
 }  // namespace vellicor

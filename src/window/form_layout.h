@@ -48,6 +48,15 @@ PixelRect ScaleToBoxPixels(const ScaleRect& rect, float scaleWidth, float scaleH
                            int boxWidth, int boxHeight);
 
 // A mouse movement over the 3D view, in pixels of the view.
+// A pointer position over the view, in the pixels of the game's frame: the
+// frame keeps its start-up size and is stretched over the view's current
+// rectangle (taller than at load once the resize layout has run), so the
+// point under the pointer is the window offset scaled back by that stretch.
+struct FramePoint {
+  float x = 0, y = 0;
+};
+FramePoint WindowToFrame(int x, int y, const PixelRect& view, int frameWidth, int frameHeight);
+
 struct ViewMotion {
   bool inside = false;  // 0 <= x <= width and 0 <= y <= height (bounds included)
   float dx = 0;         // (x - previous x) / width x 0.2

@@ -52,6 +52,14 @@ void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           int w = 0, h = 0;
           SDL_GetWindowSize(Window, &w, &h);
+          // Without a window manager nothing holds the minimum size.
+          int minW = 0, minH = 0;
+          SDL_GetWindowMinimumSize(Window, &minW, &minH);
+          if (w < minW || h < minH) {
+            w = std::max(w, minW);
+            h = std::max(h, minH);
+            SDL_SetWindowSize(Window, w, h);
+          }
           ClientWidth = std::max(w, 1);
           ClientHeight = std::max(h - MenuBarHeight, 1);
           PlaceControls(false);
@@ -130,8 +138,9 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
       if (value == 1 && button.clicks >= 2 && button.clicks % 2 == 0) {
         Handlers.ViewDoubleClick();
       } else {
-        Handlers.ViewMouseDown(value, static_cast<float>(button.x - view.left),
-                               static_cast<float>(button.y - view.top));
+        const FramePoint at =
+            WindowToFrame(button.x, button.y, view, StartViewWidth, StartViewHeight);
+        Handlers.ViewMouseDown(value, at.x, at.y);
       }
       break;
     case Control::Power: PowerAt(value, button.x); break;
@@ -163,10 +172,11 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
   }
   if (Captured == Control::None && MenuOpen) return;
   if (target == Control::View) {
-    const PixelRect view = ViewRect();
-    Handlers.ViewMouseMove(buttons, static_cast<float>(x - view.left),
-                           static_cast<float>(y - view.top), static_cast<float>(view.width),
-                           static_cast<float>(view.height));
+    // In the frame's pixels: the same stretch scales the position and the
+    // view's size, so the drag's measure is as before.
+    const FramePoint at = WindowToFrame(x, y, ViewRect(), StartViewWidth, StartViewHeight);
+    Handlers.ViewMouseMove(buttons, at.x, at.y, static_cast<float>(StartViewWidth),
+                           static_cast<float>(StartViewHeight));
   } else if (target == Control::Power) {
     PowerAt(buttons, x);
   }

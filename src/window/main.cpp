@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "game/game.h"
@@ -15,10 +16,12 @@
 #include "platform/image_file.h"
 #include "view/device_setup.h"
 #include "view/sound_effects.h"
+#include "window/command_line.h"
 #include "window/frm_pool.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace vellicor;
+  if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
   const std::string appPath = ExecutableFolder();
 
   // The window loads before the error trap of the game is in place; its

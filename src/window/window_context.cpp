@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/error.h"
+#include "window/command_line.h"
 #include "window/gl_state_guard.h"
 #include "window/window_pictures.h"
 
@@ -29,7 +30,12 @@ std::string JoinPath(const std::string& folder, const char* name) {
 FrmPool::Impl::Impl(const std::string& appPath)
     : AppPath(appPath),
       Handlers([] { std::_Exit(0); },
-               [](const char* address) { SDL_OpenURL(address); }) {
+               [appPath](const char* address) {
+                 // The system opener may be missing: say so, the game goes on.
+                 if (SDL_OpenURL(WebAddress(address, appPath).c_str()) != 0) {
+                   std::fprintf(stderr, "Vellicor: cannot open the page: %s\n", SDL_GetError());
+                 }
+               }) {
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -95,7 +101,9 @@ FrmPool::Impl::Impl(const std::string& appPath)
     SDL_SetWindowIcon(Window, iconSurface);
     SDL_FreeSurface(iconSurface);
   }
-  SDL_SetWindowMinimumSize(Window, 200, MenuBarHeight + 100);
+  // The labels keep their font sizes whatever the window's size: below the
+  // start size they would run into each other and the indicator.
+  SDL_SetWindowMinimumSize(Window, kStartClientWidth, MenuBarHeight + kStartClientHeight);
   Context = SDL_GL_CreateContext(Window);
   if (Context == nullptr) {
     throw GameError(kPlatformError,

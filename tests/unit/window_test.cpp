@@ -113,6 +113,30 @@ TEST(FormLayout, ResizePlacesThePanelAgain) {
   EXPECT_EQ(panel.top + panel.height, 930);  // 25 units below the client area
 }
 
+// The frame keeps the load's 766 x 424 pixels while the shown view is
+// stretched (already at the start size, where the resize layout makes it 625
+// units tall): a pointer must pick the frame pixel drawn under it.
+TEST(FramePoint, PointerMapsToTheFramePixelDrawnUnderIt) {
+  struct Case {
+    int clientWidth, clientHeight;
+  };
+  for (const Case& c : {Case{766, 530}, Case{1200, 900}, Case{900, 560}}) {
+    FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+    LayoutOnResize(layout, c.clientWidth, c.clientHeight, kLabels);
+    const PixelRect view = ToPixels(layout.Picture1, c.clientWidth, c.clientHeight);
+    SCOPED_TRACE(testing::Message() << c.clientWidth << " x " << c.clientHeight);
+    const FramePoint corner = WindowToFrame(view.left, view.top, view, 766, 424);
+    EXPECT_FLOAT_EQ(corner.x, 0);
+    EXPECT_FLOAT_EQ(corner.y, 0);
+    const FramePoint end = WindowToFrame(view.left + view.width, view.top + view.height, view, 766, 424);
+    EXPECT_FLOAT_EQ(end.x, 766);
+    EXPECT_FLOAT_EQ(end.y, 424);
+    // A frame pixel drawn at window row r lies at row r * 424 / view height.
+    const int row = view.top + view.height * 3 / 4;
+    EXPECT_NEAR(WindowToFrame(view.left, row, view, 766, 424).y, 318, 1.0);
+  }
+}
+
 TEST(ViewMotion, BoundsIncludedAndDifferencesScaled) {
   struct Case {
     float x, y;

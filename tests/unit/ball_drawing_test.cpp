@@ -107,10 +107,13 @@ TEST_F(BallDrawing, FailsAsAWholeWhenAPictureOrABufferIsMissing) {
 }
 
 TEST_F(BallDrawing, DrawsNothingWithoutADevice) {
+  // A ball set made for the physics alone, beside a device that records.
   PoolBalls balls;
   balls.CreatePhysicalBalls();
-  balls.DrawBalls();  // no device: must simply return
-  SUCCEED();
+  device_.ClearCalls();
+  balls.DrawBalls();
+  EXPECT_TRUE(device_.Calls().empty()) << device_.Calls().size() << " calls, the first "
+                                       << device_.Calls().front().name;
 }
 
 TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {

@@ -135,8 +135,10 @@ TEST_F(TableDrawing, AMissingPictureRaisesTheLoadersOwnError) {
 
 TEST_F(TableDrawing, DrawsNothingBeforeCreation) {
   PoolTable table;
-  table.DrawTable();  // no device to call: must simply return
-  SUCCEED();
+  device_.ClearCalls();
+  table.DrawTable();
+  EXPECT_TRUE(device_.Calls().empty()) << device_.Calls().size() << " calls, the first "
+                                       << device_.Calls().front().name;
 }
 
 TEST_F(TableDrawing, DrawsInOrderAndRestoresTheBaseState) {

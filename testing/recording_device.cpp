@@ -35,30 +35,30 @@ bool RecordingDevice::TakeBuffer() {
   return true;
 }
 
-void RecordingDevice::SetRenderState(std::uint32_t state, std::uint32_t value) {
-  Record("SetRenderState", {state, value});
+void RecordingDevice::SetRenderState(RenderState state, std::uint32_t value) {
+  Record("SetRenderState", {static_cast<std::uint32_t>(state), value});
   state_.renderStates[state] = value;
 }
 
-void RecordingDevice::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
-  Record("SetTextureStageState", {stage, type, value});
+void RecordingDevice::SetTextureStageState(std::uint32_t stage, StageState type, std::uint32_t value) {
+  Record("SetTextureStageState", {stage, static_cast<std::uint32_t>(type), value});
   if (stage == 0) state_.stageStates[type] = value;
 }
 
-std::uint32_t RecordingDevice::GetTextureStageState(std::uint32_t stage, std::uint32_t type) const {
-  return stage == 0 ? state_.StageState(type) : 0;
+std::uint32_t RecordingDevice::GetTextureStageState(std::uint32_t stage, StageState type) const {
+  return stage == 0 ? state_.StageStateValue(type) : 0;
 }
 
-void RecordingDevice::SetTransform(std::uint32_t kind, const Matrix4& matrix) {
-  Record("SetTransform", {kind}).matrix = matrix;
-  if (kind == kTsWorld) state_.world = matrix;
-  if (kind == kTsView) state_.view = matrix;
-  if (kind == kTsProjection) state_.projection = matrix;
+void RecordingDevice::SetTransform(Transform kind, const Matrix4& matrix) {
+  Record("SetTransform", {static_cast<std::uint32_t>(kind)}).matrix = matrix;
+  if (kind == Transform::World) state_.world = matrix;
+  if (kind == Transform::View) state_.view = matrix;
+  if (kind == Transform::Projection) state_.projection = matrix;
 }
 
-Matrix4 RecordingDevice::GetTransform(std::uint32_t kind) const {
-  if (kind == kTsView) return state_.view;
-  if (kind == kTsProjection) return state_.projection;
+Matrix4 RecordingDevice::GetTransform(Transform kind) const {
+  if (kind == Transform::View) return state_.view;
+  if (kind == Transform::Projection) return state_.projection;
   return state_.world;
 }
 
@@ -106,13 +106,13 @@ void RecordingDevice::SetTexture(std::uint32_t stage, Texture* texture) {
   if (stage == 0) state_.texture = texture;
 }
 
-void RecordingDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
-  Record("DrawPrimitive", {type, startVertex, primitiveCount});
+void RecordingDevice::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+  Record("DrawPrimitive", {static_cast<std::uint32_t>(type), startVertex, primitiveCount});
 }
 
-void RecordingDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t minIndex, std::uint32_t numVertices,
+void RecordingDevice::DrawIndexedPrimitive(Primitive type, std::uint32_t minIndex, std::uint32_t numVertices,
                                            std::uint32_t startIndex, std::uint32_t primitiveCount) {
-  Record("DrawIndexedPrimitive", {type, minIndex, numVertices, startIndex, primitiveCount});
+  Record("DrawIndexedPrimitive", {static_cast<std::uint32_t>(type), minIndex, numVertices, startIndex, primitiveCount});
 }
 
 void RecordingDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t stencil) {
@@ -131,8 +131,8 @@ std::unique_ptr<VertexBuffer> RecordingDevice::CreateVertexBuffer(std::uint32_t 
 }
 
 std::unique_ptr<IndexBuffer> RecordingDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
-                                                                std::uint32_t format, std::uint32_t pool) {
-  Record("CreateIndexBuffer", {length, usage, format, pool});
+                                                                Format format, std::uint32_t pool) {
+  Record("CreateIndexBuffer", {length, usage, static_cast<std::uint32_t>(format), pool});
   if (length == 0 || !TakeBuffer()) return nullptr;
   return std::make_unique<IndexBuffer>(nextId_++, length);
 }

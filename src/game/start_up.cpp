@@ -28,7 +28,7 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
   const auto places = StickerPlaces(game.ViewWidth(), game.ViewHeight());
   for (int i = 1; i <= kStickerCount; ++i) {
     const StickerPlace& place = places[i - 1];
-    game.Sticker(i).CreateSticker(AssetPath(appPath, place.File), kFmtA8R8G8B8, place.X, place.Y, place.Width,
+    game.Sticker(i).CreateSticker(AssetPath(appPath, place.File), Format::A8R8G8B8, place.X, place.Y, place.Width,
                                   place.Height, 0xFFFFFFFFu, device);
   }
 }

@@ -67,22 +67,22 @@ void PoolBalls::DrawBalls() {
   Device& d = *device_;
   auto visible = [this](const BallRecord& ball) { return ball.SinkCounter <= SinkTicks; };
 
-  d.SetRenderState(kRsWrap0, kWrapU);
-  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetRenderState(RenderState::Wrap0, kWrapU);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
   d.SetVertexShader(kFvfVertex);
   d.SetMaterial(BallMaterial);
   for (int i = 0; i < kBallCount; ++i) {
     if (!visible(BallRecords[i])) continue;
-    d.SetTransform(kTsWorld, BallRecords[i].Matrix);
+    d.SetTransform(Transform::World, BallRecords[i].Matrix);
     // The cue ball has no picture: it shows the material's lit white.
     d.SetTexture(0, BallTextures[i].get());
     BallMesh->DrawSubset(0);
   }
 
   d.SetVertexShader(kFvfShadowVertex);
-  d.SetRenderState(kRsSpecularEnable, 0);
-  d.SetRenderState(kRsLighting, 0);
-  d.SetRenderState(kRsAlphaBlendEnable, 1);
+  d.SetRenderState(RenderState::SpecularEnable, 0);
+  d.SetRenderState(RenderState::Lighting, 0);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
   d.SetStreamSource(0, ShadowBuffer.get(), ShadowStride);
   d.SetTexture(0, nullptr);
   d.SetMaterial(Material{});
@@ -90,14 +90,14 @@ void PoolBalls::DrawBalls() {
   for (int i = 0; i < kBallCount; ++i) {
     if (!visible(BallRecords[i])) continue;
     const Matrix4& m = BallRecords[i].Matrix;
-    d.SetTransform(kTsWorld, MultiplyMatrices(TranslationMatrix(m.m[3][0], m.m[3][1], m.m[3][2]), flatten));
-    d.DrawPrimitive(kPtTriangleFan, 0, kBallShadowTriangles);
+    d.SetTransform(Transform::World, MultiplyMatrices(TranslationMatrix(m.m[3][0], m.m[3][1], m.m[3][2]), flatten));
+    d.DrawPrimitive(Primitive::TriangleFan, 0, kBallShadowTriangles);
   }
 
-  d.SetRenderState(kRsLighting, 1);
-  d.SetRenderState(kRsSpecularEnable, 1);
-  d.SetRenderState(kRsAlphaBlendEnable, 0);
-  d.SetRenderState(kRsWrap0, 0);
+  d.SetRenderState(RenderState::Lighting, 1);
+  d.SetRenderState(RenderState::SpecularEnable, 1);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+  d.SetRenderState(RenderState::Wrap0, 0);
 }
 
 }  // namespace vellicor

@@ -18,15 +18,15 @@ std::uint32_t FvfVertexSize(std::uint32_t fvf) {
   return size;
 }
 
-std::uint32_t PrimitiveVertexCount(std::uint32_t type, std::uint32_t primitiveCount) {
+std::uint32_t PrimitiveVertexCount(Primitive type, std::uint32_t primitiveCount) {
   if (primitiveCount == 0) return 0;
   switch (type) {
-    case kPtPointList: return primitiveCount;
-    case kPtLineList: return primitiveCount * 2;
-    case kPtLineStrip: return primitiveCount + 1;
-    case kPtTriangleList: return primitiveCount * 3;
-    case kPtTriangleStrip:
-    case kPtTriangleFan: return primitiveCount + 2;
+    case Primitive::PointList: return primitiveCount;
+    case Primitive::LineList: return primitiveCount * 2;
+    case Primitive::LineStrip: return primitiveCount + 1;
+    case Primitive::TriangleList: return primitiveCount * 3;
+    case Primitive::TriangleStrip:
+    case Primitive::TriangleFan: return primitiveCount + 2;
     default: return 0;
   }
 }

@@ -4,9 +4,10 @@
 // pipeline it was designed around: numbered render and texture-stage states,
 // world / view / projection transforms, one material, directional lights,
 // vertex formats given as flexible-vertex-format codes, vertex and index
-// buffers, and scenes that end with Present. The numeric codes are the ones
-// the drawing code passes, so a call reads the same here as in any reference
-// for that pipeline.
+// buffers, and scenes that end with Present. States, transforms, primitive
+// types and formats are typed enums whose values are that pipeline's numbers,
+// so a call reads SetRenderState(RenderState::Lighting, true) and a recording
+// prints the same numbers as any reference for that pipeline.
 //
 // Two implementations: GlDevice (gl_device.h) renders with OpenGL 3.3 core;
 // RecordingDevice (recording_device.h) only records the calls for tests.
@@ -32,21 +33,25 @@
 namespace vellicor {
 
 // ---- Render states (SetRenderState) and their values --------------------
-inline constexpr std::uint32_t kRsZEnable = 7;           // kZbFalse / kZbTrue
-inline constexpr std::uint32_t kRsFillMode = 8;          // kFill*
-inline constexpr std::uint32_t kRsZWriteEnable = 14;     // 0 / 1
-inline constexpr std::uint32_t kRsLastPixel = 16;        // lines only; kept, no effect
-inline constexpr std::uint32_t kRsSrcBlend = 19;         // kBlend*
-inline constexpr std::uint32_t kRsDestBlend = 20;        // kBlend*
-inline constexpr std::uint32_t kRsCullMode = 22;         // kCull*
-inline constexpr std::uint32_t kRsZFunc = 23;            // kCmp*
-inline constexpr std::uint32_t kRsDitherEnable = 26;     // kept, no effect
-inline constexpr std::uint32_t kRsAlphaBlendEnable = 27; // 0 / 1
-inline constexpr std::uint32_t kRsFogEnable = 28;        // kept, no effect (always off)
-inline constexpr std::uint32_t kRsSpecularEnable = 29;   // 0 / 1
-inline constexpr std::uint32_t kRsWrap0 = 128;           // 0 or kWrapU: texture u wraps round a cylinder
-inline constexpr std::uint32_t kRsLighting = 137;        // 0 / 1
-inline constexpr std::uint32_t kRsAmbient = 139;         // packed ARGB global ambient
+// The codes are typed enums with the pipeline's numbers as their values, so
+// a call names what it sets and a recording still prints the number.
+enum class RenderState : std::uint32_t {
+  ZEnable = 7,  // kZbFalse / kZbTrue
+  FillMode = 8,  // kFill*
+  ZWriteEnable = 14,  // 0 / 1
+  LastPixel = 16,  // lines only; kept, no effect
+  SrcBlend = 19,  // kBlend*
+  DestBlend = 20,  // kBlend*
+  CullMode = 22,  // kCull*
+  ZFunc = 23,  // kCmp*
+  DitherEnable = 26,  // kept, no effect
+  AlphaBlendEnable = 27,  // 0 / 1
+  FogEnable = 28,  // kept, no effect (always off)
+  SpecularEnable = 29,  // 0 / 1
+  Wrap0 = 128,  // 0 or kWrapU: texture u wraps round a cylinder
+  Lighting = 137,  // 0 / 1
+  Ambient = 139,  // packed ARGB global ambient
+};
 
 inline constexpr std::uint32_t kZbFalse = 0;
 inline constexpr std::uint32_t kZbTrue = 1;
@@ -77,14 +82,16 @@ inline constexpr std::uint32_t kCmpAlways = 8;
 inline constexpr std::uint32_t kWrapU = 1;
 
 // ---- Texture-stage states (SetTextureStageState, stage 0) ----------------
-inline constexpr std::uint32_t kTssColorOp = 1;
-inline constexpr std::uint32_t kTssColorArg1 = 2;
-inline constexpr std::uint32_t kTssColorArg2 = 3;
-inline constexpr std::uint32_t kTssAlphaOp = 4;
-inline constexpr std::uint32_t kTssAlphaArg1 = 5;
-inline constexpr std::uint32_t kTssAlphaArg2 = 6;
-inline constexpr std::uint32_t kTssMagFilter = 16;
-inline constexpr std::uint32_t kTssMinFilter = 17;
+enum class StageState : std::uint32_t {
+  ColorOp = 1,
+  ColorArg1 = 2,
+  ColorArg2 = 3,
+  AlphaOp = 4,
+  AlphaArg1 = 5,
+  AlphaArg2 = 6,
+  MagFilter = 16,
+  MinFilter = 17,
+};
 
 inline constexpr std::uint32_t kTopDisable = 1;
 inline constexpr std::uint32_t kTopSelectArg1 = 2;
@@ -98,16 +105,20 @@ inline constexpr std::uint32_t kTexfPoint = 1;
 inline constexpr std::uint32_t kTexfLinear = 2;
 
 // ---- Transforms, primitives, formats, pools, clear flags -----------------
-inline constexpr std::uint32_t kTsView = 2;
-inline constexpr std::uint32_t kTsProjection = 3;
-inline constexpr std::uint32_t kTsWorld = 256;
+enum class Transform : std::uint32_t {
+  View = 2,
+  Projection = 3,
+  World = 256,
+};
 
-inline constexpr std::uint32_t kPtPointList = 1;
-inline constexpr std::uint32_t kPtLineList = 2;
-inline constexpr std::uint32_t kPtLineStrip = 3;
-inline constexpr std::uint32_t kPtTriangleList = 4;
-inline constexpr std::uint32_t kPtTriangleStrip = 5;
-inline constexpr std::uint32_t kPtTriangleFan = 6;
+enum class Primitive : std::uint32_t {
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5,
+  TriangleFan = 6,
+};
 
 // Flexible-vertex-format bits; components lie in this order in a vertex.
 inline constexpr std::uint32_t kFvfXyz = 0x002;     // x, y, z floats
@@ -123,9 +134,11 @@ inline constexpr std::uint32_t kFvfScreenVertex = 0x144;    // ScreenVertex (the
 
 inline constexpr std::uint32_t kPoolDefault = 0;
 inline constexpr std::uint32_t kPoolManaged = 1;
-inline constexpr std::uint32_t kFmtA8R8G8B8 = 21;
-inline constexpr std::uint32_t kFmtX8R8G8B8 = 22;
-inline constexpr std::uint32_t kFmtIndex16 = 101;
+enum class Format : std::uint32_t {
+  A8R8G8B8 = 21,
+  X8R8G8B8 = 22,
+  Index16 = 101,
+};
 
 inline constexpr std::uint32_t kClearTarget = 1;
 inline constexpr std::uint32_t kClearZBuffer = 2;
@@ -239,12 +252,12 @@ class Device {
  public:
   virtual ~Device() = default;
 
-  virtual void SetRenderState(std::uint32_t state, std::uint32_t value) = 0;
-  virtual std::uint32_t GetRenderState(std::uint32_t state) const = 0;
-  virtual void SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) = 0;
-  virtual std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t type) const = 0;
-  virtual void SetTransform(std::uint32_t kind, const Matrix4& matrix) = 0;  // kTs*
-  virtual Matrix4 GetTransform(std::uint32_t kind) const = 0;
+  virtual void SetRenderState(RenderState state, std::uint32_t value) = 0;
+  virtual std::uint32_t GetRenderState(RenderState state) const = 0;
+  virtual void SetTextureStageState(std::uint32_t stage, StageState type, std::uint32_t value) = 0;
+  virtual std::uint32_t GetTextureStageState(std::uint32_t stage, StageState type) const = 0;
+  virtual void SetTransform(Transform kind, const Matrix4& matrix) = 0;
+  virtual Matrix4 GetTransform(Transform kind) const = 0;
   virtual void SetMaterial(const Material& material) = 0;
   virtual void SetLight(std::uint32_t index, const Light& light) = 0;  // index 0..7
   virtual void LightEnable(std::uint32_t index, bool enable) = 0;
@@ -258,8 +271,8 @@ class Device {
   virtual void SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) = 0;
   virtual void SetTexture(std::uint32_t stage, Texture* texture) = 0;  // nullptr: none
 
-  virtual void DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) = 0;
-  virtual void DrawIndexedPrimitive(std::uint32_t type, std::uint32_t minIndex, std::uint32_t numVertices,
+  virtual void DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t primitiveCount) = 0;
+  virtual void DrawIndexedPrimitive(Primitive type, std::uint32_t minIndex, std::uint32_t numVertices,
                                     std::uint32_t startIndex, std::uint32_t primitiveCount) = 0;
   // Clears the whole viewport (count 0, no rectangles); flags kClear*.
   virtual void Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t stencil) = 0;
@@ -271,7 +284,7 @@ class Device {
   virtual std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::uint32_t length, std::uint32_t usage,
                                                            std::uint32_t fvf, std::uint32_t pool) = 0;
   virtual std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
-                                                         std::uint32_t format, std::uint32_t pool) = 0;
+                                                         Format format, std::uint32_t pool) = 0;
   // argb: width x height packed ARGB pixels, top row first. Throws GameError
   // when the device cannot make it.
   virtual std::unique_ptr<Texture> CreateTexture(std::uint32_t width, std::uint32_t height,
@@ -282,6 +295,6 @@ class Device {
 };
 
 // Number of vertices (or indices) that primitiveCount primitives of type use.
-std::uint32_t PrimitiveVertexCount(std::uint32_t type, std::uint32_t primitiveCount);
+std::uint32_t PrimitiveVertexCount(Primitive type, std::uint32_t primitiveCount);
 
 }  // namespace vellicor

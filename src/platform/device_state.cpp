@@ -3,24 +3,28 @@
 namespace vellicor {
 
 DeviceState::DeviceState()
-    : renderStates{{kRsZEnable, kZbTrue},       {kRsFillMode, kFillSolid},  {kRsZWriteEnable, 1},
-                   {kRsLastPixel, 1},           {kRsSrcBlend, kBlendOne},   {kRsDestBlend, kBlendZero},
-                   {kRsCullMode, kCullCcw},     {kRsZFunc, kCmpLessEqual},  {kRsDitherEnable, 0},
-                   {kRsAlphaBlendEnable, 0},    {kRsFogEnable, 0},          {kRsSpecularEnable, 0},
-                   {kRsWrap0, 0},               {kRsLighting, 1},           {kRsAmbient, 0}},
-      stageStates{{kTssColorOp, kTopModulate},   {kTssColorArg1, kTaTexture}, {kTssColorArg2, kTaCurrent},
-                  {kTssAlphaOp, kTopSelectArg1}, {kTssAlphaArg1, kTaTexture}, {kTssAlphaArg2, kTaCurrent},
-                  {kTssMagFilter, kTexfPoint},   {kTssMinFilter, kTexfPoint}},
+    : renderStates{{RenderState::ZEnable, kZbTrue},        {RenderState::FillMode, kFillSolid},
+                   {RenderState::ZWriteEnable, 1},          {RenderState::LastPixel, 1},
+                   {RenderState::SrcBlend, kBlendOne},      {RenderState::DestBlend, kBlendZero},
+                   {RenderState::CullMode, kCullCcw},       {RenderState::ZFunc, kCmpLessEqual},
+                   {RenderState::DitherEnable, 0},          {RenderState::AlphaBlendEnable, 0},
+                   {RenderState::FogEnable, 0},             {RenderState::SpecularEnable, 0},
+                   {RenderState::Wrap0, 0},                 {RenderState::Lighting, 1},
+                   {RenderState::Ambient, 0}},
+      stageStates{{StageState::ColorOp, kTopModulate},     {StageState::ColorArg1, kTaTexture},
+                  {StageState::ColorArg2, kTaCurrent},     {StageState::AlphaOp, kTopSelectArg1},
+                  {StageState::AlphaArg1, kTaTexture},     {StageState::AlphaArg2, kTaCurrent},
+                  {StageState::MagFilter, kTexfPoint},     {StageState::MinFilter, kTexfPoint}},
       world(IdentityMatrix()),
       view(IdentityMatrix()),
       projection(IdentityMatrix()) {}
 
-std::uint32_t DeviceState::RenderState(std::uint32_t state) const {
+std::uint32_t DeviceState::RenderStateValue(RenderState state) const {
   auto it = renderStates.find(state);
   return it == renderStates.end() ? 0 : it->second;
 }
 
-std::uint32_t DeviceState::StageState(std::uint32_t type) const {
+std::uint32_t DeviceState::StageStateValue(StageState type) const {
   auto it = stageStates.find(type);
   return it == stageStates.end() ? 0 : it->second;
 }

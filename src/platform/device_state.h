@@ -15,11 +15,11 @@ inline constexpr std::uint32_t kMaxLights = 8;
 
 struct DeviceState {
   DeviceState();
-  std::uint32_t RenderState(std::uint32_t state) const;
-  std::uint32_t StageState(std::uint32_t type) const;  // stage 0
+  std::uint32_t RenderStateValue(RenderState state) const;
+  std::uint32_t StageStateValue(StageState type) const;  // stage 0
 
-  std::unordered_map<std::uint32_t, std::uint32_t> renderStates;
-  std::unordered_map<std::uint32_t, std::uint32_t> stageStates;
+  std::unordered_map<RenderState, std::uint32_t> renderStates;
+  std::unordered_map<StageState, std::uint32_t> stageStates;
   Matrix4 world, view, projection;
   Material material;
   std::array<Light, kMaxLights> lights{};

@@ -45,13 +45,13 @@ GLenum CompareFunction(std::uint32_t cmp) {
   }
 }
 
-GLenum PrimitiveMode(std::uint32_t type) {
+GLenum PrimitiveMode(Primitive type) {
   switch (type) {
-    case kPtPointList: return GL_POINTS;
-    case kPtLineList: return GL_LINES;
-    case kPtLineStrip: return GL_LINE_STRIP;
-    case kPtTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPtTriangleFan: return GL_TRIANGLE_FAN;
+    case Primitive::PointList: return GL_POINTS;
+    case Primitive::LineList: return GL_LINES;
+    case Primitive::LineStrip: return GL_LINE_STRIP;
+    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
+    case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
     default: return GL_TRIANGLES;
   }
 }
@@ -166,10 +166,10 @@ struct GlDevice::Impl {
   PixelBox TargetBox() const { return {0, 0, width, height}; }
   // Pixels a draw of `count` vertices from `first` may write, judged before
   // the draw; the whole target where that is not easily bounded.
-  PixelBox DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first, std::uint32_t count) const;
+  PixelBox DrawnBox(Primitive type, bool indexed, std::uint32_t first, std::uint32_t count) const;
   void NoteDrawn(const PixelBox& box) {
     colourOutside.changed = Union(colourOutside.changed, box);
-    if (state.RenderState(kRsZEnable) != kZbFalse && state.RenderState(kRsZWriteEnable)) {
+    if (state.RenderStateValue(RenderState::ZEnable) != kZbFalse && state.RenderStateValue(RenderState::ZWriteEnable)) {
       depthOutside.changed = Union(depthOutside.changed, box);
     }
   }
@@ -277,21 +277,21 @@ std::vector<std::uint32_t> GlDevice::ReadPixels() const {
   return topDown;
 }
 
-void GlDevice::SetRenderState(std::uint32_t state, std::uint32_t value) { impl_->state.renderStates[state] = value; }
-std::uint32_t GlDevice::GetRenderState(std::uint32_t state) const { return impl_->state.RenderState(state); }
+void GlDevice::SetRenderState(RenderState state, std::uint32_t value) { impl_->state.renderStates[state] = value; }
+std::uint32_t GlDevice::GetRenderState(RenderState state) const { return impl_->state.RenderStateValue(state); }
 
-void GlDevice::SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) {
+void GlDevice::SetTextureStageState(std::uint32_t stage, StageState type, std::uint32_t value) {
   if (stage == 0) impl_->state.stageStates[type] = value;
 }
-std::uint32_t GlDevice::GetTextureStageState(std::uint32_t stage, std::uint32_t type) const {
-  return stage == 0 ? impl_->state.StageState(type) : 0;
+std::uint32_t GlDevice::GetTextureStageState(std::uint32_t stage, StageState type) const {
+  return stage == 0 ? impl_->state.StageStateValue(type) : 0;
 }
 
-void GlDevice::SetTransform(std::uint32_t kind, const Matrix4& matrix) {
+void GlDevice::SetTransform(Transform kind, const Matrix4& matrix) {
   DeviceState& s = impl_->state;
-  if (kind == kTsWorld) s.world = matrix;
-  if (kind == kTsProjection) s.projection = matrix;
-  if (kind == kTsView) {
+  if (kind == Transform::World) s.world = matrix;
+  if (kind == Transform::Projection) s.projection = matrix;
+  if (kind == Transform::View) {
     s.view = matrix;
     // The eye sits in the fourth row of the view's inverse (the camera's world matrix).
     Matrix4 camera = InvertMatrix(matrix);
@@ -299,10 +299,10 @@ void GlDevice::SetTransform(std::uint32_t kind, const Matrix4& matrix) {
   }
 }
 
-Matrix4 GlDevice::GetTransform(std::uint32_t kind) const {
+Matrix4 GlDevice::GetTransform(Transform kind) const {
   const DeviceState& s = impl_->state;
-  if (kind == kTsView) return s.view;
-  if (kind == kTsProjection) return s.projection;
+  if (kind == Transform::View) return s.view;
+  if (kind == Transform::Projection) return s.projection;
   return s.world;
 }
 
@@ -340,9 +340,9 @@ void GlDevice::SetTexture(std::uint32_t stage, Texture* texture) {
 void GlDevice::Impl::Prepare() {
   const DeviceState& s = state;
   const bool pretransformed = (s.fvf & kFvfXyzRhw) != 0;
-  const bool wrap = (s.RenderState(kRsWrap0) & kWrapU) != 0 && !pretransformed;
+  const bool wrap = (s.RenderStateValue(RenderState::Wrap0) & kWrapU) != 0 && !pretransformed;
   auto* texture = static_cast<GlTexture*>(s.texture);
-  const bool lighting = s.RenderState(kRsLighting) != 0;
+  const bool lighting = s.RenderStateValue(RenderState::Lighting) != 0;
 
   Vector3 direction[kShaderLights], diffuse[kShaderLights], specular[kShaderLights], lightAmbient[kShaderLights];
   int count = 0;
@@ -359,16 +359,16 @@ void GlDevice::Impl::Prepare() {
   key.pretransformed = pretransformed;
   // Screen vertices skip lighting; unlit vertices skip the lights.
   key.lighting = lighting && !pretransformed;
-  key.specularOn = key.lighting && s.RenderState(kRsSpecularEnable) != 0;
+  key.specularOn = key.lighting && s.RenderStateValue(RenderState::SpecularEnable) != 0;
   key.lightCount = key.lighting ? count : 0;
   key.hasTexture = texture != nullptr;
   key.wrapU = wrap;
-  key.colorOp = FoldOp(s.StageState(kTssColorOp));
-  key.colorArg1 = FoldArg(s.StageState(kTssColorArg1));
-  key.colorArg2 = FoldArg(s.StageState(kTssColorArg2));
-  key.alphaOp = FoldOp(s.StageState(kTssAlphaOp));
-  key.alphaArg1 = FoldArg(s.StageState(kTssAlphaArg1));
-  key.alphaArg2 = FoldArg(s.StageState(kTssAlphaArg2));
+  key.colorOp = FoldOp(s.StageStateValue(StageState::ColorOp));
+  key.colorArg1 = FoldArg(s.StageStateValue(StageState::ColorArg1));
+  key.colorArg2 = FoldArg(s.StageStateValue(StageState::ColorArg2));
+  key.alphaOp = FoldOp(s.StageStateValue(StageState::AlphaOp));
+  key.alphaArg1 = FoldArg(s.StageStateValue(StageState::AlphaArg1));
+  key.alphaArg2 = FoldArg(s.StageStateValue(StageState::AlphaArg2));
   const Program& program = programs.Get(key);
   const Uniforms& u = program.uniforms;
 
@@ -380,15 +380,15 @@ void GlDevice::Impl::Prepare() {
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  if (s.RenderState(kRsZEnable) != kZbFalse) {
+  if (s.RenderStateValue(RenderState::ZEnable) != kZbFalse) {
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(CompareFunction(s.RenderState(kRsZFunc)));
-    glDepthMask(s.RenderState(kRsZWriteEnable) ? GL_TRUE : GL_FALSE);
+    glDepthFunc(CompareFunction(s.RenderStateValue(RenderState::ZFunc)));
+    glDepthMask(s.RenderStateValue(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
   } else {
     glDisable(GL_DEPTH_TEST);
   }
   // Front faces are clockwise on screen; "cull counter-clockwise" culls the backs.
-  const std::uint32_t cull = s.RenderState(kRsCullMode);
+  const std::uint32_t cull = s.RenderStateValue(RenderState::CullMode);
   if (cull == kCullCcw || cull == kCullCw) {
     glEnable(GL_CULL_FACE);
     glFrontFace(cull == kCullCcw ? GL_CW : GL_CCW);
@@ -396,14 +396,15 @@ void GlDevice::Impl::Prepare() {
   } else {
     glDisable(GL_CULL_FACE);
   }
-  if (s.RenderState(kRsAlphaBlendEnable)) {
+  if (s.RenderStateValue(RenderState::AlphaBlendEnable)) {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
-    glBlendFunc(BlendFactor(s.RenderState(kRsSrcBlend)), BlendFactor(s.RenderState(kRsDestBlend)));
+    glBlendFunc(BlendFactor(s.RenderStateValue(RenderState::SrcBlend)),
+                BlendFactor(s.RenderStateValue(RenderState::DestBlend)));
   } else {
     glDisable(GL_BLEND);
   }
-  const std::uint32_t fill = s.RenderState(kRsFillMode);
+  const std::uint32_t fill = s.RenderStateValue(RenderState::FillMode);
   glPolygonMode(GL_FRONT_AND_BACK, fill == kFillPoint ? GL_POINT : fill == kFillWireframe ? GL_LINE : GL_FILL);
 
   // Texture stage 0.
@@ -411,9 +412,9 @@ void GlDevice::Impl::Prepare() {
   glBindTexture(GL_TEXTURE_2D, texture ? texture->name : 0);
   glBindSampler(0, sampler);
   glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER,
-                      s.StageState(kTssMinFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
+                      s.StageStateValue(StageState::MinFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
   glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER,
-                      s.StageState(kTssMagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
+                      s.StageStateValue(StageState::MagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST);
   glUniform1i(u.texture, 0);
 
   // Transforms and lighting.
@@ -423,7 +424,7 @@ void GlDevice::Impl::Prepare() {
   glUniform2f(u.targetSize, static_cast<float>(width), static_cast<float>(height));
   // A format without normals is still lit (ambient and emissive only).
   glUniform3f(u.eye, eye.x, eye.y, eye.z);
-  const PackedColour ambient = s.RenderState(kRsAmbient);
+  const PackedColour ambient = s.RenderStateValue(RenderState::Ambient);
   glUniform3f(u.globalAmbient, ((ambient >> 16) & 0xFF) / 255.0f, ((ambient >> 8) & 0xFF) / 255.0f,
               (ambient & 0xFF) / 255.0f);
   const Material& m = s.material;
@@ -477,11 +478,12 @@ void GlDevice::Impl::Prepare() {
   }
 }
 
-PixelBox GlDevice::Impl::DrawnBox(std::uint32_t type, bool indexed, std::uint32_t first,
+PixelBox GlDevice::Impl::DrawnBox(Primitive type, bool indexed, std::uint32_t first,
                                   std::uint32_t count) const {
   const DeviceState& s = state;
-  const bool triangles = type == kPtTriangleList || type == kPtTriangleStrip || type == kPtTriangleFan;
-  const std::uint32_t fill = s.RenderState(kRsFillMode);
+  const bool triangles =
+      type == Primitive::TriangleList || type == Primitive::TriangleStrip || type == Primitive::TriangleFan;
+  const std::uint32_t fill = s.RenderStateValue(RenderState::FillMode);
   // Points and lines may reach a pixel beyond the viewport's edge.
   if (!triangles || fill == kFillPoint || fill == kFillWireframe) return TargetBox();
   // Triangles in space are clipped to the viewport.
@@ -510,7 +512,7 @@ void CheckDraw(bool ok, const std::string& what) {
 }
 }  // namespace
 
-void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+void GlDevice::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
   const DeviceState& s = impl_->state;
   const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
   if (count == 0) return;
@@ -524,7 +526,7 @@ void GlDevice::DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std:
   glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(count));
 }
 
-void GlDevice::DrawIndexedPrimitive(std::uint32_t type, std::uint32_t /*minIndex*/, std::uint32_t /*numVertices*/,
+void GlDevice::DrawIndexedPrimitive(Primitive type, std::uint32_t /*minIndex*/, std::uint32_t /*numVertices*/,
                                     std::uint32_t startIndex, std::uint32_t primitiveCount) {
   const DeviceState& s = impl_->state;
   const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
@@ -598,8 +600,8 @@ std::unique_ptr<VertexBuffer> GlDevice::CreateVertexBuffer(std::uint32_t length,
 }
 
 std::unique_ptr<IndexBuffer> GlDevice::CreateIndexBuffer(std::uint32_t length, std::uint32_t /*usage*/,
-                                                         std::uint32_t format, std::uint32_t /*pool*/) {
-  if (length == 0 || format != kFmtIndex16) return nullptr;
+                                                         Format format, std::uint32_t /*pool*/) {
+  if (length == 0 || format != Format::Index16) return nullptr;
   return std::make_unique<GlIndexBuffer>(impl_->nextId++, length);
 }
 

@@ -52,12 +52,12 @@ class GlDevice : public Device {
   // Blocks until every issued GL command has finished (benchmarks).
   void Finish() const;
 
-  void SetRenderState(std::uint32_t state, std::uint32_t value) override;
-  std::uint32_t GetRenderState(std::uint32_t state) const override;
-  void SetTextureStageState(std::uint32_t stage, std::uint32_t type, std::uint32_t value) override;
-  std::uint32_t GetTextureStageState(std::uint32_t stage, std::uint32_t type) const override;
-  void SetTransform(std::uint32_t kind, const Matrix4& matrix) override;
-  Matrix4 GetTransform(std::uint32_t kind) const override;
+  void SetRenderState(RenderState state, std::uint32_t value) override;
+  std::uint32_t GetRenderState(RenderState state) const override;
+  void SetTextureStageState(std::uint32_t stage, StageState type, std::uint32_t value) override;
+  std::uint32_t GetTextureStageState(std::uint32_t stage, StageState type) const override;
+  void SetTransform(Transform kind, const Matrix4& matrix) override;
+  Matrix4 GetTransform(Transform kind) const override;
   void SetMaterial(const Material& material) override;
   void SetLight(std::uint32_t index, const Light& light) override;
   void LightEnable(std::uint32_t index, bool enable) override;
@@ -66,8 +66,8 @@ class GlDevice : public Device {
   void SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override;
   void SetIndices(IndexBuffer* buffer, std::uint32_t baseVertexIndex) override;
   void SetTexture(std::uint32_t stage, Texture* texture) override;
-  void DrawPrimitive(std::uint32_t type, std::uint32_t startVertex, std::uint32_t primitiveCount) override;
-  void DrawIndexedPrimitive(std::uint32_t type, std::uint32_t minIndex, std::uint32_t numVertices,
+  void DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t primitiveCount) override;
+  void DrawIndexedPrimitive(Primitive type, std::uint32_t minIndex, std::uint32_t numVertices,
                             std::uint32_t startIndex, std::uint32_t primitiveCount) override;
   void Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t stencil) override;
   void BeginScene() override;
@@ -76,7 +76,7 @@ class GlDevice : public Device {
   std::unique_ptr<VertexBuffer> CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf,
                                                    std::uint32_t pool) override;
   std::unique_ptr<IndexBuffer> CreateIndexBuffer(std::uint32_t length, std::uint32_t usage,
-                                                 std::uint32_t format, std::uint32_t pool) override;
+                                                 Format format, std::uint32_t pool) override;
   std::unique_ptr<Texture> CreateTexture(std::uint32_t width, std::uint32_t height,
                                          const std::uint32_t* argb) override;
 

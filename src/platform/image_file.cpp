@@ -298,13 +298,14 @@ std::unique_ptr<Texture> CreateTextureFromFile(Device& device, const std::string
   return device.CreateTexture(image.Width, image.Height, image.Pixels.data());
 }
 
-std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::string& path, std::uint32_t format,
+std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::string& path, Format format,
                                                  ImageInfo* info) {
-  if (format != kFmtA8R8G8B8 && format != kFmtX8R8G8B8) {
-    throw GameError(kPlatformError, path + ": texture format " + std::to_string(format) + " is not supported");
+  if (format != Format::A8R8G8B8 && format != Format::X8R8G8B8) {
+    throw GameError(kPlatformError, path + ": texture format " +
+                                         std::to_string(static_cast<std::uint32_t>(format)) + " is not supported");
   }
   Image image = LoadImageFile(path);
-  if (format == kFmtX8R8G8B8) {
+  if (format == Format::X8R8G8B8) {
     for (std::uint32_t& p : image.Pixels) p |= 0xFF000000u;
   }
   if (info) *info = ImageInfo{image.Width, image.Height};

@@ -36,9 +36,9 @@ struct ImageInfo {
   std::uint32_t Width = 0, Height = 0;  // of the picture in the file, pixels
 };
 // The extended loader: exactly the file's pixels, never rescaled or padded,
-// in format kFmtA8R8G8B8 (alpha kept) or kFmtX8R8G8B8 (alpha made opaque).
+// in format Format::A8R8G8B8 (alpha kept) or Format::X8R8G8B8 (alpha made opaque).
 // info, when given, receives the picture's size.
-std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::string& path, std::uint32_t format,
+std::unique_ptr<Texture> CreateTextureFromFileEx(Device& device, const std::string& path, Format format,
                                                  ImageInfo* info = nullptr);
 
 }  // namespace vellicor

@@ -47,7 +47,7 @@ std::unique_ptr<Mesh> Mesh::CloneMeshFVF(std::uint32_t /*options*/, std::uint32_
   const std::uint32_t toStride = FvfVertexSize(fvf), fromStride = GetStride();
   if (toStride == 0) throw GameError(kPlatformError, "mesh clone: vertex format without a position");
   auto vb = device.CreateVertexBuffer(vertices_ * toStride, 0, fvf, kPoolManaged);
-  auto ib = device.CreateIndexBuffer(indexBuffer_->Length(), 0, kFmtIndex16, kPoolManaged);
+  auto ib = device.CreateIndexBuffer(indexBuffer_->Length(), 0, Format::Index16, kPoolManaged);
   if (!vb || !ib) NoBuffer("mesh clone");
   const Layout from(fvf_), to(fvf);
   const std::uint8_t* src = vertexBuffer_->Bytes();
@@ -72,7 +72,7 @@ void Mesh::DrawSubset(std::uint32_t subset) {
   device_->SetVertexShader(fvf_);
   device_->SetStreamSource(0, vertexBuffer_.get(), GetStride());
   device_->SetIndices(indexBuffer_.get(), 0);
-  device_->DrawIndexedPrimitive(kPtTriangleList, 0, vertices_, 0, faces_);
+  device_->DrawIndexedPrimitive(Primitive::TriangleList, 0, vertices_, 0, faces_);
 }
 
 std::unique_ptr<Mesh> CreateSphere(Device& device, float radius, std::uint32_t slices, std::uint32_t stacks) {
@@ -130,7 +130,7 @@ std::unique_ptr<Mesh> CreateSphere(Device& device, float radius, std::uint32_t s
   const std::uint32_t fvf = kFvfXyz | kFvfNormal;
   auto vb = device.CreateVertexBuffer(static_cast<std::uint32_t>(vertices.size() * sizeof(PositionNormal)), 0, fvf,
                                       kPoolManaged);
-  auto ib = device.CreateIndexBuffer(static_cast<std::uint32_t>(indices.size() * 2), 0, kFmtIndex16, kPoolManaged);
+  auto ib = device.CreateIndexBuffer(static_cast<std::uint32_t>(indices.size() * 2), 0, Format::Index16, kPoolManaged);
   if (!vb || !ib) NoBuffer("sphere mesh");
   vb->Write(0, vb->Length(), vertices.data());
   ib->Write(0, ib->Length(), indices.data());

@@ -8,19 +8,22 @@ namespace vellicor {
 
 namespace {
 struct Setting {
-  std::uint32_t state;
-  bool stage;  // a texture-stage state of stage 0
+  RenderState render;     // unless stage
+  StageState stageState;  // when stage: a texture-stage state of stage 0
+  bool stage;
   std::uint32_t value;
 };
+constexpr Setting R(RenderState state, std::uint32_t value) { return {state, StageState{}, false, value}; }
+constexpr Setting T(StageState state, std::uint32_t value) { return {RenderState{}, state, true, value}; }
 constexpr Setting kSpriteStates[] = {
-    {kRsZEnable, false, kZbFalse},          {kRsCullMode, false, kCullNone},
-    {kRsAlphaBlendEnable, false, 1},        {kRsSrcBlend, false, kBlendSrcAlpha},
-    {kRsDestBlend, false, kBlendInvSrcAlpha}, {kRsFillMode, false, kFillSolid},
-    {kRsWrap0, false, 0},                   {kRsLighting, false, 0},
-    {kTssColorOp, true, kTopModulate},      {kTssColorArg1, true, kTaTexture},
-    {kTssColorArg2, true, kTaDiffuse},      {kTssAlphaOp, true, kTopModulate},
-    {kTssAlphaArg1, true, kTaTexture},      {kTssAlphaArg2, true, kTaDiffuse},
-    {kTssMinFilter, true, kTexfPoint},      {kTssMagFilter, true, kTexfPoint},
+    R(RenderState::ZEnable, kZbFalse),            R(RenderState::CullMode, kCullNone),
+    R(RenderState::AlphaBlendEnable, 1),          R(RenderState::SrcBlend, kBlendSrcAlpha),
+    R(RenderState::DestBlend, kBlendInvSrcAlpha), R(RenderState::FillMode, kFillSolid),
+    R(RenderState::Wrap0, 0),                     R(RenderState::Lighting, 0),
+    T(StageState::ColorOp, kTopModulate),         T(StageState::ColorArg1, kTaTexture),
+    T(StageState::ColorArg2, kTaDiffuse),         T(StageState::AlphaOp, kTopModulate),
+    T(StageState::AlphaArg1, kTaTexture),         T(StageState::AlphaArg2, kTaDiffuse),
+    T(StageState::MinFilter, kTexfPoint),         T(StageState::MagFilter, kTexfPoint),
 };
 static_assert(std::size(kSpriteStates) == 16);
 }  // namespace
@@ -34,10 +37,10 @@ void Sprite::Begin() {
   device_.Marker("Sprite.Begin");
   for (int i = 0; i < kSaved; ++i) {
     const Setting& s = kSpriteStates[i];
-    saved_[i] = {s.state, s.stage,
-                 s.stage ? device_.GetTextureStageState(0, s.state) : device_.GetRenderState(s.state)};
-    if (s.stage) device_.SetTextureStageState(0, s.state, s.value);
-    else device_.SetRenderState(s.state, s.value);
+    saved_[i] = {s.render, s.stageState, s.stage,
+                 s.stage ? device_.GetTextureStageState(0, s.stageState) : device_.GetRenderState(s.render)};
+    if (s.stage) device_.SetTextureStageState(0, s.stageState, s.value);
+    else device_.SetRenderState(s.render, s.value);
   }
   begun_ = true;
 }
@@ -67,14 +70,14 @@ void Sprite::Draw(Texture& texture, const SourceRect* source, Float2 scaling, Fl
   device_.SetVertexShader(kFvfScreenVertex);
   device_.SetStreamSource(0, quad_.get(), sizeof(ScreenVertex));
   device_.SetTexture(0, &texture);
-  device_.DrawPrimitive(kPtTriangleStrip, 0, 2);
+  device_.DrawPrimitive(Primitive::TriangleStrip, 0, 2);
 }
 
 void Sprite::End() {
   if (begun_) {
     for (const Saved& s : saved_) {
-      if (s.stage) device_.SetTextureStageState(0, s.state, s.value);
-      else device_.SetRenderState(s.state, s.value);
+      if (s.stage) device_.SetTextureStageState(0, s.stageState, s.value);
+      else device_.SetRenderState(s.render, s.value);
     }
     begun_ = false;
   }

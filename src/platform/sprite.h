@@ -39,7 +39,8 @@ class Sprite {
   Device& device_;
   std::unique_ptr<VertexBuffer> quad_;
   struct Saved {
-    std::uint32_t state;
+    RenderState render;
+    StageState stageState;
     bool stage;
     std::uint32_t value;
   };

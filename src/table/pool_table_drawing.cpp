@@ -76,7 +76,7 @@ bool PoolTable::FillMesh(const TableMesh& mesh, MeshBuffers& buffers) {
   buffers.Vertices = device_->CreateVertexBuffer(vertexBytes, 0, kFvfVertex, kPoolDefault);
   if (!buffers.Vertices) return false;
   FillVertexBuffer(*buffers.Vertices, 0, vertexBytes, 0, vertices.data());
-  buffers.Indices = device_->CreateIndexBuffer(indexBytes, 0, kFmtIndex16, kPoolDefault);
+  buffers.Indices = device_->CreateIndexBuffer(indexBytes, 0, Format::Index16, kPoolDefault);
   if (!buffers.Indices) return false;
   FillIndexBuffer(*buffers.Indices, 0, indexBytes, 0, mesh.Indices.data());
   return true;
@@ -125,7 +125,7 @@ bool PoolTable::CreateCushions() {
   CushionShadowVertices = device_->CreateVertexBuffer(shadowBytes, 0, kFvfShadowVertex, kPoolDefault);
   if (!CushionShadowVertices) return false;
   FillVertexBuffer(*CushionShadowVertices, 0, shadowBytes, 0, shadow.data());
-  Cushions.Indices = device_->CreateIndexBuffer(indexBytes, 0, kFmtIndex16, kPoolDefault);
+  Cushions.Indices = device_->CreateIndexBuffer(indexBytes, 0, Format::Index16, kPoolDefault);
   if (!Cushions.Indices) return false;
   FillIndexBuffer(*Cushions.Indices, 0, indexBytes, 0, mesh.Indices.data());
 
@@ -139,70 +139,70 @@ void PoolTable::DrawTable() {
   Device& d = *device_;
   const Material black{};
 
-  d.SetTransform(kTsWorld, TableWorld);
+  d.SetTransform(Transform::World, TableWorld);
   d.SetVertexShader(kFvfVertex);
 
   d.SetTexture(0, WoodTexture.get());
   d.SetMaterial(TableMaterials[1]);
   d.SetStreamSource(0, RailTop.Vertices.get(), VertexStride);
   d.SetIndices(RailTop.Indices.get(), 0);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, RailTop.VertexCount, 0, TriangleCount(RailTop));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, RailTop.VertexCount, 0, TriangleCount(RailTop));
 
   d.SetTexture(0, ClothTexture.get());
   d.SetMaterial(TableMaterials[2]);
   d.SetStreamSource(0, Bed.Vertices.get(), VertexStride);
   d.SetIndices(Bed.Indices.get(), 0);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, Bed.VertexCount, 0, TriangleCount(Bed));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Bed.VertexCount, 0, TriangleCount(Bed));
 
   // The holes: black under lighting, shaped by the picture's alpha.
   d.SetMaterial(black);
-  d.SetRenderState(kRsAlphaBlendEnable, 1);
-  d.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  d.SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  d.SetTextureStageState(0, StageState::AlphaArg1, kTaTexture);
   d.SetStreamSource(0, PocketVertices.get(), VertexStride);
   d.SetTexture(0, PocketTexture.get());
   for (const Vector3& pocket : TablePockets) {
-    d.SetTransform(kTsWorld, TranslationMatrix(pocket.x, kHoleHeight, pocket.z));
-    d.DrawPrimitive(kPtTriangleStrip, 0, 2);
+    d.SetTransform(Transform::World, TranslationMatrix(pocket.x, kHoleHeight, pocket.z));
+    d.DrawPrimitive(Primitive::TriangleStrip, 0, 2);
   }
-  d.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  d.SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  d.SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
 
   d.SetTexture(0, nullptr);
   d.SetMaterial(TableMaterials[0]);
-  d.SetTransform(kTsWorld, TableWorld);
+  d.SetTransform(Transform::World, TableWorld);
   d.SetStreamSource(0, Body.Vertices.get(), VertexStride);
   d.SetIndices(Body.Indices.get(), 0);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, Body.VertexCount, 0, TriangleCount(Body));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Body.VertexCount, 0, TriangleCount(Body));
 
   d.SetMaterial(TableMaterials[3]);
   d.SetStreamSource(0, PocketWalls.Vertices.get(), VertexStride);
   d.SetIndices(PocketWalls.Indices.get(), 0);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, PocketWalls.VertexCount, 0, TriangleCount(PocketWalls));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, PocketWalls.VertexCount, 0, TriangleCount(PocketWalls));
 
   d.SetMaterial(TableMaterials[4]);
   d.SetStreamSource(0, Cushions.Vertices.get(), VertexStride);
   d.SetIndices(Cushions.Indices.get(), 0);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, Cushions.VertexCount, 0, TriangleCount(Cushions));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Cushions.VertexCount, 0, TriangleCount(Cushions));
 
   // The cushions flattened onto the cloth along the light, in their vertex
   // colour; with clockwise faces culled only one layer of the flattened
   // cushion darkens the cloth.
-  d.SetTransform(kTsWorld, ShadowMatrix(LightVector, ShadowPlane));
+  d.SetTransform(Transform::World, ShadowMatrix(LightVector, ShadowPlane));
   d.SetVertexShader(kFvfShadowVertex);
-  d.SetRenderState(kRsCullMode, kCullCw);
-  d.SetRenderState(kRsSpecularEnable, 0);
-  d.SetRenderState(kRsAlphaBlendEnable, 1);
-  d.SetRenderState(kRsLighting, 0);
+  d.SetRenderState(RenderState::CullMode, kCullCw);
+  d.SetRenderState(RenderState::SpecularEnable, 0);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d.SetRenderState(RenderState::Lighting, 0);
   d.SetMaterial(black);
   d.SetStreamSource(0, CushionShadowVertices.get(), ShadowVertexStride);
-  d.DrawIndexedPrimitive(kPtTriangleList, 0, Cushions.VertexCount, 0, TriangleCount(Cushions));
+  d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Cushions.VertexCount, 0, TriangleCount(Cushions));
 
-  d.SetRenderState(kRsLighting, 1);
-  d.SetRenderState(kRsSpecularEnable, 1);
-  d.SetRenderState(kRsCullMode, kCullCcw);
-  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetRenderState(RenderState::Lighting, 1);
+  d.SetRenderState(RenderState::SpecularEnable, 1);
+  d.SetRenderState(RenderState::CullMode, kCullCcw);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
 }  // namespace vellicor

@@ -23,21 +23,21 @@ std::unique_ptr<GlDevice> InitDevice(std::uint32_t viewPixelWidth, std::uint32_t
 }
 
 void SetFixedStates(Device& device) {
-  device.SetRenderState(kRsCullMode, kCullCcw);
-  device.SetTextureStageState(0, kTssColorOp, kTopModulate);
-  device.SetTextureStageState(0, kTssColorArg2, kTaDiffuse);
-  device.SetTextureStageState(0, kTssColorArg1, kTaTexture);
-  device.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  device.SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-  device.SetTextureStageState(0, kTssMinFilter, kTexfLinear);
-  device.SetTextureStageState(0, kTssMagFilter, kTexfLinear);
-  device.SetRenderState(kRsSrcBlend, kBlendSrcAlpha);
-  device.SetRenderState(kRsDestBlend, kBlendInvSrcAlpha);
-  device.SetRenderState(kRsDitherEnable, 1);
-  device.SetRenderState(kRsFogEnable, 0);
-  device.SetRenderState(kRsFillMode, kFillSolid);
-  device.SetRenderState(kRsLastPixel, 1);
-  device.SetRenderState(kRsZEnable, kZbTrue);
+  device.SetRenderState(RenderState::CullMode, kCullCcw);
+  device.SetTextureStageState(0, StageState::ColorOp, kTopModulate);
+  device.SetTextureStageState(0, StageState::ColorArg2, kTaDiffuse);
+  device.SetTextureStageState(0, StageState::ColorArg1, kTaTexture);
+  device.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  device.SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+  device.SetTextureStageState(0, StageState::MinFilter, kTexfLinear);
+  device.SetTextureStageState(0, StageState::MagFilter, kTexfLinear);
+  device.SetRenderState(RenderState::SrcBlend, kBlendSrcAlpha);
+  device.SetRenderState(RenderState::DestBlend, kBlendInvSrcAlpha);
+  device.SetRenderState(RenderState::DitherEnable, 1);
+  device.SetRenderState(RenderState::FogEnable, 0);
+  device.SetRenderState(RenderState::FillMode, kFillSolid);
+  device.SetRenderState(RenderState::LastPixel, 1);
+  device.SetRenderState(RenderState::ZEnable, kZbTrue);
 }
 
 Light InitLights(Device& device) {
@@ -50,9 +50,9 @@ Light InitLights(Device& device) {
   light.Direction = MakeVector3(1, -3, 1);
   device.SetLight(0, light);
   device.LightEnable(0, true);
-  device.SetRenderState(kRsLighting, 1);
-  device.SetRenderState(kRsSpecularEnable, 1);
-  device.SetRenderState(kRsAmbient, PackColourBytes(100, 100, 100, 0));
+  device.SetRenderState(RenderState::Lighting, 1);
+  device.SetRenderState(RenderState::SpecularEnable, 1);
+  device.SetRenderState(RenderState::Ambient, PackColourBytes(100, 100, 100, 0));
   return light;
 }
 

@@ -42,20 +42,20 @@ void PoolBillboard::DrawBillboard(const Vector3& eye, const Vector3& upReference
                    {towardsEye.x, towardsEye.y, towardsEye.z, 0},
                    {Position.x, Position.y, Position.z, 1}}};
 
-  d.SetRenderState(kRsAlphaBlendEnable, 1);
-  d.SetRenderState(kRsLighting, 0);
-  d.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  d.SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d.SetRenderState(RenderState::Lighting, 0);
+  d.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  d.SetTextureStageState(0, StageState::AlphaArg1, kTaTexture);
   d.SetVertexShader(kFvfBillboardVertex);
   d.SetStreamSource(0, VertexBuffer.get(), Stride);
   d.SetTexture(0, Texture.get());
-  d.SetTransform(kTsWorld, World);
-  d.DrawPrimitive(kPtTriangleStrip, 0, 2);
+  d.SetTransform(Transform::World, World);
+  d.DrawPrimitive(Primitive::TriangleStrip, 0, 2);
 
-  d.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  d.SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-  d.SetRenderState(kRsLighting, 1);
-  d.SetRenderState(kRsAlphaBlendEnable, 0);
+  d.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  d.SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+  d.SetRenderState(RenderState::Lighting, 1);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
 }
 
 }  // namespace vellicor

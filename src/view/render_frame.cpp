@@ -6,8 +6,8 @@ void ClearFrame(Device& device) { device.Clear(kClearTarget | kClearZBuffer, 0, 
 
 void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene) {
   if (!device || !sprite) return;
-  device->SetTransform(kTsView, scene.ViewMatrix());
-  device->SetTransform(kTsProjection, scene.ProjectionMatrix());
+  device->SetTransform(Transform::View, scene.ViewMatrix());
+  device->SetTransform(Transform::Projection, scene.ProjectionMatrix());
   ClearFrame(*device);
   device->BeginScene();
   scene.DrawTable();

@@ -55,10 +55,10 @@ class ScreenSticker {
   bool Hovered = false;
 
   // ---- The picture half (screen_sticker_drawing.cpp) ----
-  // Loads the picture from file exactly as it is (format a kFmt* code) and
+  // Loads the picture from file exactly as it is (Format::A8R8G8B8 or X8R8G8B8) and
   // places the sticker (PlaceSticker). A missing or unreadable picture throws
   // the loader's error. The device must outlive the sticker.
-  void CreateSticker(const std::string& file, std::uint32_t format, float x, float y, float width, float height,
+  void CreateSticker(const std::string& file, Format format, float x, float y, float width, float height,
                      PackedColour colour, Device& device);
   // Draws through the sprite, between the caller's Begin and End, in the
   // colour PickDrawColour gives for the wall clock's secondsSinceMidnight.

@@ -4,7 +4,7 @@
 
 namespace vellicor {
 
-void ScreenSticker::CreateSticker(const std::string& file, std::uint32_t format, float x, float y, float width,
+void ScreenSticker::CreateSticker(const std::string& file, Format format, float x, float y, float width,
                                   float height, PackedColour colour, Device& device) {
   PlaceSticker(x, y, width, height, colour);
   // Exact pixels: SourceRect picks the picture's top-left width x height.

@@ -50,7 +50,7 @@ class BenchScene : public FrameScene {
     clothTriangles_ = static_cast<std::uint32_t>(clothIndices.size() / 3);
     clothVb_ = device.CreateVertexBuffer(clothVertices_ * 32, 0, kFvfVertex, kPoolDefault);
     FillVertexBuffer(*clothVb_, 0, clothVb_->Length(), 0, cloth.data());
-    clothIb_ = device.CreateIndexBuffer(static_cast<std::uint32_t>(clothIndices.size() * 2), 0, kFmtIndex16,
+    clothIb_ = device.CreateIndexBuffer(static_cast<std::uint32_t>(clothIndices.size() * 2), 0, Format::Index16,
                                         kPoolDefault);
     FillIndexBuffer(*clothIb_, 0, clothIb_->Length(), 0, clothIndices.data());
     clothTexture_ = Checker(device, 256, 0xFF1E7A32u, 0xFF20843Au);
@@ -84,41 +84,41 @@ class BenchScene : public FrameScene {
 
   void DrawTable() override {
     Material white{{1, 1, 1, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, 10};
-    device_.SetTransform(kTsWorld, IdentityMatrix());
+    device_.SetTransform(Transform::World, IdentityMatrix());
     device_.SetVertexShader(kFvfVertex);
     device_.SetTexture(0, clothTexture_.get());
     device_.SetMaterial(white);
     device_.SetStreamSource(0, clothVb_.get(), 32);
     device_.SetIndices(clothIb_.get(), 0);
-    device_.DrawIndexedPrimitive(kPtTriangleList, 0, clothVertices_, 0, clothTriangles_);
+    device_.DrawIndexedPrimitive(Primitive::TriangleList, 0, clothVertices_, 0, clothTriangles_);
   }
 
   void DrawBalls() override {
     const Material ball{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, 10};
-    device_.SetRenderState(kRsWrap0, wrap ? kWrapU : 0);
+    device_.SetRenderState(RenderState::Wrap0, wrap ? kWrapU : 0);
     device_.SetVertexShader(kFvfVertex);
     device_.SetMaterial(ball);
     device_.SetTexture(0, ballTexture_.get());
     for (int i = 0; i < 16; ++i) {
-      device_.SetTransform(kTsWorld, TranslationMatrix(Centre(i).x, Centre(i).y, Centre(i).z));
+      device_.SetTransform(Transform::World, TranslationMatrix(Centre(i).x, Centre(i).y, Centre(i).z));
       ball_->DrawSubset(0);
     }
     device_.SetVertexShader(kFvfShadowVertex);
-    device_.SetRenderState(kRsSpecularEnable, 0);
-    device_.SetRenderState(kRsLighting, 0);
-    device_.SetRenderState(kRsAlphaBlendEnable, 1);
+    device_.SetRenderState(RenderState::SpecularEnable, 0);
+    device_.SetRenderState(RenderState::Lighting, 0);
+    device_.SetRenderState(RenderState::AlphaBlendEnable, 1);
     device_.SetStreamSource(0, shadowVb_.get(), 16);
     device_.SetTexture(0, nullptr);
     const Matrix4 flatten = ShadowMatrix({1, -3, 1, 0}, {0, -1, 0, 0.005f});
     for (int i = 0; i < 16; ++i) {
-      device_.SetTransform(kTsWorld,
+      device_.SetTransform(Transform::World,
                            MultiplyMatrices(TranslationMatrix(Centre(i).x, Centre(i).y, Centre(i).z), flatten));
-      device_.DrawPrimitive(kPtTriangleFan, 0, 35);
+      device_.DrawPrimitive(Primitive::TriangleFan, 0, 35);
     }
-    device_.SetRenderState(kRsLighting, 1);
-    device_.SetRenderState(kRsSpecularEnable, 1);
-    device_.SetRenderState(kRsAlphaBlendEnable, 0);
-    device_.SetRenderState(kRsWrap0, 0);
+    device_.SetRenderState(RenderState::Lighting, 1);
+    device_.SetRenderState(RenderState::SpecularEnable, 1);
+    device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
+    device_.SetRenderState(RenderState::Wrap0, 0);
   }
 
   bool StickerVisible(int index) const override { return index == 1 || index == 7; }
@@ -141,17 +141,17 @@ class BenchScene : public FrameScene {
       world.m[r][1] = rows[r].y;
       world.m[r][2] = rows[r].z;
     }
-    device_.SetRenderState(kRsAlphaBlendEnable, 1);
-    device_.SetRenderState(kRsLighting, 0);
-    device_.SetTextureStageState(0, kTssAlphaArg1, kTaTexture);
+    device_.SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device_.SetRenderState(RenderState::Lighting, 0);
+    device_.SetTextureStageState(0, StageState::AlphaArg1, kTaTexture);
     device_.SetVertexShader(kFvfBillboardVertex);
     device_.SetStreamSource(0, arrowVb_.get(), 24);
     device_.SetTexture(0, stickerTexture_.get());
-    device_.SetTransform(kTsWorld, world);
-    device_.DrawPrimitive(kPtTriangleStrip, 0, 2);
-    device_.SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-    device_.SetRenderState(kRsLighting, 1);
-    device_.SetRenderState(kRsAlphaBlendEnable, 0);
+    device_.SetTransform(Transform::World, world);
+    device_.DrawPrimitive(Primitive::TriangleStrip, 0, 2);
+    device_.SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+    device_.SetRenderState(RenderState::Lighting, 1);
+    device_.SetRenderState(RenderState::AlphaBlendEnable, 0);
   }
 
  private:

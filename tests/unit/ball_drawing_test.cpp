@@ -107,10 +107,13 @@ TEST_F(BallDrawing, FailsAsAWholeWhenAPictureOrABufferIsMissing) {
 }
 
 TEST_F(BallDrawing, DrawsNothingWithoutADevice) {
+  // A ball set made for the physics alone, beside a device that records.
   PoolBalls balls;
   balls.CreatePhysicalBalls();
-  balls.DrawBalls();  // no device: must simply return
-  SUCCEED();
+  device_.ClearCalls();
+  balls.DrawBalls();
+  EXPECT_TRUE(device_.Calls().empty()) << device_.Calls().size() << " calls, the first "
+                                       << device_.Calls().front().name;
 }
 
 TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
@@ -122,10 +125,10 @@ TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
   balls.BallRecords[3].SinkCounter = balls.SinkTicks;
   balls.BallRecords[5].SinkCounter = static_cast<std::int16_t>(balls.SinkTicks + 1);
   balls.SetPosition(0, {0.2f, 0.05f, -0.5f});
-  device_.SetRenderState(kRsWrap0, 0);
-  device_.SetRenderState(kRsLighting, 1);
-  device_.SetRenderState(kRsSpecularEnable, 1);
-  device_.SetRenderState(kRsAlphaBlendEnable, 1);  // whatever it was before
+  device_.SetRenderState(RenderState::Wrap0, 0);
+  device_.SetRenderState(RenderState::Lighting, 1);
+  device_.SetRenderState(RenderState::SpecularEnable, 1);
+  device_.SetRenderState(RenderState::AlphaBlendEnable, 1);  // whatever it was before
   device_.ClearCalls();
   balls.DrawBalls();
 
@@ -165,10 +168,10 @@ TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
   EXPECT_NEAR(m.m[3][1] / m.m[3][3], 0.005f, 1e-6f);
   EXPECT_NEAR(m.m[3][2] / m.m[3][3], -0.5f + 0.015f, 1e-6f);
 
-  EXPECT_EQ(device_.GetRenderState(kRsWrap0), 0u);
-  EXPECT_EQ(device_.GetRenderState(kRsLighting), 1u);
-  EXPECT_EQ(device_.GetRenderState(kRsSpecularEnable), 1u);
-  EXPECT_EQ(device_.GetRenderState(kRsAlphaBlendEnable), 0u);
+  EXPECT_EQ(device_.GetRenderState(RenderState::Wrap0), 0u);
+  EXPECT_EQ(device_.GetRenderState(RenderState::Lighting), 1u);
+  EXPECT_EQ(device_.GetRenderState(RenderState::SpecularEnable), 1u);
+  EXPECT_EQ(device_.GetRenderState(RenderState::AlphaBlendEnable), 0u);
 }
 
 }  // namespace

@@ -32,9 +32,9 @@ class GlDeviceTest : public ::testing::Test {
     device_ = InitDevice(kSize, kSize);
     light_ = InitLights(*device_);
     device_->SetViewport(Viewport{0, 0, kSize, kSize, 0.0f, 1.0f});
-    device_->SetTransform(kTsView, IdentityMatrix());
-    device_->SetTransform(kTsProjection, IdentityMatrix());
-    device_->SetTransform(kTsWorld, IdentityMatrix());
+    device_->SetTransform(Transform::View, IdentityMatrix());
+    device_->SetTransform(Transform::Projection, IdentityMatrix());
+    device_->SetTransform(Transform::World, IdentityMatrix());
     device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
   }
 
@@ -49,7 +49,7 @@ class GlDeviceTest : public ::testing::Test {
     FillVertexBuffer(*vb, 0, vb->Length(), 0, vertices.data());
     device_->SetVertexShader(fvf);
     device_->SetStreamSource(0, vb.get(), sizeof(V));
-    device_->DrawPrimitive(kPtTriangleList, 0, static_cast<std::uint32_t>(vertices.size() / 3));
+    device_->DrawPrimitive(Primitive::TriangleList, 0, static_cast<std::uint32_t>(vertices.size() / 3));
   }
 
   // A rectangle from (x0, y0) to (x1, y1) at depth z, clockwise on screen.
@@ -78,7 +78,7 @@ TEST_F(GlDeviceTest, LitQuadFollowsTheLightingFormulaWithAndWithoutTexture) {
   material.Diffuse = {0.8f, 0.6f, 0.4f, 1.0f};
   material.Ambient = {0.5f, 0.25f, 1.0f, 1.0f};
   device_->SetMaterial(material);
-  device_->SetRenderState(kRsSpecularEnable, 0);
+  device_->SetRenderState(RenderState::SpecularEnable, 0);
   const Vector3 n{0, 0, -1};  // towards the eye at the origin
   const Vector3 l = Scale(Normalize(light_.Direction), -1.0f);
   const float nl = Dot(n, l);
@@ -127,10 +127,10 @@ TEST_F(GlDeviceTest, SpecularIsAddedOnlyWhenEnabled) {
   const float specular = 0.5f * (specularAt({-r, -r, 0.5f}) + specularAt({r, r, 0.5f}));
   const float diffuse = 0.2f * std::max(Dot(n, l), 0.0f);  // no ambient in this material
 
-  device_->SetRenderState(kRsSpecularEnable, 0);
+  device_->SetRenderState(RenderState::SpecularEnable, 0);
   DrawList(Rect(-r, -r, r, r, 0.5f, n), kFvfVertex);
   const std::uint32_t off = Pixel(32, 32);
-  device_->SetRenderState(kRsSpecularEnable, 1);
+  device_->SetRenderState(RenderState::SpecularEnable, 1);
   DrawList(Rect(-r, -r, r, r, 0.4f, n), kFvfVertex);
   const std::uint32_t on = Pixel(32, 32);
 
@@ -142,17 +142,17 @@ TEST_F(GlDeviceTest, SpecularIsAddedOnlyWhenEnabled) {
 }
 
 TEST_F(GlDeviceTest, DepthTestKeepsTheNearerSurfaceOnlyWhileEnabled) {
-  device_->SetRenderState(kRsLighting, 0);
+  device_->SetRenderState(RenderState::Lighting, 0);
   DrawList(ColourRect(-1, -1, 1, 1, 0.3f, 0xFFFF0000u), kFvfShadowVertex);
   DrawList(ColourRect(-1, -1, 1, 1, 0.7f, 0xFF00FF00u), kFvfShadowVertex);
   EXPECT_EQ(Pixel(32, 32) & 0xFFFFFF, 0xFF0000u);
-  device_->SetRenderState(kRsZEnable, kZbFalse);
+  device_->SetRenderState(RenderState::ZEnable, kZbFalse);
   DrawList(ColourRect(-1, -1, 1, 1, 0.7f, 0xFF00FF00u), kFvfShadowVertex);
   EXPECT_EQ(Pixel(32, 32) & 0xFFFFFF, 0x00FF00u);
 }
 
 TEST_F(GlDeviceTest, CullModeRemovesTrianglesByTheirWindingOnScreen) {
-  device_->SetRenderState(kRsLighting, 0);
+  device_->SetRenderState(RenderState::Lighting, 0);
   const PackedColour white = 0xFFFFFFFFu;
   // Clockwise on screen: bottom-left, top-left, bottom-right.
   const std::vector<ShadowVertex> clockwise = {{-1, -1, 0.5f, white}, {-1, 1, 0.5f, white}, {1, -1, 0.5f, white}};
@@ -162,7 +162,7 @@ TEST_F(GlDeviceTest, CullModeRemovesTrianglesByTheirWindingOnScreen) {
     bool clockwiseDrawn, counterDrawn;
   } cases[] = {{kCullCcw, true, false}, {kCullCw, false, true}, {kCullNone, true, true}};
   for (const Case& c : cases) {
-    device_->SetRenderState(kRsCullMode, c.cull);
+    device_->SetRenderState(RenderState::CullMode, c.cull);
     device_->Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
     DrawList(clockwise, kFvfShadowVertex);
     EXPECT_EQ(Pixel(8, 56) == 0xFFFFFFFFu, c.clockwiseDrawn) << "cull mode " << c.cull;
@@ -173,21 +173,21 @@ TEST_F(GlDeviceTest, CullModeRemovesTrianglesByTheirWindingOnScreen) {
 }
 
 TEST_F(GlDeviceTest, AlphaBlendMixesBySourceAlpha) {
-  device_->SetRenderState(kRsLighting, 0);
+  device_->SetRenderState(RenderState::Lighting, 0);
   DrawList(ColourRect(-1, -1, 1, 1, 0.5f, 0xFFFFFFFFu), kFvfShadowVertex);
-  device_->SetRenderState(kRsAlphaBlendEnable, 1);
+  device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
   // The ball shadow's centre: black at alpha 0.6 leaves 40 % of white.
   DrawList(ColourRect(-1, -1, 1, 1, 0.4f, PackColour(0, 0, 0, 0.6f)), kFvfShadowVertex);
   EXPECT_NEAR(Red(Pixel(32, 32)), 255 * (1 - 153 / 255.0), kByteTolerance);
-  device_->SetRenderState(kRsAlphaBlendEnable, 0);
+  device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
   DrawList(ColourRect(-1, -1, 1, 1, 0.3f, PackColour(0, 0, 0, 0.6f)), kFvfShadowVertex);
   EXPECT_EQ(Red(Pixel(32, 32)), 0);
 }
 
 TEST_F(GlDeviceTest, WrapUTakesTheShortWayRoundTheSeam) {
-  device_->SetRenderState(kRsLighting, 0);
-  device_->SetTextureStageState(0, kTssMinFilter, kTexfPoint);
-  device_->SetTextureStageState(0, kTssMagFilter, kTexfPoint);
+  device_->SetRenderState(RenderState::Lighting, 0);
+  device_->SetTextureStageState(0, StageState::MinFilter, kTexfPoint);
+  device_->SetTextureStageState(0, StageState::MagFilter, kTexfPoint);
   // Four texels across: red, green, blue, white for u in quarters.
   const std::uint32_t texels[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
   auto texture = device_->CreateTexture(4, 1, texels);
@@ -197,7 +197,7 @@ TEST_F(GlDeviceTest, WrapUTakesTheShortWayRoundTheSeam) {
   DrawList(quad, kFvfVertex);
   EXPECT_EQ(Pixel(16, 32), texels[2]);  // u 0.65
   EXPECT_EQ(Pixel(48, 32), texels[1]);  // u 0.35
-  device_->SetRenderState(kRsWrap0, kWrapU);
+  device_->SetRenderState(RenderState::Wrap0, kWrapU);
   device_->Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0);
   DrawList(quad, kFvfVertex);
   EXPECT_EQ(Pixel(16, 32), texels[3]);  // u 0.9
@@ -231,9 +231,9 @@ TEST_F(GlDeviceTest, SpriteLaysTexelsOnExactPixelsAndMultipliesItsColour) {
   EXPECT_NEAR(Red(Pixel(30, 40)), Red(t) * scale, 2);
   EXPECT_NEAR(Blue(Pixel(30, 40)), Blue(t) * scale, 2);
   // The sprite put back the base state.
-  EXPECT_EQ(device_->GetRenderState(kRsZEnable), kZbTrue);
-  EXPECT_EQ(device_->GetRenderState(kRsAlphaBlendEnable), 0u);
-  EXPECT_EQ(device_->GetTextureStageState(0, kTssMinFilter), kTexfLinear);
+  EXPECT_EQ(device_->GetRenderState(RenderState::ZEnable), kZbTrue);
+  EXPECT_EQ(device_->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(device_->GetTextureStageState(0, StageState::MinFilter), kTexfLinear);
 }
 
 TEST_F(GlDeviceTest, ClearCoversTheViewportAndPresentCallsTheHandler) {
@@ -279,17 +279,17 @@ TEST_F(GlDeviceTest, ColumnBesideTheViewportKeepsWhatWasDrawnThere) {
 }
 
 TEST_F(GlDeviceTest, DrawsPastTheEndOfABufferAreRefused) {
-  device_->SetRenderState(kRsLighting, 0);
+  device_->SetRenderState(RenderState::Lighting, 0);
   auto vb = device_->CreateVertexBuffer(3 * sizeof(ShadowVertex), 0, kFvfShadowVertex, kPoolDefault);
   device_->SetVertexShader(kFvfShadowVertex);
   device_->SetStreamSource(0, vb.get(), sizeof(ShadowVertex));
-  EXPECT_NO_THROW(device_->DrawPrimitive(kPtTriangleList, 0, 1));
-  EXPECT_THROW(device_->DrawPrimitive(kPtTriangleList, 1, 1), GameError);
-  auto ib = device_->CreateIndexBuffer(6, 0, kFmtIndex16, kPoolDefault);
+  EXPECT_NO_THROW(device_->DrawPrimitive(Primitive::TriangleList, 0, 1));
+  EXPECT_THROW(device_->DrawPrimitive(Primitive::TriangleList, 1, 1), GameError);
+  auto ib = device_->CreateIndexBuffer(6, 0, Format::Index16, kPoolDefault);
   const std::uint16_t indices[3] = {0, 1, 3};
   FillIndexBuffer(*ib, 0, 6, 0, indices);
   device_->SetIndices(ib.get(), 0);
-  EXPECT_THROW(device_->DrawIndexedPrimitive(kPtTriangleList, 0, 3, 0, 1), GameError);
+  EXPECT_THROW(device_->DrawIndexedPrimitive(Primitive::TriangleList, 0, 3, 0, 1), GameError);
 }
 
 TEST_F(GlDeviceTest, FrameWritesAsAnRgbPng) {

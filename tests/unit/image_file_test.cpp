@@ -241,7 +241,7 @@ TEST(ImageFile, ExtendedLoaderKeepsTheExactSizeAndReportsIt) {
   RecordingDevice device;
   ImageInfo info;
   auto texture = CreateTextureFromFileEx(device, WriteFile("odd.bmp", MakeBmp(3, 5, 24, std::vector<std::uint32_t>(15))),
-                                         kFmtA8R8G8B8, &info);
+                                         Format::A8R8G8B8, &info);
   EXPECT_EQ(info.Width, 3u);
   EXPECT_EQ(info.Height, 5u);
   EXPECT_EQ(texture->Width(), 3u);

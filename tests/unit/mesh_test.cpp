@@ -114,7 +114,7 @@ TEST(BufferCopy, CopiesExactlyTheRangeAndRefusesOutsideIt) {
   EXPECT_EQ(back[1].tv, -0.5f);
   EXPECT_THROW(FillVertexBuffer(*vb, 40, 32, 0, &v), GameError);
   EXPECT_THROW(ReadVertexBuffer(*vb, 0xFFFFFFF0u, 32, 0, back), GameError);  // offset + size wraps 32 bits
-  auto ib = device.CreateIndexBuffer(6, 0, kFmtIndex16, kPoolDefault);
+  auto ib = device.CreateIndexBuffer(6, 0, Format::Index16, kPoolDefault);
   const std::uint16_t indices[4] = {0, 1, 2, 3};
   EXPECT_THROW(FillIndexBuffer(*ib, 0, 8, 0, indices), GameError);
   EXPECT_NO_THROW(FillIndexBuffer(*ib, 0, 6, 0, indices));

@@ -32,15 +32,15 @@ TEST(InitDevice, SetsTheFixedStatesInOrderAndTheLightGivesTheBaseState) {
                 "SetLight(0)", "LightEnable(0, 1)", "SetRenderState(137, 1)", "SetRenderState(29, 1)",
                 "SetRenderState(139, 6579300)"}));
   // 6579300 = 0x00646464: grey 100 with alpha 0.
-  EXPECT_EQ(device->GetRenderState(kRsAmbient), 0x00646464u);
+  EXPECT_EQ(device->GetRenderState(RenderState::Ambient), 0x00646464u);
   // The base state every drawing routine may assume.
-  EXPECT_EQ(device->GetRenderState(kRsAlphaBlendEnable), 0u);
-  EXPECT_EQ(device->GetRenderState(kRsLighting), 1u);
-  EXPECT_EQ(device->GetRenderState(kRsSpecularEnable), 1u);
-  EXPECT_EQ(device->GetRenderState(kRsCullMode), kCullCcw);
-  EXPECT_EQ(device->GetRenderState(kRsWrap0), 0u);
-  EXPECT_EQ(device->GetTextureStageState(0, kTssAlphaOp), kTopSelectArg1);
-  EXPECT_EQ(device->GetTextureStageState(0, kTssAlphaArg1), kTaDiffuse);
+  EXPECT_EQ(device->GetRenderState(RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(device->GetRenderState(RenderState::Lighting), 1u);
+  EXPECT_EQ(device->GetRenderState(RenderState::SpecularEnable), 1u);
+  EXPECT_EQ(device->GetRenderState(RenderState::CullMode), kCullCcw);
+  EXPECT_EQ(device->GetRenderState(RenderState::Wrap0), 0u);
+  EXPECT_EQ(device->GetTextureStageState(0, StageState::AlphaOp), kTopSelectArg1);
+  EXPECT_EQ(device->GetTextureStageState(0, StageState::AlphaArg1), kTaDiffuse);
 
   const Light& set = recording->Calls()[15].light;
   EXPECT_EQ(set, light);

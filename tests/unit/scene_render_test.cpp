@@ -47,8 +47,8 @@ class SceneRender : public ::testing::Test {
   }
 
   void Render() {
-    device_->SetTransform(kTsView, view_);
-    device_->SetTransform(kTsProjection, projection_);
+    device_->SetTransform(Transform::View, view_);
+    device_->SetTransform(Transform::Projection, projection_);
     device_->Clear(kClearTarget | kClearZBuffer, 0, 1, 0);
     device_->BeginScene();
     table_.DrawTable();

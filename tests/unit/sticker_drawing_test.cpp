@@ -36,7 +36,7 @@ class StickerDrawing : public ::testing::Test {
 
 TEST_F(StickerDrawing, LoadsThePictureAsItIsAndDrawsInItsColour) {
   ScreenSticker sticker;
-  sticker.CreateSticker((folder_ / "Foul.dds").string(), kFmtA8R8G8B8, 10, 20, 6, 3, 0xFFFFFFFFu, device_);
+  sticker.CreateSticker((folder_ / "Foul.dds").string(), Format::A8R8G8B8, 10, 20, 6, 3, 0xFFFFFFFFu, device_);
   ASSERT_TRUE(sticker.Texture);
   EXPECT_EQ(sticker.Texture->Width(), 8u);  // not rescaled to the box
   EXPECT_EQ(sticker.SourceRect.right, 6);
@@ -59,7 +59,7 @@ TEST_F(StickerDrawing, LoadsThePictureAsItIsAndDrawsInItsColour) {
 TEST_F(StickerDrawing, AMissingPictureRaisesTheLoadersError) {
   ScreenSticker sticker;
   try {
-    sticker.CreateSticker((folder_ / "Wins.dds").string(), kFmtA8R8G8B8, 0, 0, 6, 3, 0xFFFFFFFFu, device_);
+    sticker.CreateSticker((folder_ / "Wins.dds").string(), Format::A8R8G8B8, 0, 0, 6, 3, 0xFFFFFFFFu, device_);
     FAIL() << "no error";
   } catch (const GameError& error) {
     EXPECT_NE(std::string(error.Description()).find("Wins.dds"), std::string::npos) << error.Description();

@@ -22,23 +22,23 @@ const Vector4 kGameLight = {1, -3, 1, 0};
 
 // The device state every drawing routine starts from and must leave behind.
 void SetBaseState(Device& device) {
-  device.SetRenderState(kRsCullMode, kCullCcw);
-  device.SetTextureStageState(0, kTssAlphaOp, kTopSelectArg1);
-  device.SetTextureStageState(0, kTssAlphaArg1, kTaDiffuse);
-  device.SetRenderState(kRsLighting, 1);
-  device.SetRenderState(kRsSpecularEnable, 1);
-  device.SetRenderState(kRsAlphaBlendEnable, 0);
-  device.SetRenderState(kRsWrap0, 0);
+  device.SetRenderState(RenderState::CullMode, kCullCcw);
+  device.SetTextureStageState(0, StageState::AlphaOp, kTopSelectArg1);
+  device.SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+  device.SetRenderState(RenderState::Lighting, 1);
+  device.SetRenderState(RenderState::SpecularEnable, 1);
+  device.SetRenderState(RenderState::AlphaBlendEnable, 0);
+  device.SetRenderState(RenderState::Wrap0, 0);
 }
 
 void ExpectBaseState(const Device& device) {
-  EXPECT_EQ(device.GetRenderState(kRsCullMode), kCullCcw);
-  EXPECT_EQ(device.GetTextureStageState(0, kTssAlphaOp), kTopSelectArg1);
-  EXPECT_EQ(device.GetTextureStageState(0, kTssAlphaArg1), kTaDiffuse);
-  EXPECT_EQ(device.GetRenderState(kRsLighting), 1u);
-  EXPECT_EQ(device.GetRenderState(kRsSpecularEnable), 1u);
-  EXPECT_EQ(device.GetRenderState(kRsAlphaBlendEnable), 0u);
-  EXPECT_EQ(device.GetRenderState(kRsWrap0), 0u);
+  EXPECT_EQ(device.GetRenderState(RenderState::CullMode), kCullCcw);
+  EXPECT_EQ(device.GetTextureStageState(0, StageState::AlphaOp), kTopSelectArg1);
+  EXPECT_EQ(device.GetTextureStageState(0, StageState::AlphaArg1), kTaDiffuse);
+  EXPECT_EQ(device.GetRenderState(RenderState::Lighting), 1u);
+  EXPECT_EQ(device.GetRenderState(RenderState::SpecularEnable), 1u);
+  EXPECT_EQ(device.GetRenderState(RenderState::AlphaBlendEnable), 0u);
+  EXPECT_EQ(device.GetRenderState(RenderState::Wrap0), 0u);
 }
 
 class TableDrawing : public ::testing::Test {
@@ -135,8 +135,10 @@ TEST_F(TableDrawing, AMissingPictureRaisesTheLoadersOwnError) {
 
 TEST_F(TableDrawing, DrawsNothingBeforeCreation) {
   PoolTable table;
-  table.DrawTable();  // no device to call: must simply return
-  SUCCEED();
+  device_.ClearCalls();
+  table.DrawTable();
+  EXPECT_TRUE(device_.Calls().empty()) << device_.Calls().size() << " calls, the first "
+                                       << device_.Calls().front().name;
 }
 
 TEST_F(TableDrawing, DrawsInOrderAndRestoresTheBaseState) {

@@ -3,7 +3,7 @@ BUILD ?= build
 CONFIG ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure deps deps-test bench clean
+.PHONY: run test build configure deps deps-test bench bench-desktop clean
 
 run: deps build
 	$(BUILD)/bin/vellicor
@@ -13,6 +13,10 @@ test: deps-test build
 
 bench: deps-test build
 	$(BUILD)/bin/vellicor-bench
+
+# The real game under a virtual display: CPU, memory, start-up, frame intervals.
+bench-desktop: deps-test build
+	tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor
 
 deps:
 	@tools/install-deps.sh build run

@@ -1,7 +1,12 @@
 // Vellicor's entry: the start-up in its fixed order, the state loop, and the
 // one failure path. The window's unload ends the process from inside the
 // event pump, so a normal return from here only follows a failure.
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <string>
@@ -46,14 +51,31 @@ int main() {
     std::unique_ptr<GlDevice> device = InitDevice(static_cast<std::uint32_t>(window->ViewPixelWidth()),
                                                   static_cast<std::uint32_t>(window->ViewPixelHeight()));
     GlDevice* gl = device.get();
-    device->SetPresentHandler([&window, gl] {
+    // With VELLICOR_FRAME_LOG set, every presented frame reports when it was
+    // shown and the process's CPU time so far, all threads (microseconds):
+    // the desktop benchmark's frame intervals and the work in each.
+    const bool logFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
+    device->SetPresentHandler([&window, gl, logFrames] {
       window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
-                             static_cast<int>(gl->BackBufferHeight()));
+                             static_cast<int>(gl->BackBufferHeight()), gl->PictureSerial());
       window->Repaint();
+      if (logFrames) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "vellicor-frame %lld %lld\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+                     static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000);
+      }
     });
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
     scene.Attach(game, objects.Device.get(), objects.Sprite.get());
   };
-  return game.RunGuarded(create, [&] { window->Show(); });
+  return game.RunGuarded(create, [&] {
+    window->Show();
+    // The start-up's pictures, meshes and font files have been copied where
+    // they live; give the freed memory back to the system.
+    malloc_trim(0);
+  });
 }

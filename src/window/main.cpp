@@ -25,6 +25,9 @@
 int main() {
   using namespace vellicor;
   const std::string appPath = ExecutableFolder();
+  // Large start-up buffers (pictures, meshes, font files) go back to the
+  // system when freed instead of leaving holes in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   // The window loads before the error trap of the game is in place; its
   // failure (no display, a missing picture) still gets one box and the end.
@@ -55,10 +58,18 @@ int main() {
     // shown and the process's CPU time so far, all threads (microseconds):
     // the desktop benchmark's frame intervals and the work in each.
     const bool logFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
-    device->SetPresentHandler([&window, gl, logFrames] {
+    device->SetPresentHandler([&window, gl, logFrames, lastSerial = ~0ULL, trimmed = false]() mutable {
+      const unsigned long long serial = gl->PictureSerial();
       window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
-                             static_cast<int>(gl->BackBufferHeight()), gl->PictureSerial());
+                             static_cast<int>(gl->BackBufferHeight()), serial);
       window->Repaint();
+      // The first frame shown again is the first moment of rest: the start-up
+      // and the first drawing have freed what they will.
+      if (!trimmed && serial == lastSerial) {
+        malloc_trim(0);
+        trimmed = true;
+      }
+      lastSerial = serial;
       if (logFrames) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         timespec cpu{};
@@ -72,10 +83,5 @@ int main() {
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
     scene.Attach(game, objects.Device.get(), objects.Sprite.get());
   };
-  return game.RunGuarded(create, [&] {
-    window->Show();
-    // The start-up's pictures, meshes and font files have been copied where
-    // they live; give the freed memory back to the system.
-    malloc_trim(0);
-  });
+  return game.RunGuarded(create, [&] { window->Show(); });
 }

@@ -88,7 +88,9 @@ FrmPool::Impl::Impl(const std::string& appPath)
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The window only shows pictures: the device draws with a depth buffer of
+  // its own, so the window's needs none.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Window = SDL_CreateWindow("Vellicor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kStartClientWidth, MenuBarHeight + kStartClientHeight,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);

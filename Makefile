@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build configure deps deps-test bench clean install uninstall package
+.PHONY: run test build configure deps deps-test bench bench-desktop clean install uninstall package
 
 run: deps build
 	$(BUILD)/bin/vellicor
@@ -16,6 +16,10 @@ test: deps-test build
 
 bench: deps-test build
 	$(BUILD)/bin/vellicor-bench
+
+# The real game under a virtual display: CPU, memory, start-up, frame intervals.
+bench-desktop: deps-test build
+	tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor
 
 deps:
 	@tools/install-deps.sh build run

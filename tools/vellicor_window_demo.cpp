@@ -68,7 +68,8 @@ class StubGame final : public vellicor::GameControl {
       }
     }
     view.Paint(ballX_);
-    window_.SetViewTexture(view.Texture(), window_.ViewPixelWidth(), window_.ViewPixelHeight());
+    window_.SetViewTexture(view.Texture(), window_.ViewPixelWidth(), window_.ViewPixelHeight(),
+                           ++pictures_);
     window_.Repaint();
     if (!rolling_ && camera_ == 1) window_.DrawAimingGuide();
   }
@@ -76,6 +77,7 @@ class StubGame final : public vellicor::GameControl {
  private:
   FrmPool& window_;
   int ballX_ = 0;
+  unsigned long long pictures_ = 0;
   float speed_ = 0;
   bool rolling_ = false;
   int camera_ = 1;

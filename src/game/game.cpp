@@ -10,8 +10,9 @@
 namespace vellicor {
 
 namespace {
-// WaitUntil sleeps until this many milliseconds before its deadline and
-// polls from there: a sleep may overrun by about a millisecond.
+// With a clock that can only sleep for a while, WaitUntil sleeps until this
+// many milliseconds before its deadline and polls from there: such a sleep
+// may overrun by about a millisecond.
 constexpr std::int32_t kSleepMargin = 2;
 }  // namespace
 
@@ -156,6 +157,8 @@ void Game::WaitUntil(std::uint32_t tick) {
   for (;;) {
     const std::int32_t left = static_cast<std::int32_t>(tick - clock_.TickCount());
     if (left <= 0) return;
+    // The frame ends when it would have after polling, without the polling.
+    if (clock_.SleepUntilTick(tick)) continue;
     clock_.Sleep(left > kSleepMargin ? static_cast<std::uint32_t>(left - kSleepMargin) : 0);
   }
 }

@@ -6,11 +6,47 @@ void GameScene::Attach(Game& game, Device* device, Sprite* sprite) {
   game_ = &game;
   device_ = device;
   sprite_ = sprite;
+  memory_.Forget();
 }
 
 void GameScene::RenderFrame() {
   if (!game_) return;
-  vellicor::RenderFrame(device_, sprite_, *this);
+  haveSeconds_ = false;
+  vellicor::RenderFrame(device_, sprite_, *this, memory_);
+}
+
+double GameScene::FrameSeconds() {
+  if (!haveSeconds_) {
+    seconds_ = game_->GameClock().SecondsSinceMidnight();
+    haveSeconds_ = true;
+  }
+  return seconds_;
+}
+
+bool GameScene::DescribeFrame(FrameInputs& inputs) {
+  inputs.activeCamera = ActiveCamera();
+  const PoolCamera& camera = game_->Camera(game_->ActiveCamera());
+  inputs.view = camera.ViewMatrix();
+  inputs.projection = camera.ProjectionMatrix();
+  inputs.eye = camera.Position();
+  inputs.balls.clear();
+  if (const PoolBalls* balls = game_->Balls()) {
+    for (int i = 0; i < kBallCount; ++i) {
+      inputs.balls.push_back({balls->BallRecords[i].Matrix, balls->IsBallDrawn(i)});
+    }
+  }
+  for (int index = 1; index <= kStickerCount; ++index) {
+    const ScreenSticker& sticker = game_->Sticker(index);
+    inputs.stickerVisible[index - 1] = sticker.Visible;
+    // Only a hovered sticker reads the clock: it pulses.
+    inputs.stickerColour[index - 1] =
+        sticker.Visible && sticker.Hovered ? sticker.ColourAt(FrameSeconds()) : sticker.BaseColour;
+  }
+  inputs.arrowVisible = game_->Arrow().Visible;
+  inputs.arrowPosition = game_->Arrow().Position;
+  inputs.viewWidth = game_->ViewWidth();
+  inputs.viewHeight = game_->ViewHeight();
+  return true;
 }
 
 int GameScene::ActiveCamera() const { return game_->ActiveCamera(); }
@@ -33,7 +69,7 @@ bool GameScene::StickerVisible(int index) const { return game_->Sticker(index).V
 
 void GameScene::DrawSticker(int index, Sprite& sprite) {
   // The pulse of a hovered sticker follows the wall clock.
-  game_->Sticker(index).DrawSticker(sprite, game_->GameClock().SecondsSinceMidnight());
+  game_->Sticker(index).DrawSticker(sprite, FrameSeconds());
 }
 
 Vector3 GameScene::ArrowPosition() const { return game_->Arrow().Position; }

@@ -30,11 +30,24 @@ class GameScene final : public FrameScene, public FrameRenderer {
   void DrawSticker(int index, Sprite& sprite) override;
   Vector3 ArrowPosition() const override;
   void DrawArrow(const Vector3& eye, const Vector3& upReference) override;
+  bool DescribeFrame(FrameInputs& inputs) override;
+
+  // How many frames were drawn and how many only presented again.
+  const FrameMemory& Memory() const { return memory_; }
+  // The next frame is drawn even if nothing it shows has changed.
+  void ForgetLastFrame() { memory_.Forget(); }
 
  private:
+  // The wall clock, read once per frame: the description and the draw of a
+  // pulsing sticker must agree on its colour.
+  double FrameSeconds();
+
   Game* game_ = nullptr;
   Device* device_ = nullptr;
   Sprite* sprite_ = nullptr;
+  FrameMemory memory_;
+  bool haveSeconds_ = false;
+  double seconds_ = 0;
 };
 
 }  // namespace vellicor

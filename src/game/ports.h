@@ -23,6 +23,10 @@ class Clock {
   virtual double SecondsSinceMidnight() = 0;
   // Gives the processor away for about this many milliseconds (0: just yield).
   virtual void Sleep(std::uint32_t milliseconds) = 0;
+  // Sleeps until the moment TickCount() reaches tick (a 32-bit count that
+  // wraps, tick no more than 2^31 ms ahead). A clock that cannot returns
+  // false at once and the caller polls with Sleep.
+  virtual bool SleepUntilTick(std::uint32_t /*tick*/) { return false; }
 };
 
 // Mouse pointer codes of the view.

@@ -22,6 +22,15 @@ double SystemClock::SecondsSinceMidnight() {
          std::chrono::duration<double>(fraction).count();
 }
 
+bool SystemClock::SleepUntilTick(std::uint32_t tick) {
+  using std::chrono::milliseconds;
+  const auto now = std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - start_);
+  const std::int32_t left = static_cast<std::int32_t>(tick - static_cast<std::uint32_t>(now.count()));
+  // The tick count becomes tick at exactly this point of the monotonic clock.
+  if (left > 0) std::this_thread::sleep_until(start_ + now + milliseconds(left));
+  return true;
+}
+
 void SystemClock::Sleep(std::uint32_t milliseconds) {
   if (milliseconds == 0) {
     std::this_thread::yield();

@@ -13,6 +13,7 @@ class SystemClock final : public Clock {
   std::uint32_t TickCount() override;
   double SecondsSinceMidnight() override;
   void Sleep(std::uint32_t milliseconds) override;
+  bool SleepUntilTick(std::uint32_t tick) override;
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();

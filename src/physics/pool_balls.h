@@ -124,6 +124,8 @@ class PoolBalls {
   // direction, w = 0. Throws GameError(kErrorBalls, "Unable to create Balls")
   // on any failure. The device must outlive the balls.
   void CreateBalls(Device& device, const std::string& appPath, const Vector4& lightVector);
+  // Whether DrawBalls draws ball index (SinkCounter <= SinkTicks).
+  bool IsBallDrawn(int index) const { return BallRecords[index].SinkCounter <= SinkTicks; }
   // Every ball still drawn (SinkCounter <= SinkTicks), then their shadows;
   // restores the base state. Does nothing before CreateBalls.
   void DrawBalls();

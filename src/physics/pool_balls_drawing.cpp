@@ -65,14 +65,12 @@ void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Ve
 void PoolBalls::DrawBalls() {
   if (!device_) return;
   Device& d = *device_;
-  auto visible = [this](const BallRecord& ball) { return ball.SinkCounter <= SinkTicks; };
-
   d.SetRenderState(RenderState::Wrap0, kWrapU);
   d.SetRenderState(RenderState::AlphaBlendEnable, 0);
   d.SetVertexShader(kFvfVertex);
   d.SetMaterial(BallMaterial);
   for (int i = 0; i < kBallCount; ++i) {
-    if (!visible(BallRecords[i])) continue;
+    if (!IsBallDrawn(i)) continue;
     d.SetTransform(Transform::World, BallRecords[i].Matrix);
     // The cue ball has no picture: it shows the material's lit white.
     d.SetTexture(0, BallTextures[i].get());
@@ -88,7 +86,7 @@ void PoolBalls::DrawBalls() {
   d.SetMaterial(Material{});
   const Matrix4 flatten = ShadowMatrix(LightVector, ShadowPlane);
   for (int i = 0; i < kBallCount; ++i) {
-    if (!visible(BallRecords[i])) continue;
+    if (!IsBallDrawn(i)) continue;
     const Matrix4& m = BallRecords[i].Matrix;
     d.SetTransform(Transform::World, MultiplyMatrices(TranslationMatrix(m.m[3][0], m.m[3][1], m.m[3][2]), flatten));
     d.DrawPrimitive(Primitive::TriangleFan, 0, kBallShadowTriangles);

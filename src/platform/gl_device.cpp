@@ -142,6 +142,7 @@ struct GlDevice::Impl {
   Vector3 eye;
   std::uint32_t nextId = 1;
   std::function<void()> presentHandler;
+  std::uint64_t pictureSerial = 0;
 
   void BindTarget() const {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -260,6 +261,7 @@ std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
 std::uint32_t GlDevice::Framebuffer() const { return impl_->framebuffer; }
 void GlDevice::SetPresentHandler(std::function<void()> handler) { impl_->presentHandler = std::move(handler); }
 void GlDevice::Finish() const { glFinish(); }
+std::uint64_t GlDevice::PictureSerial() const { return impl_->pictureSerial; }
 
 std::vector<std::uint32_t> GlDevice::ReadPixels() const {
   const Impl& d = *impl_;
@@ -513,6 +515,7 @@ void CheckDraw(bool ok, const std::string& what) {
 }  // namespace
 
 void GlDevice::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+  ++impl_->pictureSerial;
   const DeviceState& s = impl_->state;
   const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
   if (count == 0) return;
@@ -528,6 +531,7 @@ void GlDevice::DrawPrimitive(Primitive type, std::uint32_t startVertex, std::uin
 
 void GlDevice::DrawIndexedPrimitive(Primitive type, std::uint32_t /*minIndex*/, std::uint32_t /*numVertices*/,
                                     std::uint32_t startIndex, std::uint32_t primitiveCount) {
+  ++impl_->pictureSerial;
   const DeviceState& s = impl_->state;
   const std::uint32_t count = PrimitiveVertexCount(type, primitiveCount);
   if (count == 0) return;
@@ -553,6 +557,7 @@ void GlDevice::DrawIndexedPrimitive(Primitive type, std::uint32_t /*minIndex*/, 
 
 void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uint32_t /*stencil*/) {
   Impl& d = *impl_;
+  ++d.pictureSerial;
   d.BindTarget();
   // Clearing covers the viewport only, like drawing.
   const Viewport& vp = d.state.viewport;

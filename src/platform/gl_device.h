@@ -51,6 +51,9 @@ class GlDevice : public Device {
   std::vector<std::uint32_t> ReadPixels() const;
   // Blocks until every issued GL command has finished (benchmarks).
   void Finish() const;
+  // Changes whenever a clear or a draw may have changed the back buffer: a
+  // Present with the same serial as the last one shows the same picture.
+  std::uint64_t PictureSerial() const;
 
   void SetRenderState(RenderState state, std::uint32_t value) override;
   std::uint32_t GetRenderState(RenderState state) const override;

@@ -4,12 +4,36 @@
 // adapts its table, balls, cameras, stickers and arrow to FrameScene.
 #pragma once
 
+#include <array>
+#include <vector>
+
 #include "core/math.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
 #include "view/screen_sticker.h"
 
 namespace vellicor {
+
+// Everything a frame's picture is made from: two frames with equal inputs
+// draw the same pixels. Floats compare by their bits, so any change at all
+// counts as a change.
+struct FrameInputs {
+  struct Ball {
+    Matrix4 matrix;
+    bool visible = false;
+  };
+  int activeCamera = 0;
+  Matrix4 view, projection;
+  Vector3 eye;
+  std::vector<Ball> balls;
+  // Index 0 is sticker 1; the colour is the one the sticker is drawn with.
+  std::array<bool, kStickerCount> stickerVisible{};
+  std::array<PackedColour, kStickerCount> stickerColour{};
+  bool arrowVisible = false;
+  Vector3 arrowPosition;
+  int viewWidth = 0, viewHeight = 0;
+};
+bool SameFrameInputs(const FrameInputs& a, const FrameInputs& b);
 
 // What a frame shows; the game's module state behind a narrow face.
 class FrameScene {
@@ -26,6 +50,25 @@ class FrameScene {
   virtual Vector3 ArrowPosition() const = 0;          // the arrow's anchor
   // Draws nothing while the arrow is hidden.
   virtual void DrawArrow(const Vector3& eye, const Vector3& upReference) = 0;
+  // Fills what the next frame would be drawn from. A scene that cannot tell
+  // keeps the default and has every frame drawn.
+  virtual bool DescribeFrame(FrameInputs& /*inputs*/) { return false; }
+};
+
+// The inputs of the last frame drawn on one device. A frame whose inputs
+// match is not drawn again: the device's last picture is presented again.
+class FrameMemory {
+ public:
+  // The next frame is drawn whatever its inputs (something else drew).
+  void Forget() { valid_ = false; }
+  long long DrawnFrames() const { return drawn_; }
+  long long ReusedFrames() const { return reused_; }
+
+ private:
+  friend bool RenderFrame(Device*, Sprite*, FrameScene&, FrameMemory&);
+  FrameInputs last_, next_;
+  bool valid_ = false;
+  long long drawn_ = 0, reused_ = 0;
 };
 
 // View and projection of the active camera, clear (black, depth 1), begin,
@@ -34,6 +77,9 @@ class FrameScene {
 // own anchor under the top camera), end, present. With no device (or no
 // sprite yet) it returns at once without touching the scene.
 void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene);
+// The same, but when the scene's inputs equal those of the last frame drawn
+// with this memory, only Present runs. Returns whether the frame was drawn.
+bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory);
 
 // The clear of every frame (also used once at start-up).
 void ClearFrame(Device& device);

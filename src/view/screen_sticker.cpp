@@ -33,15 +33,16 @@ bool ScreenSticker::HitTest(float x, float y) {
 }
 
 PackedColour ScreenSticker::PickDrawColour(double secondsSinceMidnight) {
-  if (Hovered) {
-    const float seconds = static_cast<float>(secondsSinceMidnight);
-    const float t = (std::sin(PulseSpeed * seconds) + 1) / 2;
-    const Vector4 c = LerpColour(PulseColourA, PulseColourB, t);
-    DrawColour = PackColour(c.x, c.y, c.z, c.w);
-  } else {
-    DrawColour = BaseColour;
-  }
+  DrawColour = ColourAt(secondsSinceMidnight);
   return DrawColour;
+}
+
+PackedColour ScreenSticker::ColourAt(double secondsSinceMidnight) const {
+  if (!Hovered) return BaseColour;
+  const float seconds = static_cast<float>(secondsSinceMidnight);
+  const float t = (std::sin(PulseSpeed * seconds) + 1) / 2;
+  const Vector4 c = LerpColour(PulseColourA, PulseColourB, t);
+  return PackColour(c.x, c.y, c.z, c.w);
 }
 
 }  // namespace vellicor

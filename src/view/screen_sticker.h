@@ -34,6 +34,8 @@ class ScreenSticker {
   // The colour of the next draw, kept in DrawColour: the pulse while
   // Hovered, at secondsSinceMidnight of the wall clock, else BaseColour.
   PackedColour PickDrawColour(double secondsSinceMidnight);
+  // The colour PickDrawColour would give, without keeping it.
+  PackedColour ColourAt(double secondsSinceMidnight) const;
 
   struct Rect {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;

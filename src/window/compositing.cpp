@@ -5,9 +5,62 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
 #include "window/gl_state_guard.h"
 
 namespace vellicor {
+namespace {
+
+template <typename T>
+void Append(std::vector<unsigned char>& key, const T& value) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  key.insert(key.end(), bytes, bytes + sizeof(T));
+}
+
+template <typename T>
+void AppendAll(std::vector<unsigned char>& key, const ImVector<T>& values) {
+  Append(key, values.Size);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(values.Data);
+  key.insert(key.end(), bytes, bytes + values.size_in_bytes());
+}
+
+}  // namespace
+
+// Everything a paint puts on the screen, as bytes: ImGui's draw lists hold
+// the menus, the panel, the labels, the guide and the tooltips; the view's
+// picture and the power box are textures and count by their serials.
+void FrmPool::Impl::MakePaintKey(int drawableWidth, int drawableHeight) {
+  PaintKey.clear();
+  Append(PaintKey, drawableWidth);
+  Append(PaintKey, drawableHeight);
+  Append(PaintKey, ViewRect());
+  Append(PaintKey, ViewTexture);
+  Append(PaintKey, ViewTextureWidth);
+  Append(PaintKey, ViewTextureHeight);
+  Append(PaintKey, ViewSerial);
+  Append(PaintKey, PowerTexture);
+  Append(PaintKey, PowerSerial);
+  const ImDrawData* data = ImGui::GetDrawData();
+  Append(PaintKey, data->CmdListsCount);
+  for (int n = 0; n < data->CmdListsCount; ++n) {
+    const ImDrawList* list = data->CmdLists[n];
+    Append(PaintKey, list->CmdBuffer.Size);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      Append(PaintKey, cmd.ClipRect);
+      Append(PaintKey, cmd.TextureId);
+      Append(PaintKey, cmd.VtxOffset);
+      Append(PaintKey, cmd.IdxOffset);
+      Append(PaintKey, cmd.ElemCount);
+      Append(PaintKey, cmd.UserCallback != nullptr);
+    }
+    AppendAll(PaintKey, list->IdxBuffer);
+    AppendAll(PaintKey, list->VtxBuffer);
+  }
+}
 
 void FrmPool::Impl::Paint() {
   ImGui_ImplOpenGL3_NewFrame();
@@ -33,6 +86,15 @@ void FrmPool::Impl::Paint() {
 
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(Window, &width, &height);
+  MakePaintKey(width, height);
+  if (!MustPaint && PaintKey == LastPaintKey) {
+    ++SkippedPaints;
+    LastPaint = SDL_GetTicks();
+    return;
+  }
+  MustPaint = false;
+  std::swap(PaintKey, LastPaintKey);
+  ++ComposedPaints;
   {
     GlStateGuard guard;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -55,6 +117,18 @@ void FrmPool::Impl::Paint() {
   }
   SDL_GL_SwapWindow(Window);
   LastPaint = SDL_GetTicks();
+  if (ReportFirstFrame && ViewTexture != 0) {
+    // The wall clock, so that a script can subtract the moment it launched us.
+    ReportFirstFrame = false;
+    glFinish();
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    // Then the CPU time of the process so far, all threads, in nanoseconds.
+    std::fprintf(stderr, "vellicor-first-frame %lld %lld\n",
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                 static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+  }
 }
 
 }  // namespace vellicor

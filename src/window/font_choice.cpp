@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 
 namespace vellicor {
@@ -79,6 +80,33 @@ float RasterSizeForEm(const FontFile& font, float emPixels) {
   return size;
 }
 
+LoadedFont LoadFont(const FontFile& font) {
+  LoadedFont loaded;
+  loaded.file = font;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(font.path.c_str(), "rb"), &std::fclose);
+  if (!file) return loaded;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return loaded;
+  const long size = std::ftell(file.get());
+  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return loaded;
+  loaded.data.resize(static_cast<std::size_t>(size));
+  if (std::fread(loaded.data.data(), 1, loaded.data.size(), file.get()) != loaded.data.size()) {
+    loaded.data.clear();
+    return loaded;
+  }
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return loaded;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, loaded.data.data(), static_cast<FT_Long>(loaded.data.size()),
+                         font.index, &face) == 0) {
+    loaded.ascent = face->ascender;
+    loaded.descent = face->descender;
+    loaded.unitsPerEm = face->units_per_EM;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return loaded;
+}
+
 std::optional<FontFile> FindFamily(const std::string& family, int weight, int width) {
   if (!FcInit()) return std::nullopt;
   PatternPtr pattern(FcPatternCreate());
@@ -135,6 +163,8 @@ std::optional<FontFile> FindFontCovering(const std::string& text) {
   if (set != nullptr) FcFontSetDestroy(set);
   return found;
 }
+
+void EndFontLookup() { FcFini(); }
 
 std::vector<unsigned> CodePoints(const std::string& text) {
   std::vector<unsigned> points;

@@ -28,6 +28,18 @@ float RasterSizeForEm(float emPixels, int ascent, int descent, int unitsPerEm);
 // The same, reading the metrics from the file; falls back to emPixels.
 float RasterSizeForEm(const FontFile& font, float emPixels);
 
+// A font file read into memory once, with the metrics RasterSizeForEm needs.
+struct LoadedFont {
+  FontFile file;
+  std::vector<unsigned char> data;
+  int ascent = 0, descent = 0, unitsPerEm = 0;  // zero when unreadable
+  float RasterSize(float emPixels) const {
+    return RasterSizeForEm(emPixels, ascent, descent, unitsPerEm);
+  }
+};
+// Empty data when the file cannot be read.
+LoadedFont LoadFont(const FontFile& font);
+
 // The installed file of exactly this family, if any (weight and width in
 // fontconfig's numbers: FC_WEIGHT_BOLD 200, FC_WIDTH_CONDENSED 75, ...).
 std::optional<FontFile> FindFamily(const std::string& family, int weight, int width);
@@ -38,6 +50,10 @@ std::optional<FontFile> FindLabelFont();
 // A font whose character set covers every character of text (UTF-8),
 // preferring Chinese fonts.
 std::optional<FontFile> FindFontCovering(const std::string& text);
+
+// Frees what fontconfig holds (its configuration and caches) once every
+// font has been found; a later lookup starts it again.
+void EndFontLookup();
 
 // The Unicode code points of a UTF-8 text; invalid bytes are skipped.
 std::vector<unsigned> CodePoints(const std::string& text);

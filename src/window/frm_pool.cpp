@@ -32,6 +32,7 @@ void FrmPool::Show() {
   impl_->ComposePower();
   SDL_ShowWindow(impl_->Window);
   SDL_RaiseWindow(impl_->Window);
+  impl_->MustPaint = true;
   impl_->Paint();
 }
 
@@ -68,7 +69,6 @@ void FrmPool::SetPlayerLabel(int fontSize, const std::string& caption) {
   }
   impl_->PlayerPoints = fontSize;
   impl_->PlayerCaption = text;
-  impl_->NoteText(text);
 }
 
 void FrmPool::DrawAimingGuide() {
@@ -82,12 +82,14 @@ void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
   if (ShowToolkitErrorBox(title, text)) return;
   ShowErrorBoxInWindow(impl_->Window, title, text, [this](const std::function<void()>& overlay) {
     impl_->Overlay = overlay;
+    impl_->MustPaint = true;
     impl_->Paint();
     impl_->Overlay = nullptr;
   });
 }
 
-void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
+void FrmPool::SetViewTexture(unsigned glTexture, int width, int height,
+                             unsigned long long pictureSerial) {
   Impl& w = *impl_;
   w.GuideShown = w.GuideAskedThisFrame;
   w.GuideAskedThisFrame = false;
@@ -100,6 +102,7 @@ void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {
   w.ViewTexture = glTexture;
   w.ViewTextureWidth = width;
   w.ViewTextureHeight = height;
+  w.ViewSerial = pictureSerial;
 }
 
 void FrmPool::Repaint() { impl_->Paint(); }

@@ -48,7 +48,8 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   void ShowErrorBox(const std::string& title, const std::string& text) override;
 
   // ViewPresenter
-  void SetViewTexture(unsigned glTexture, int width, int height) override;
+  void SetViewTexture(unsigned glTexture, int width, int height,
+                      unsigned long long pictureSerial) override;
   void Repaint() override;
 
  private:

@@ -31,7 +31,7 @@ namespace vellicor {
 // view is 766 x 424 (600 of the 750 units of 530 pixels).
 constexpr int kStartClientWidth = 766;
 constexpr int kStartClientHeight = 530;
-// Label sizes the game uses (points); others are added when asked for.
+// Label sizes the game uses (points); another size takes the nearest one.
 constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
 enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
@@ -43,10 +43,10 @@ struct FrmPool::Impl {
   explicit Impl(const std::string& appPath);
   ~Impl();
 
-  // Fonts.
-  void BuildFonts();
+  // Fonts: adds the menu font and every label size to the atlas, reading
+  // each file once into files, which must outlive the atlas's Build.
+  void AddFonts(std::vector<LoadedFont>& files);
   ImFont* LabelFont(int points);
-  void NoteText(const std::string& text);
 
   // Layout.
   void PlaceControls(bool atLoad);
@@ -85,13 +85,11 @@ struct FrmPool::Impl {
   bool ImGuiGlReady = false;
   ImGuiContext* Gui = nullptr;
 
-  // Fonts: files and the sizes built into the atlas.
+  // Fonts: the files and the atlas's fonts.
   std::optional<FontFile> LabelFile;
   std::optional<FontFile> CjkFile;
-  std::set<int> PointSizes{kLabelPointSizes.begin(), kLabelPointSizes.end()};
-  std::set<unsigned> Glyphs;
-  std::string AtlasTexts;
   ImFont* MenuFont = nullptr;
+  float MenuFontPixels = 13;
   std::map<int, ImFont*> LabelFonts;
   int MenuBarHeight = 20;
 
@@ -105,6 +103,7 @@ struct FrmPool::Impl {
   Picture PanelPicture, RangePicture, IndicatorPicture, MaskPicture;
   GLuint PanelTexture = 0;
   GLuint PowerTexture = 0;
+  unsigned PowerSerial = 0;  // changes with each upload of the power box
   int PowerWidth = 0, PowerHeight = 0;
   float PowerComposedX = -1;
   int PlayerPoints = 24;
@@ -114,6 +113,7 @@ struct FrmPool::Impl {
   GLuint ViewTexture = 0;
   int ViewTextureWidth = 0, ViewTextureHeight = 0;
   GLuint BlitFbo = 0;
+  unsigned long long ViewSerial = 0;
   // The guide is drawn with the frame when the game drew it over the last
   // one: a second paint just for the line would make it flicker.
   bool GuideShown = false;
@@ -138,6 +138,17 @@ struct FrmPool::Impl {
   Uint32 LastPaint = 0;
   // Drawn over everything in a paint (the error box when the toolkit's fails).
   std::function<void()> Overlay;
+
+  // What the last swapped paint showed: ImGui's draw lists, the view's
+  // picture and the sizes. A paint that would show the same is not composed
+  // or swapped again; a window event (expose, resize, show) forces one.
+  bool MustPaint = true;
+  std::vector<unsigned char> PaintKey, LastPaintKey;
+  long long ComposedPaints = 0, SkippedPaints = 0;
+  // When VELLICOR_FRAME_LOG is set: the first paint with a frame in it is
+  // reported on standard error.
+  bool ReportFirstFrame = false;
+  void MakePaintKey(int drawableWidth, int drawableHeight);
 };
 
 }  // namespace vellicor

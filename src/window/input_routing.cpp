@@ -65,10 +65,14 @@ void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
           PlaceControls(false);
           ComposePower();
           LastPaint = 0;
+          MustPaint = true;
           break;
         }
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN: LastPaint = 0; break;
+        case SDL_WINDOWEVENT_SHOWN:
+          LastPaint = 0;
+          MustPaint = true;
+          break;
         case SDL_WINDOWEVENT_LEAVE: Hovered = Control::None; break;
         default: break;
       }

@@ -1,7 +1,12 @@
 // Vellicor's entry: the start-up in its fixed order, the state loop, and the
 // one failure path. The window's unload ends the process from inside the
 // event pump, so a normal return from here only follows a failure.
+#include <malloc.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -23,6 +28,9 @@ int main(int argc, char** argv) {
   using namespace vellicor;
   if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
   const std::string appPath = ExecutableFolder();
+  // Large start-up buffers (pictures, meshes, font files) go back to the
+  // system when freed instead of leaving holes in the heap.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   // The window loads before the error trap of the game is in place; its
   // failure (no display, a missing picture) still gets one box and the end.
@@ -49,10 +57,30 @@ int main(int argc, char** argv) {
     std::unique_ptr<GlDevice> device = InitDevice(static_cast<std::uint32_t>(window->ViewPixelWidth()),
                                                   static_cast<std::uint32_t>(window->ViewPixelHeight()));
     GlDevice* gl = device.get();
-    device->SetPresentHandler([&window, gl] {
+    // With VELLICOR_FRAME_LOG set, every presented frame reports when it was
+    // shown and the process's CPU time so far, all threads (microseconds):
+    // the desktop benchmark's frame intervals and the work in each.
+    const bool logFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
+    device->SetPresentHandler([&window, gl, logFrames, lastSerial = ~0ULL, trimmed = false]() mutable {
+      const unsigned long long serial = gl->PictureSerial();
       window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
-                             static_cast<int>(gl->BackBufferHeight()));
+                             static_cast<int>(gl->BackBufferHeight()), serial);
       window->Repaint();
+      // The first frame shown again is the first moment of rest: the start-up
+      // and the first drawing have freed what they will.
+      if (!trimmed && serial == lastSerial) {
+        malloc_trim(0);
+        trimmed = true;
+      }
+      lastSerial = serial;
+      if (logFrames) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "vellicor-frame %lld %lld\n",
+                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
+                     static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000);
+      }
     });
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });

@@ -34,6 +34,7 @@ void FrmPool::Impl::ComposePower() {
                                           std::max(box.width, 1), std::max(box.height, 1), diamond);
   GlStateGuard guard;
   UploadPicture(PowerTexture, picture);
+  ++PowerSerial;
   PowerWidth = box.width;
   PowerHeight = box.height;
   PowerComposedX = indicator.IndicatorX();

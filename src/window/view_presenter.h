@@ -16,9 +16,12 @@ class ViewPresenter {
   // frame, rows bottom to top as GL renders them; width, height in pixels.
   // The texture must stay alive and unchanged until the next call (or until
   // the device starts drawing the next frame, which happens only between
-  // event pumps).
-  virtual void SetViewTexture(unsigned glTexture, int width, int height) = 0;
-  // Draws the whole window now and shows it.
+  // event pumps). pictureSerial changes whenever the picture does: a frame
+  // presented again with the same serial needs no new paint of the view.
+  virtual void SetViewTexture(unsigned glTexture, int width, int height,
+                              unsigned long long pictureSerial) = 0;
+  // Shows the window as it is now; composes and swaps only when something
+  // it shows has changed since the last paint.
   virtual void Repaint() = 0;
 };
 

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <string_view>
+#include <vector>
 
 #include "core/error.h"
 #include "window/command_line.h"
@@ -36,6 +38,7 @@ FrmPool::Impl::Impl(const std::string& appPath)
                    std::fprintf(stderr, "Vellicor: cannot open the page: %s\n", SDL_GetError());
                  }
                }) {
+  ReportFirstFrame = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -61,6 +64,7 @@ FrmPool::Impl::Impl(const std::string& appPath)
   // Fonts decide the menu bar's height and so the window's.
   LabelFile = FindLabelFont();
   CjkFile = FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始");
+  EndFontLookup();
   if (!CjkFile) {
     std::fprintf(stderr, "Vellicor: no installed font covers the Chinese captions "
                          "(install fonts-wqy-microhei); they will show as boxes\n");
@@ -78,15 +82,21 @@ FrmPool::Impl::Impl(const std::string& appPath)
   style.WindowRounding = 0;
   style.PopupRounding = 0;
   style.Colors[ImGuiCol_MenuBarBg] = ImVec4(0.94f, 0.94f, 0.94f, 1);
-  AtlasTexts = FixedTexts();
-  BuildFonts();
-  MenuBarHeight = static_cast<int>(std::ceil(MenuFont->FontSize + 2 * style.FramePadding.y));
+  std::vector<LoadedFont> fontFiles;  // read by the atlas build until it ends
+  AddFonts(fontFiles);
+  MenuBarHeight = static_cast<int>(std::ceil(MenuFontPixels + 2 * style.FramePadding.y));
+  // Rasterising the glyphs needs nothing of SDL or OpenGL, so it runs while
+  // they start. Nothing below touches the atlas until the build is joined
+  // (the future waits in its destructor should anything throw first).
+  std::future<void> atlas = std::async(std::launch::async, [&io] { io.Fonts->Build(); });
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  // The window only shows pictures: the device draws with a depth buffer of
+  // its own, so the window's needs none.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Window = SDL_CreateWindow("Vellicor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kStartClientWidth, MenuBarHeight + kStartClientHeight,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -116,9 +126,14 @@ FrmPool::Impl::Impl(const std::string& appPath)
 
   ImGuiSdlReady = ImGui_ImplSDL2_InitForOpenGL(Window, Context);
   ImGuiGlReady = ImGui_ImplOpenGL3_Init("#version 330 core");
-  if (!ImGuiSdlReady || !ImGuiGlReady) {
+  atlas.get();
+  // The atlas no longer needs the file data, which goes with this scope.
+  io.Fonts->ClearInputData();
+  if (!ImGuiSdlReady || !ImGuiGlReady || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
     throw GameError(kPlatformError, "Unable to set up the window's menus and panel");
   }
+  // The atlas's pixels now live in a texture; the copies in memory can go.
+  ImGui::GetIO().Fonts->ClearTexData();
   {
     GlStateGuard guard;
     glGenFramebuffers(1, &BlitFbo);

@@ -1,10 +1,9 @@
-// The font atlas: the menu font and the label sizes, rebuilt when the game
-// writes a size or a character the atlas lacks.
+// The font atlas: the menu font and every label size, built once at load
+// from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
-#include <backends/imgui_impl_opengl3.h>
-
-#include "window/gl_state_guard.h"
+#include <cstdlib>
+#include <utility>
 
 namespace vellicor {
 namespace {
@@ -22,12 +21,13 @@ std::string FixedTexts() {
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
                       kCaptionAverage + kCaptionLoud + kShootCaption + VELLICOR_WEB_CAPTION +
                       kTipPower + kTipShoot + kTipPlayer;
-  // Texts the game writes into the player label.
+  // Texts the game writes into the player label, a closed set: a character
+  // missing here shows as a box, since the atlas is never built again.
   texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball!";
   return texts;
 }
 
-void FrmPool::Impl::BuildFonts() {
+void FrmPool::Impl::AddFonts(std::vector<LoadedFont>& files) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   LabelFonts.clear();
@@ -35,54 +35,59 @@ void FrmPool::Impl::BuildFonts() {
   ranges.clear();
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  builder.AddText(AtlasTexts.c_str());
+  builder.AddText(FixedTexts().c_str());
   builder.BuildRanges(&ranges);
-  for (unsigned c : CodePoints(AtlasTexts)) Glyphs.insert(c);
 
-  auto add = [&](const std::optional<FontFile>& file, float emPixels, bool merge) -> ImFont* {
+  // Each file is read once; every size rasterises from the same bytes.
+  files.clear();
+  files.reserve(2);
+  auto load = [&files](const std::optional<FontFile>& file) -> const LoadedFont* {
     if (!file) return nullptr;
+    LoadedFont font = LoadFont(*file);
+    if (font.data.empty()) return nullptr;
+    files.push_back(std::move(font));
+    return &files.back();
+  };
+  const LoadedFont* label = load(LabelFile);
+  const LoadedFont* cjk = load(CjkFile);
+  auto add = [&](const LoadedFont* font, float emPixels, bool merge) -> ImFont* {
+    if (font == nullptr) return nullptr;
     ImFontConfig config;
-    config.FontNo = file->index;
+    config.FontNo = font->file.index;
     config.MergeMode = merge;
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    return io.Fonts->AddFontFromFileTTF(file->path.c_str(), RasterSizeForEm(*file, emPixels),
-                                        &config, ranges.Data);
+    config.FontDataOwnedByAtlas = false;
+    return io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(font->data.data()),
+                                          static_cast<int>(font->data.size()),
+                                          font->RasterSize(emPixels), &config, ranges.Data);
   };
   // Menus and tooltips: the Chinese font alone (it has the Latin letters).
-  MenuFont = add(CjkFile ? CjkFile : LabelFile, kMenuFontEm, false);
+  const LoadedFont* menu = cjk ? cjk : label;
+  MenuFont = add(menu, kMenuFontEm, false);
+  MenuFontPixels = menu ? menu->RasterSize(kMenuFontEm) : 13;  // 13: ImGui's own font
   if (MenuFont == nullptr) MenuFont = io.Fonts->AddFontDefault();
-  for (int points : PointSizes) {
+  for (int points : kLabelPointSizes) {
     const float em = PointsToPixels(points);
-    ImFont* font = add(LabelFile ? LabelFile : CjkFile, em, false);
-    if (font != nullptr && LabelFile && CjkFile) add(CjkFile, em, true);
+    ImFont* font = add(label ? label : cjk, em, false);
+    if (font != nullptr && label && cjk) add(cjk, em, true);
     LabelFonts[points] = font != nullptr ? font : MenuFont;
   }
   io.FontDefault = MenuFont;
-  io.Fonts->Build();
-  if (ImGuiGlReady) {
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-  }
-  // The file data is no longer needed once the atlas is built.
-  io.Fonts->ClearInputData();
 }
 
+// The sizes are a closed set; a size outside it takes the nearest one.
 ImFont* FrmPool::Impl::LabelFont(int points) {
-  auto found = LabelFonts.find(points);
-  return found != LabelFonts.end() ? found->second : MenuFont;
-}
-
-// Adds to the atlas any size or character the game asks for that it lacks.
-void FrmPool::Impl::NoteText(const std::string& text) {
-  bool rebuild = PointSizes.insert(PlayerPoints).second;
-  for (unsigned c : CodePoints(text)) {
-    if (Glyphs.insert(c).second) rebuild = true;
+  ImFont* best = MenuFont;
+  int bestDistance = 0;
+  for (const auto& [size, font] : LabelFonts) {
+    const int distance = std::abs(size - points);
+    if (best == MenuFont || distance < bestDistance) {
+      best = font;
+      bestDistance = distance;
+    }
   }
-  if (!rebuild) return;
-  AtlasTexts += text;
-  GlStateGuard guard;
-  BuildFonts();
+  return best;
 }
 
 }  // namespace vellicor

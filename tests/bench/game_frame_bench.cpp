@@ -3,6 +3,8 @@
 // Player1 and Breaks stickers, built by the game's own start-up and drawn by
 // its frame scene. Argument: the active camera (1 behind the cue ball, 2 the
 // top view). Present waits for the renderer, so this is the frame's real cost.
+// BM_GameFrameReused: the same frame when nothing in it changed since the
+// last one, which is only presented again.
 #include <benchmark/benchmark.h>
 
 #include "testing/offscreen_game.h"
@@ -11,20 +13,37 @@
 namespace vellicor {
 namespace {
 
-void BM_GameFrame(benchmark::State& state) {
-  OffscreenGame frame(766, 424, ExecutableFolder());
+void SetUpFrame(OffscreenGame& frame, int camera) {
   Game& game = frame.game;
   frame.objects.Balls.SetRandomSource([] { return 0.5; });
   game.NewGame();  // racked balls, stickers 1 and 6
-  game.SelectCamera(static_cast<int>(state.range(0)));
+  game.SelectCamera(camera);
   // Camera 1 as the turn's approach leaves it, behind the cue ball.
   game.Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  OffscreenGame frame(766, 424, ExecutableFolder());
+  SetUpFrame(frame, static_cast<int>(state.range(0)));
   for (auto _ : state) {
+    frame.scene.ForgetLastFrame();  // drawn every time
     frame.scene.RenderFrame();
     frame.Device().Finish();
   }
 }
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_GameFrameReused(benchmark::State& state) {
+  OffscreenGame frame(766, 424, ExecutableFolder());
+  SetUpFrame(frame, 1);
+  frame.scene.RenderFrame();
+  for (auto _ : state) {
+    frame.scene.RenderFrame();
+    frame.Device().Finish();
+  }
+  state.counters["drawn"] = static_cast<double>(frame.scene.Memory().DrawnFrames());
+}
+BENCHMARK(BM_GameFrameReused)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace vellicor

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The desktop benchmark: the real game under a virtual display, measured as a
+# player's machine sees it, in one table.
+#   desktop_bench.sh PROGRAM [SECONDS]
+# Environment: BENCH_DISPLAY=:NN starts Xvfb on that display (else xvfb-run
+# picks a free one); BENCH_COMPARE=0 skips Foobillard++ even when installed.
+#
+# Figures:
+# - launch to window: from the launch until xdotool sees the window mapped;
+# - launch to first frame: until the first paint with a frame of the table
+#   has been swapped (the game reports it when VELLICOR_FRAME_LOG is set),
+#   and the process's CPU time (all threads) up to then;
+# - CPU while aiming: utime + stime of the game's process group over SECONDS
+#   (default 20) with no input, in % of one core; resident memory after it;
+# - then a scripted session: a shot (Space), CPU over the first 5 s of the
+#   rolling balls, a resize of the window, the turn change with its label and
+#   a new game (F2); frame intervals over all of it, from the frame log the
+#   game writes to standard error (maximum and 99th percentile), and the CPU
+#   time the process spent from one frame to the next (all threads): on a
+#   busy machine the intervals grow with the load, the CPU time does not.
+# CPU time rather than wall-clock time: other work on the machine slows the
+# game's clock but does not add to its CPU time.
+set -u
+prog=$(readlink -f "$1")
+seconds=${2:-20}
+
+for tool in xdotool Xvfb; do
+  command -v "$tool" >/dev/null || { echo "desktop_bench: $tool is not installed"; exit 77; }
+done
+if [[ -z ${BENCH_INNER:-} ]]; then
+  if [[ -n ${BENCH_DISPLAY:-} ]]; then
+    Xvfb "$BENCH_DISPLAY" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null' EXIT
+    for _ in $(seq 50); do xdpyinfo -display "$BENCH_DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
+    BENCH_INNER=1 DISPLAY=$BENCH_DISPLAY "$0" "$@"
+    exit $?
+  fi
+  BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+fi
+
+tck=$(getconf CLK_TCK)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# CPU ticks (utime + stime, all threads) of every process in the group.
+group_ticks() {
+  local total=0 p line
+  for p in $(pgrep -g "$pgid"); do
+    read -r line <"/proc/$p/stat" 2>/dev/null || continue
+    line=${line##*) }
+    # after the name: state ppid pgrp ...; utime and stime are the 12th and 13th
+    set -- $line
+    total=$((total + ${12} + ${13}))
+  done
+  echo "$total"
+}
+group_rss_mb() {
+  local total=0 p kb
+  for p in $(pgrep -g "$pgid"); do
+    kb=$(awk '/^VmRSS/ {print $2}' "/proc/$p/status" 2>/dev/null)
+    total=$((total + ${kb:-0}))
+  done
+  echo $(( (total + 512) / 1024 ))
+}
+now_ns() { date +%s%N; }
+percent() { awk -v t="$1" -v s="$2" -v k="$tck" 'BEGIN { printf "%.1f", 100 * t / k / s }'; }
+
+# measure NAME WINDOW_NAME COMMAND...: fills the figures of one program.
+measure() {
+  local name=$1 title=$2; shift 2
+  local log=$work/$name.log
+  local start; start=$(now_ns)
+  VELLICOR_FRAME_LOG=1 setsid "$@" 2>"$log" >/dev/null &
+  pid=$!
+  pgid=$pid
+  local wid
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
+  local shown; shown=$(now_ns)
+  if [[ -z $wid ]]; then echo "desktop_bench: no window of $name"; kill -- -"$pgid" 2>/dev/null; return 1; fi
+  eval "${name}_window=$(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
+  # The turn's approach flies for 101 frames (2.5 s); aiming follows.
+  sleep 5
+  local first cpu
+  read -r first cpu < <(awk '/^vellicor-first-frame/ {print $2, $3; exit}' "$log")
+  if [[ -n ${first:-} ]]; then
+    eval "${name}_first=$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
+    eval "${name}_firstcpu=$(awk -v c="$cpu" 'BEGIN { printf "%.2f", c / 1e9 }')"
+  fi
+  local t0; t0=$(group_ticks)
+  sleep "$seconds"
+  local t1; t1=$(group_ticks)
+  eval "${name}_aim=$(percent $((t1 - t0)) "$seconds")"
+  eval "${name}_rss=$(group_rss_mb)"
+
+  if [[ $name == vellicor ]]; then
+    local mark; mark=$(wc -l <"$log")
+    xdotool windowfocus --sync "$wid" key space
+    t0=$(group_ticks); sleep 5; t1=$(group_ticks)
+    eval "${name}_roll=$(percent $((t1 - t0)) 5)"
+    local size; size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
+    xdotool windowsize "$wid" 900 640; sleep 1
+    # shellcheck disable=SC2086
+    xdotool windowsize "$wid" $size
+    # Let the shot end and the next turn (label, stickers, approach) run.
+    sleep 20
+    xdotool windowfocus --sync "$wid" key F2
+    sleep 4
+    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3}' >"$work/frames"
+    # Intervals between presented frames and the CPU time spent in each (all
+    # threads), in ms, each sorted.
+    awk 'NR > 1 { printf "%.1f\n", ($1 - last) / 1000 } { last = $1 }' "$work/frames" | sort -n >"$work/intervals"
+    awk 'NR > 1 { printf "%.1f\n", ($2 - last) / 1000 } { last = $2 }' "$work/frames" | sort -n >"$work/work"
+    vellicor_frames=$(wc -l <"$work/frames")
+    local n; n=$(wc -l <"$work/intervals")
+    if (( n > 0 )); then
+      local at=$(( (99 * n + 99) / 100 ))
+      vellicor_max=$(tail -1 "$work/intervals")
+      vellicor_p99=$(sed -n "${at}p" "$work/intervals")
+      vellicor_workmax=$(tail -1 "$work/work")
+      vellicor_workp99=$(sed -n "${at}p" "$work/work")
+    fi
+  else
+    eval "${name}_roll=n/a"
+  fi
+  kill -- -"$pgid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
+vellicor_first=n/a vellicor_firstcpu=n/a
+measure vellicor Vellicor "$prog" || exit 1
+compare=
+if [[ ${BENCH_COMPARE:-1} != 0 ]] && command -v foobillardplus >/dev/null; then
+  if measure foobillard 'Foobillard' foobillardplus; then compare=1; fi
+fi
+
+echo "Desktop benchmark on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
+printf '| %-28s | %-12s |%s\n' "Figure" "Vellicor" "${compare:+ Foobillard++ | ratio |}"
+printf '|%s|%s|%s\n' "------------------------------" "--------------" "${compare:+--------------|-------|}"
+row() {
+  local label=$1 ours=$2 theirs=${3:-}
+  if [[ -n $compare ]]; then
+    local ratio; ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
+    printf '| %-28s | %-12s | %-12s | %-5s |\n' "$label" "$ours" "$theirs" "$ratio"
+  else
+    printf '| %-28s | %-12s |\n' "$label" "$ours"
+  fi
+}
+row "CPU aiming, no input (%)" "$vellicor_aim" "${foobillard_aim:-}"
+row "resident memory (MB)" "$vellicor_rss" "${foobillard_rss:-}"
+row "launch to window (s)" "$vellicor_window" "${foobillard_window:-}"
+row "launch to first frame (s)" "$vellicor_first" "n/a"
+row "CPU to first frame (s)" "$vellicor_firstcpu" "n/a"
+row "CPU rolling, first 5 s (%)" "$vellicor_roll" "n/a"
+row "frames measured" "$vellicor_frames" "n/a"
+row "frame interval max (ms)" "$vellicor_max" "n/a"
+row "frame interval p99 (ms)" "$vellicor_p99" "n/a"
+row "CPU in a frame max (ms)" "$vellicor_workmax" "n/a"
+row "CPU in a frame p99 (ms)" "$vellicor_workp99" "n/a"

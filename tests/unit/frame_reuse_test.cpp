@@ -1,0 +1,142 @@
+// A frame whose inputs have not changed is presented again instead of drawn
+// again: the picture must be the one a fresh draw gives, and every kind of
+// change must still be drawn.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/image_file.h"
+#include "testing/offscreen_game.h"
+#include "testing/recording_device.h"
+#include "view/render_frame.h"
+
+namespace vellicor {
+namespace {
+
+constexpr int kWidth = 766, kHeight = 424;
+
+class FrameReuse : public ::testing::Test {
+ protected:
+  FrameReuse() : frame_(kWidth, kHeight, VELLICOR_BIN_DIR) {
+    frame_.objects.Balls.SetRandomSource([] { return 0.5; });
+    frame_.Device().SetPresentHandler([this] { ++presents_; });
+    Reset();
+  }
+
+  // The racked table seen from behind the cue ball, stickers 1 and 6 shown.
+  void Reset() {
+    game().NewGame();
+    game().SelectCamera(1);
+    game().Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
+    game().SetViewSize(kWidth, kHeight);
+    game().Sticker(6).Hovered = false;
+    frame_.clock.SetSecondsSinceMidnight(100);
+  }
+
+  Game& game() { return frame_.game; }
+  long long Drawn() const { return frame_.scene.Memory().DrawnFrames(); }
+  long long Reused() const { return frame_.scene.Memory().ReusedFrames(); }
+  std::vector<std::uint32_t> Render() {
+    frame_.scene.RenderFrame();
+    return frame_.Device().ReadPixels();
+  }
+
+  OffscreenGame frame_;
+  int presents_ = 0;
+};
+
+TEST_F(FrameReuse, AnUnchangedFrameIsPresentedAgainWithTheFreshPicture) {
+  const auto first = Render();
+  EXPECT_EQ(Drawn(), 1);
+  const auto serial = frame_.Device().PictureSerial();
+  const auto again = Render();
+  EXPECT_EQ(Drawn(), 1);
+  EXPECT_EQ(Reused(), 1);
+  EXPECT_EQ(presents_, 2) << "a reused frame is still presented";
+  EXPECT_EQ(frame_.Device().PictureSerial(), serial) << "nothing was drawn";
+  // A fresh draw of the same inputs, after a different picture was drawn.
+  game().SelectCamera(2);
+  Render();
+  game().SelectCamera(1);
+  frame_.scene.ForgetLastFrame();
+  const auto fresh = Render();
+  EXPECT_EQ(Drawn(), 3);
+  EXPECT_TRUE(again == fresh && first == fresh) << "the reused picture differs from a fresh one";
+}
+
+TEST_F(FrameReuse, EveryKindOfChangeIsDrawn) {
+  struct Case {
+    std::string name;
+    std::function<void(Game&, FakeClock&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"camera turned", [](Game& g, FakeClock&) { g.Camera(1).LookAt({0.01f, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0}); }},
+      {"camera swapped", [](Game& g, FakeClock&) { g.SelectCamera(2); }},
+      {"ball moved", [](Game& g, FakeClock&) { g.Balls()->BallRecords[5].Matrix.m[3][0] += 0.01f; }},
+      {"ball pocketed", [](Game& g, FakeClock&) { g.Balls()->BallRecords[3].SinkCounter = static_cast<std::int16_t>(g.Balls()->SinkTicks + 1); }},
+      {"sticker shown", [](Game& g, FakeClock&) { g.Sticker(7).Visible = true; }},
+      {"sticker hidden", [](Game& g, FakeClock&) { g.Sticker(1).Visible = false; }},
+      {"hover pulse", [](Game& g, FakeClock& clock) {
+         g.Sticker(6).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
+         g.Sticker(6).Hovered = true;
+         clock.SetSecondsSinceMidnight(100.05);
+       }},
+      {"arrow shown", [](Game& g, FakeClock&) { g.Arrow().Visible = true; }},
+      {"view resized", [](Game& g, FakeClock&) { g.SetViewSize(kWidth - 2, kHeight); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Render();
+    Render();
+    const long long drawn = Drawn();
+    c.change(game(), frame_.clock);
+    Render();
+    EXPECT_EQ(Drawn(), drawn + 1);
+    Render();
+    EXPECT_EQ(Drawn(), drawn + 1) << "the changed frame, unchanged again, is reused";
+  }
+}
+
+TEST_F(FrameReuse, AHoveredStickerPulsesWithTheClockAndHiddenOnesDoNot) {
+  game().Sticker(6).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
+  game().Sticker(6).Hovered = true;
+  frame_.clock.SetSecondsSinceMidnight(100);
+  Render();
+  const long long drawn = Drawn();
+  frame_.clock.SetSecondsSinceMidnight(100.1);
+  const auto pulsed = Render();
+  EXPECT_EQ(Drawn(), drawn + 1);
+  // The picture is the one a fresh draw at that moment gives.
+  frame_.scene.ForgetLastFrame();
+  EXPECT_EQ(Render(), pulsed);
+  // A hidden sticker is not drawn, so its pulse changes nothing.
+  game().Sticker(6).Visible = false;
+  Render();
+  const long long hidden = Drawn();
+  frame_.clock.SetSecondsSinceMidnight(100.2);
+  Render();
+  EXPECT_EQ(Drawn(), hidden);
+}
+
+TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {
+  FrameInputs a;
+  a.balls.resize(2);
+  a.balls[1].visible = true;
+  FrameInputs b = a;
+  EXPECT_TRUE(SameFrameInputs(a, b));
+  b.view.m[0][0] = -0.0f;  // equal as a float, but not the same bits
+  EXPECT_FALSE(SameFrameInputs(a, b));
+  b = a;
+  b.balls[0].matrix.m[3][0] = 1;  // a ball that is not drawn
+  b.arrowPosition.x = 1;          // a hidden arrow
+  b.stickerColour[2] = 0x12345678;  // a hidden sticker
+  EXPECT_TRUE(SameFrameInputs(a, b));
+  b.balls[1].matrix.m[3][0] = 1;
+  EXPECT_FALSE(SameFrameInputs(a, b));
+}
+
+}  // namespace
+}  // namespace vellicor

@@ -25,7 +25,10 @@ void Game::LaunchCueBall(float power) {
   Vector3 direction = Subtract(cue, eye);
   direction.y = 0;
   direction = Normalize(direction);
+  // The person's keys and clicks never strike the computer's shot.
+  if (State == GameState::Aiming && ComputerTurn() && !computerLaunch_) return;
   if (State == GameState::Aiming) {
+    breakPending_ = false;
     Balls->SetCueVelocity(Scale(direction, power));
     State = GameState::Rolling;
     PlayEffect(SoundEffect::Cue, power / 5);
@@ -51,6 +54,8 @@ bool Game::InsidePlayArea(const Vector3& p) const {
 }
 
 void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
+  // The mouse does not steer a computer's aim, cue ball, pocket or colour.
+  if (ComputerTurn() && State != GameState::Rolling) return;
   switch (State) {
     case GameState::Rolling: {
       if (ActiveCamera != 1) return;

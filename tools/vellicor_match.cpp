@@ -130,10 +130,10 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   GameState previous = GameState::StartTurn;
 
   game.OnComputerShot = [&](int player, const ComputerDecision& d) {
-    shot = {true, player, game.Player(player).Group, d.Shot.Target, d.Shot.Break};
+    shot = {true, player, game.Player(player).Group, d.Shot.ExpectsPot ? d.Shot.Target : -1, d.Shot.Break};
     shooters.push_back(player);
     ++t.shots;
-    if (d.Shot.Target >= 0 && !d.Shot.Break) ++t.potAttempts;
+    if (d.Shot.ExpectsPot) ++t.potAttempts;
     if (static_cast<long>(shooters.size()) >= kShotLimit) game.RequestExit();
   };
   h.window.OnEveryPump([&](GameControl& control) {

@@ -156,9 +156,9 @@ ComputerLevel ParseComputerLevel(const char* text) {
 LevelSettings SettingsOf(ComputerLevel level) {
   constexpr float kDegree = kPi / 180;
   switch (level) {
-    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 3, true, 36, true, 5, 5, true};
-    case ComputerLevel::Middle: return {0.5f * kDegree, 0.03f, 3, true, 24, true, 4, 4, true};
-    default: return {1.5f * kDegree, 0.08f, 2, false, 12, false, 2, 3, false};
+    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200};
+    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160};
+    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100};
   }
 }
 
@@ -254,8 +254,9 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
       const Vector3& centre = pockets_[p - 1];
       PotLine line = LineFor(balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
-      std::array<float, 3> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
-                                     line.MinPower * 1.8f + 2.0f};
+      // Softest first: the cue ball that travels least runs into least.
+      std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
+                                     line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f};
       for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
       // The first strength shows whether the line pots; when it does not,
       // aim across the pocket's mouth instead of at its centre.
@@ -282,7 +283,9 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         c.Shot.Power = powers[k];
         c.Shot.Target = t;
         c.Shot.Pocket = p;
-        c.Score = k == 0 ? Judge(match, first) : Evaluate(balls, match, angle, powers[k]);
+        const Outcome result = k == 0 ? first : Play(balls, angle, powers[k]);
+        c.Score = Judge(match, result);
+        c.Shot.ExpectsPot = result.Facts.Pocket[t] > 0 && c.Score >= kPlaysOn;
         out.push_back(c);
       }
     }
@@ -293,6 +296,8 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
                                       std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
   auto add = [&](float angle, float power) {
+    // The time budget of a decision, counted in shots played out.
+    if (simulations_ >= settings_.SimulationBudget) return;
     Candidate c;
     c.Shot.Angle = angle;
     c.Shot.Power = std::clamp(power, kMinShotPower, kMaxShotPower);
@@ -350,10 +355,10 @@ void ShotPlanner::AddBreakCandidates(const BallSnapshot& balls, const ShotMatch&
   const Vector3 a = PositionOf(balls[apex]);
   const float base = AngleOf({a.x - cue.x, 0, a.z - cue.z});
   const bool wide = settings_.Strengths > 2;
-  for (float degrees : {0.0f, 0.3f, -0.3f, 0.8f, -0.8f, 1.5f, -1.5f, 2.5f, -2.5f}) {
-    if (!wide && std::abs(degrees) > 1) continue;
-    for (float power : {kMaxShotPower, 6.0f}) {
-      if (!wide && power != kMaxShotPower) continue;
+  for (float degrees : {0.0f, 0.4f, -0.4f, 1.0f, -1.0f, 2.0f, -2.0f, 3.5f, -3.5f}) {
+    if (!wide && std::abs(degrees) > 1.5f) continue;
+    for (float power : {kMaxShotPower, 6.0f, 5.0f, 4.0f}) {
+      if (!wide && power < 6) continue;
       Candidate c;
       c.Shot.Angle = base + degrees * kPi / 180;
       c.Shot.Power = power;
@@ -368,21 +373,32 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
                                     std::vector<Candidate>& candidates) {
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
-  const int count = std::min<int>(settings_.RobustCandidates, static_cast<int>(candidates.size()));
+  // A break scatters the rack differently for the least change of aim:
+  // every break candidate is judged by the spread of its results, with
+  // at least a quarter of a degree of noise.
+  const bool breakShot = candidates.front().Shot.Break;
+  const int count = std::min<int>(breakShot ? 6 : settings_.RobustCandidates,
+                                  static_cast<int>(candidates.size()));
+  const int copies = breakShot ? 8 : settings_.NoisyCopies;
+  // Below a tenth of a degree the copies would all play the same shot; the
+  // floor lets them show which results hang on a hair.
+  const float directionNoise =
+      std::max(settings_.DirectionNoise, (breakShot ? 0.25f : 0.1f) * kPi / 180);
+  const float powerNoise = std::max(settings_.PowerNoise, 0.02f);
   PlannedShot best = candidates.front().Shot;
   best.Score = candidates.front().Score;
   double bestMean = -1e18;
   for (int k = 0; k < count; ++k) {
     Candidate& c = candidates[k];
     double sum = c.Score;
-    for (int n = 0; n < settings_.NoisyCopies; ++n) {
-      const float angle = c.Shot.Angle + static_cast<float>(Gaussian()) * settings_.DirectionNoise;
+    for (int n = 0; n < copies; ++n) {
+      const float angle = c.Shot.Angle + static_cast<float>(Gaussian()) * directionNoise;
       const float power = std::clamp(
-          c.Shot.Power * (1 + static_cast<float>(Gaussian()) * settings_.PowerNoise), kMinShotPower,
+          c.Shot.Power * (1 + static_cast<float>(Gaussian()) * powerNoise), kMinShotPower,
           kMaxShotPower);
       sum += Evaluate(balls, match, angle, power);
     }
-    const double mean = sum / (settings_.NoisyCopies + 1);
+    const double mean = sum / (copies + 1);
     if (mean > bestMean) {
       bestMean = mean;
       best = c.Shot;

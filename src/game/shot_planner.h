@@ -53,6 +53,8 @@ struct PlannedShot {
   int Target = -1;
   int Pocket = 0;
   bool Break = false;
+  // Played without noise, the shot pots its target and keeps the table.
+  bool ExpectsPot = false;
   double Score = 0;  // the judged value, averaged over the noisy copies
   int Simulations = 0;  // shots played out to choose it
 };
@@ -68,6 +70,9 @@ struct LevelSettings {
   int RobustCandidates;  // the best so many are played again with noise
   int NoisyCopies;       // noisy plays of each
   bool PlaysPosition;    // values the position left after a pot
+  // Shots played out before the noisy copies, at most (the pot lines are
+  // always tried; the sweeps stop here). Keeps a decision within its time.
+  int SimulationBudget;
 };
 LevelSettings SettingsOf(ComputerLevel level);
 

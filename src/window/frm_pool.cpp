@@ -182,6 +182,10 @@ struct MenuEntry {
 const std::array<MenuEntry, 3> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::GameExit, kCaptionGameExit}}};
+const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
+                                                 {MenuCommand::OpponentLow, kCaptionOpponentLow},
+                                                 {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
+                                                 {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
 const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},
                                                {MenuCommand::VolumeQuiet, kCaptionQuiet},
                                                {MenuCommand::VolumeAverage, kCaptionAverage},
@@ -196,9 +200,10 @@ std::string FixedTexts() {
   std::string texts = std::string(kCaptionGame) + kCaptionGameNew + kCaptionGameExit +
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
                       kCaptionAverage + kCaptionLoud + kShootCaption + VELLICOR_WEB_CAPTION +
-                      kTipPower + kTipShoot + kTipPlayer;
+                      kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
+                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh;
   // Texts the game writes into the player label.
-  texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball!";
+  texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
   return texts;
 }
 
@@ -725,6 +730,21 @@ void FrmPool::Impl::DrawMenus() {
         continue;
       }
       MenuItemWithKey(entry.command, entry.caption, false);
+      if (entry.command == MenuCommand::GameNew) {
+        // Who plays player 2, from the next new game on.
+        const MenuCaption opponent = ParseMenuCaption(kCaptionOpponent);
+        UnderlineKey(opponent, ImGui::GetCursorScreenPos());
+        if (ImGui::BeginMenu(opponent.display.c_str())) {
+          for (const MenuEntry& choice : kOpponentMenu) {
+            MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
+          }
+          ImGui::EndMenu();
+        }
+        if (MenuLetter != 0 && MenuLetter == opponent.key) {
+          ImGui::OpenPopup(opponent.display.c_str());
+          MenuLetter = 0;
+        }
+      }
     }
     ImGui::EndMenu();
   }
@@ -968,6 +988,11 @@ void FrmPool::DrawAimingGuide() {
 
 void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
   ShowErrorMessage(title, text);
+}
+
+void FrmPool::ShowComputerPower(float power) {
+  impl_->Handlers.ShowComputerPower(power);
+  impl_->ComposePower();
 }
 
 void FrmPool::SetViewTexture(unsigned glTexture, int width, int height) {

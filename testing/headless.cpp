@@ -53,34 +53,26 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
 
 namespace vellicor {
 
-ShotVerdict JudgeShot(PoolTable& table, PoolBalls& balls, PoolCollisionController& collisions,
+ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
                       const MatchBeforeShot& match) {
-  FakeClock clock;
-  ScriptedWindow window;
-  SilentSound sound;
-  CountingRenderer renderer;
-  Game game(clock, window, sound, renderer);
-  game.SetViewSize(766, 424);
-  game.CreateCameras();
-  game.AttachTable(table);
-  game.AttachBalls(balls);
-  game.AttachCollisions(collisions);
-  game.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
-  game.Player(1).Group = match.Groups[0];
-  game.Player(2).Group = match.Groups[1];
-  game.SetNameEightBallPocket(match.NameEightBallPocket);
-  game.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
-  game.Arrow.Visible = match.NamedPocket != 0;
-  game.State = GameState::Rolling;
-  game.EvaluateShot();
+  MatchState before;
+  before.State = GameState::Rolling;
+  before.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
+  before.Groups = {match.Groups[0], match.Groups[1]};
+  before.NameEightBallPocket = match.NameEightBallPocket;
+  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
+  const ShotOutcome shot = ReadShotOutcome(balls, collisions);
+  collisions.ClearFirstContact();
+  balls.CommitPocketedBalls();
+  const MatchState after = JudgeOutcome(before, shot);
   ShotVerdict verdict;
-  verdict.Foul = game.Foul;
-  verdict.State = game.State;
-  verdict.CurrentPlayer = game.CurrentPlayer;
-  verdict.Groups[0] = game.Player(1).Group;
-  verdict.Groups[1] = game.Player(2).Group;
-  verdict.Winner = game.Winner;
-  verdict.NamedPocket = game.NamedPocket;
+  verdict.Foul = after.Foul;
+  verdict.State = after.State;
+  verdict.CurrentPlayer = after.CurrentPlayer;
+  verdict.Groups[0] = after.Groups[0];
+  verdict.Groups[1] = after.Groups[1];
+  verdict.Winner = after.Winner;
+  verdict.NamedPocket = after.NamedPocket;
   return verdict;
 }
 

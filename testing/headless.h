@@ -148,10 +148,10 @@ struct ShotVerdict {
   int NamedPocket = 0;
 };
 
-// Judges the shot that the ball set and the controller have just played out,
-// with the game's own EvaluateShot on a game with headless ports; like the
-// game, this commits the pocketed balls and clears the first contact.
-ShotVerdict JudgeShot(PoolTable& table, PoolBalls& balls, PoolCollisionController& collisions,
+// Judges the shot that the ball set and the controller have just played out
+// with the game's own rules (JudgeOutcome); like the game, this commits the
+// pocketed balls and clears the first contact.
+ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
                       const MatchBeforeShot& match);
 
 }  // namespace vellicor

@@ -170,7 +170,7 @@ int Run(const std::string& path) {
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
   match.NamedPocket = scenario.Players.NamedPocket;
-  const ShotVerdict verdict = JudgeShot(table, balls, collisions, match);
+  const ShotVerdict verdict = JudgeShot(balls, collisions, match);
   AppendResultLine(out, shot, EvaluationField(verdict));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

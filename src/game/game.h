@@ -18,6 +18,7 @@
 #include "core/math.h"
 #include "game/computer_player.h"
 #include "game/ports.h"
+#include "game/rules.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "table/pool_table.h"
@@ -26,22 +27,6 @@
 #include "view/screen_sticker.h"
 
 namespace vellicor {
-
-enum class GameState : std::int32_t {
-  Rolling = 1,
-  StartTurn = 2,
-  Aiming = 3,
-  GameOver = 4,
-  WaitNewGame = 5,
-  StartBallInHand = 6,
-  BallInHand = 7,
-  StartNominatePocket = 8,
-  NominatePocket = 9,
-  ChooseColour = 10,
-};
-
-// The state's name as the simulator prints it ("StartTurn", ...).
-const char* GameStateName(GameState state);
 
 struct PlayerRecord {
   // 1: a player at this computer who aims and places with the mouse;

@@ -1,5 +1,7 @@
 #include "game/shot_judge.h"
 
+#include "game/rules.h"
+
 namespace vellicor {
 
 namespace {
@@ -12,7 +14,6 @@ BallGroup GroupOfBall(int i) {
     default: return BallGroup::Yellow;
   }
 }
-BallGroup Opposite(BallGroup g) { return static_cast<BallGroup>(-static_cast<std::int32_t>(g)); }
 }  // namespace
 
 bool GroupClearedIn(const std::array<bool, kBallCount>& onTable, BallGroup group) {
@@ -23,63 +24,34 @@ bool GroupClearedIn(const std::array<bool, kBallCount>& onTable, BallGroup group
 }
 
 ShotJudgement JudgeShotFacts(const ShotMatch& match, const ShotFacts& facts) {
+  // The game's own verdict, with the shooter as player 1.
+  MatchState before;
+  before.State = GameState::Rolling;
+  before.CurrentPlayer = 1;
+  before.Groups = {match.Own, match.Other};
+  before.NameEightBallPocket = match.NameEightBallPocket;
+  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
+  ShotOutcome shot;
+  shot.FirstContact = static_cast<BallGroup>(facts.FirstContact);
+  for (int i = 0; i < kBallCount; ++i) {
+    shot.Pocket[i] = facts.Pocket[i];
+    shot.Group[i] = GroupOfBall(i);
+    // A ball that dropped counts as on the table until it is taken off.
+    shot.OnTable[i] = facts.OnTable[i] || facts.Pocket[i] > 0;
+  }
+  const MatchState after = JudgeOutcome(before, shot);
   ShotJudgement j;
-  j.Own = match.Own;
-  j.Other = match.Other;
-  bool foul = facts.Pocket[0] > 0;
-  if (match.Own != BallGroup::None && !foul &&
-      static_cast<BallGroup>(facts.FirstContact) != match.Own) {
-    foul = true;
-  }
-  bool eightPocketed = false;
-  if (facts.Pocket[8] > 0) {
-    eightPocketed = true;
-    if (match.NameEightBallPocket && facts.Pocket[8] != match.NamedPocket) foul = true;
-  }
-  bool pottedAny = false, mixed = false;
-  BallGroup openColour = BallGroup::None;
-  for (int i = 1; i < kBallCount; ++i) {
-    if (facts.Pocket[i] <= 0) continue;
-    pottedAny = true;
-    const BallGroup g = GroupOfBall(i);
-    if (match.Own == BallGroup::None) {
-      if (g == BallGroup::Eight) {
-        foul = true;
-        break;
-      }
-      if ((openColour == BallGroup::Red || openColour == BallGroup::Yellow) && g != openColour) {
-        mixed = true;
-      } else {
-        openColour = g;
-      }
-    }
-    if (match.Own != BallGroup::None && g != match.Own) foul = true;
-  }
-  if (!mixed && openColour != BallGroup::None) {
-    j.Own = openColour;
-    j.Other = Opposite(openColour);
-  }
-  j.Foul = foul;
-  if (foul) {
-    j.Result = eightPocketed || j.Own == BallGroup::Eight ? ShotResult::ShooterLoses
-                                                           : ShotResult::BallInHandForOther;
-    return j;
-  }
-  if (!pottedAny) {
-    if (j.Other != BallGroup::None && j.Other != BallGroup::Eight &&
-        GroupClearedIn(facts.OnTable, j.Other)) {
-      j.Other = BallGroup::Eight;
-    }
-    j.Result = ShotResult::TurnPasses;
-    return j;
-  }
-  if (j.Own != BallGroup::None && j.Own != BallGroup::Eight && GroupClearedIn(facts.OnTable, j.Own)) {
-    j.Own = BallGroup::Eight;
-  }
-  if (j.Own == BallGroup::Eight && eightPocketed) {
-    j.Result = ShotResult::ShooterWins;
+  j.Foul = after.Foul;
+  j.Own = after.Groups[0];
+  j.Other = after.Groups[1];
+  if (after.State == GameState::GameOver) {
+    j.Result = after.Winner == 1 ? ShotResult::ShooterWins : ShotResult::ShooterLoses;
+  } else if (after.State == GameState::StartBallInHand) {
+    j.Result = ShotResult::BallInHandForOther;
+  } else if (after.State == GameState::ChooseColour) {
+    j.Result = ShotResult::ShooterChoosesColour;
   } else {
-    j.Result = mixed ? ShotResult::ShooterChoosesColour : ShotResult::ShooterPlaysOn;
+    j.Result = after.CurrentPlayer == 1 ? ShotResult::ShooterPlaysOn : ShotResult::TurnPasses;
   }
   return j;
 }

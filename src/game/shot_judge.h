@@ -1,11 +1,8 @@
-// The rules' verdict on one shot as a pure function: the match as it stood
-// before the shot and the facts of the shot in, the match after it out. The
-// computer player judges every shot it imagines with this, on copies of the
-// table, without touching the game.
-//
-// It reads the facts exactly as the game's EvaluateShot does (which ball
-// dropped into which pocket, the group the cue ball struck first, which
-// balls are left on the table) and decides in the same order.
+// The rules' verdict on one shot, seen from the shooter: the computer player
+// judges every shot it imagines with the game's own pure verdict
+// (JudgeOutcome), on copies of the table, without touching the game. This
+// only puts the match and the facts the planner reads into the verdict's
+// terms and says what the result means for the shooter.
 #pragma once
 
 #include <array>

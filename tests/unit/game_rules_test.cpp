@@ -1,5 +1,6 @@
 // The rules, row by row: each case sets the shot's outcome on the ball set
-// and the collision controller directly and runs the game's EvaluateShot.
+// and the collision controller directly and runs the game's EvaluateShot, and
+// then the rules' pure verdict on the same outcome.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -118,6 +119,38 @@ TEST_P(Rules, Verdict) {
     EXPECT_FALSE(h.balls.IsOnTable(ball)) << ball;
     EXPECT_EQ(h.balls.GetPocket(ball), 0) << ball;
   }
+}
+
+// The same verdicts from the rules alone, as a computer player or a tool
+// judges shots it plays out: a match value and the shot's outcome in, the
+// match after out, and the ball set left as it was.
+TEST_P(Rules, PureVerdict) {
+  const RuleCase& c = GetParam();
+  HeadlessGame h;
+  h.game.NewGame();
+  for (int ball : c.alreadyOff) h.balls.SetPocket(ball, 1);
+  h.balls.CommitPocketedBalls();
+  h.collisions.FirstContactGroup = static_cast<std::int32_t>(c.firstContact);
+  for (auto [ball, pocket] : c.pocketed) h.balls.SetPocket(ball, static_cast<std::int16_t>(pocket));
+  MatchState before;
+  before.State = GameState::Rolling;
+  before.CurrentPlayer = static_cast<std::int16_t>(c.current);
+  before.Groups = {c.group1, c.group2};
+  before.NameEightBallPocket = c.nameEightPocket;
+  before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
+
+  const MatchState after = JudgeOutcome(before, ReadShotOutcome(h.balls, h.collisions));
+
+  EXPECT_EQ(after.Foul, c.foul);
+  EXPECT_EQ(after.State, c.state) << GameStateName(after.State);
+  EXPECT_EQ(after.CurrentPlayer, c.nextPlayer);
+  EXPECT_EQ(after.Groups[0], c.after1);
+  EXPECT_EQ(after.Groups[1], c.after2);
+  EXPECT_EQ(after.Winner, c.winner);
+  EXPECT_EQ(after.NameEightBallPocket, c.nameEightPocket);
+  EXPECT_EQ(after.NamedPocket, c.namedPocket);
+  EXPECT_EQ(h.collisions.GetFirstContactGroup(), static_cast<std::int32_t>(c.firstContact));
+  for (auto [ball, pocket] : c.pocketed) EXPECT_EQ(h.balls.GetPocket(ball), pocket) << ball;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, Rules, ::testing::ValuesIn(kCases),

@@ -1,0 +1,143 @@
+// The inside of FrmPool, shared by the files that each hold one of its parts:
+// window_context.cpp (the SDL window, the GL context, ImGui), window_fonts.cpp,
+// control_placement.cpp (layout and hit-testing), input_routing.cpp (events,
+// keys, mouse, pointers), menu_bar.cpp, panel_drawing.cpp (panel, power
+// indicator, labels, guide, tooltips) and compositing.cpp (the paint).
+#pragma once
+
+// libepoxy first: it must come before any SDL or ImGui GL header.
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+#include <imgui.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "window/font_choice.h"
+#include "window/form_handlers.h"
+#include "window/form_layout.h"
+#include "window/frm_pool.h"
+#include "window/power_picture.h"
+
+namespace vellicor {
+
+// The client area below the menu bar at start-up: 766 pixels wide so that the
+// view is 766 x 424 (600 of the 750 units of 530 pixels).
+constexpr int kStartClientWidth = 766;
+constexpr int kStartClientHeight = 530;
+// Label sizes the game uses (points); others are added when asked for.
+constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
+
+enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
+
+// Every fixed text the window draws, for the font atlas's glyph ranges.
+std::string FixedTexts();
+
+struct FrmPool::Impl {
+  explicit Impl(const std::string& appPath);
+  ~Impl();
+
+  // Fonts.
+  void BuildFonts();
+  ImFont* LabelFont(int points);
+  void NoteText(const std::string& text);
+
+  // Layout.
+  void PlaceControls(bool atLoad);
+  PixelRect ClientRect(const ScaleRect& units) const;
+  PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
+  void ComposePower();
+  Control HitTest(int x, int y) const;
+
+  // Events.
+  void HandleEvent(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void MouseDown(const SDL_MouseButtonEvent& button);
+  void MouseUp(const SDL_MouseButtonEvent& button);
+  void MouseMove(int x, int y, Uint32 state);
+  void PowerAt(int buttons, int x);
+  void UpdateCursor(int x, int y);
+  void RunQueued();
+
+  // Painting.
+  void Paint();
+  void DrawMenus();
+  bool MenuItemWithKey(MenuCommand command, const char* caption, bool checked);
+  void DrawPanel(ImDrawList* list);
+  // Returns the height the text took, in pixels.
+  int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
+                bool wrap);
+  void DrawGuide(ImDrawList* list);
+  void DrawTooltip();
+  void UnderlineKey(const MenuCaption& caption, ImVec2 textPos);
+
+  std::string AppPath;
+  FormHandlers Handlers;
+  SDL_Window* Window = nullptr;
+  SDL_GLContext Context = nullptr;
+  bool ImGuiSdlReady = false;
+  bool ImGuiGlReady = false;
+  ImGuiContext* Gui = nullptr;
+
+  // Fonts: files and the sizes built into the atlas.
+  std::optional<FontFile> LabelFile;
+  std::optional<FontFile> CjkFile;
+  std::set<int> PointSizes{kLabelPointSizes.begin(), kLabelPointSizes.end()};
+  std::set<unsigned> Glyphs;
+  std::string AtlasTexts;
+  ImFont* MenuFont = nullptr;
+  std::map<int, ImFont*> LabelFonts;
+  int MenuBarHeight = 20;
+
+  // Controls.
+  FormLayout layout;
+  LabelSizes Labels;
+  int ClientWidth = kStartClientWidth;
+  int ClientHeight = kStartClientHeight;
+  int StartViewWidth = 0;
+  int StartViewHeight = 0;
+  Picture PanelPicture, RangePicture, IndicatorPicture, MaskPicture;
+  GLuint PanelTexture = 0;
+  GLuint PowerTexture = 0;
+  int PowerWidth = 0, PowerHeight = 0;
+  float PowerComposedX = -1;
+  int PlayerPoints = 24;
+  std::string PlayerCaption;
+
+  // The 3D view's picture.
+  GLuint ViewTexture = 0;
+  int ViewTextureWidth = 0, ViewTextureHeight = 0;
+  GLuint BlitFbo = 0;
+  // The guide is drawn with the frame when the game drew it over the last
+  // one: a second paint just for the line would make it flicker.
+  bool GuideShown = false;
+  bool GuideAskedThisFrame = false;
+
+  // Mouse.
+  Control Captured = Control::None;
+  Control PressedOn = Control::None;
+  std::map<int, SDL_Cursor*> Cursors;
+  SDL_Cursor* ShownCursor = nullptr;
+  Control Hovered = Control::None;
+  Uint32 HoverSince = 0;
+
+  // Menus: what ImGui asked for during a paint, run at the next pump; keys
+  // that open menus or choose items.
+  std::vector<MenuCommand> Queued;
+  int OpenMenuRequest = -1;
+  char MenuLetter = 0;
+  bool CloseMenus = false;
+  bool MenuOpen = false;
+  bool WantMouse = false;
+  Uint32 LastPaint = 0;
+  // Drawn over everything in a paint (the error box when the toolkit's fails).
+  std::function<void()> Overlay;
+};
+
+}  // namespace vellicor

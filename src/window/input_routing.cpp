@@ -1,0 +1,188 @@
+// SDL's events routed to the controls: window changes, keys, the mouse and
+// its capture, and the pointer shape the view asks for.
+#include "window/frm_pool_impl.h"
+
+#include <algorithm>
+
+namespace vellicor {
+namespace {
+
+SDL_SystemCursor SystemCursorOf(int code) {
+  switch (code) {
+    case 2: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 3: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 5: case 15: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 6: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 7: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 8: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 9: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 11: return SDL_SYSTEM_CURSOR_WAIT;
+    case 12: return SDL_SYSTEM_CURSOR_NO;
+    case 13: return SDL_SYSTEM_CURSOR_WAITARROW;
+    default: return SDL_SYSTEM_CURSOR_ARROW;  // 0 (the default) and 1
+  }
+}
+
+// The buttons value of a move: 1 left, 2 right, 4 middle, summed.
+int ButtonsValue(Uint32 state) {
+  int buttons = 0;
+  if (state & SDL_BUTTON_LMASK) buttons |= 1;
+  if (state & SDL_BUTTON_RMASK) buttons |= 2;
+  if (state & SDL_BUTTON_MMASK) buttons |= 4;
+  return buttons;
+}
+
+int ButtonValue(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: Handlers.Unload(); break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: Handlers.Unload(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          int w = 0, h = 0;
+          SDL_GetWindowSize(Window, &w, &h);
+          ClientWidth = std::max(w, 1);
+          ClientHeight = std::max(h - MenuBarHeight, 1);
+          PlaceControls(false);
+          ComposePower();
+          LastPaint = 0;
+          break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN: LastPaint = 0; break;
+        case SDL_WINDOWEVENT_LEAVE: Hovered = Control::None; break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: HandleKey(event.key); break;
+    case SDL_MOUSEBUTTONDOWN: MouseDown(event.button); break;
+    case SDL_MOUSEBUTTONUP: MouseUp(event.button); break;
+    case SDL_MOUSEMOTION: MouseMove(event.motion.x, event.motion.y, event.motion.state); break;
+    default: break;
+  }
+}
+
+void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode code = key.keysym.sym;
+  const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+  const bool letter = code >= SDLK_a && code <= SDLK_z;
+  // Alt plus a letter opens a menu or, with one open, chooses an item.
+  if (letter && alt) {
+    const char upper = static_cast<char>('A' + (code - SDLK_a));
+    if (upper == ParseMenuCaption(kCaptionGame).key) {
+      OpenMenuRequest = 0;
+    } else if (upper == ParseMenuCaption(kCaptionSettings).key) {
+      OpenMenuRequest = 1;
+    } else if (MenuOpen) {
+      MenuLetter = upper;
+    }
+    LastPaint = 0;
+    return;
+  }
+  // An open menu takes the keyboard, as menus do.
+  if (MenuOpen) {
+    if (letter) MenuLetter = static_cast<char>('A' + (code - SDLK_a));
+    if (code == SDLK_ESCAPE) CloseMenus = true;
+    LastPaint = 0;
+    return;
+  }
+  switch (code) {
+    case SDLK_SPACE: Handlers.KeyDown(kKeySpace); break;
+    case SDLK_ESCAPE: Handlers.KeyDown(kKeyEscape); break;
+    case SDLK_TAB: Handlers.KeyDown(kKeyTab); break;
+    case SDLK_F2: Handlers.KeyDown(kKeyF2); break;
+    default: break;
+  }
+}
+
+void FrmPool::Impl::PowerAt(int buttons, int x) {
+  const PixelRect box = ClientRect(layout.picPower);
+  const float units = box.width > 0 ? static_cast<float>(x - box.left) * PowerIndicator::kScaleWidth /
+                                          static_cast<float>(box.width)
+                                    : 0;
+  if (Handlers.PowerMouse(buttons, units)) ComposePower();
+}
+
+void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
+  const int value = ButtonValue(button.button);
+  if (value == 0) return;
+  // With a menu open (or over the menu bar) the click belongs to the menus.
+  if (Captured == Control::None && (WantMouse || MenuOpen)) return;
+  const Control target = Captured != Control::None ? Captured : HitTest(button.x, button.y);
+  if (target == Control::MenuBar || target == Control::None) return;
+  Captured = target;
+  if (PressedOn == Control::None) PressedOn = target;
+  const PixelRect view = ViewRect();
+  switch (target) {
+    case Control::View:
+      // The second press of a double click is the double click alone.
+      if (value == 1 && button.clicks >= 2 && button.clicks % 2 == 0) {
+        Handlers.ViewDoubleClick();
+      } else {
+        Handlers.ViewMouseDown(value, static_cast<float>(button.x - view.left),
+                               static_cast<float>(button.y - view.top));
+      }
+      break;
+    case Control::Power: PowerAt(value, button.x); break;
+    default: break;
+  }
+  UpdateCursor(button.x, button.y);
+}
+
+void FrmPool::Impl::MouseUp(const SDL_MouseButtonEvent& button) {
+  const int value = ButtonValue(button.button);
+  if (Captured == Control::View) Handlers.ViewMouseUp();
+  if (Captured == Control::Shoot && value == 1 && HitTest(button.x, button.y) == Control::Shoot) {
+    Handlers.ShootClick();
+  }
+  const Uint32 still = SDL_GetMouseState(nullptr, nullptr) & ~SDL_BUTTON(button.button);
+  if (ButtonsValue(still) == 0) {
+    Captured = Control::None;
+    PressedOn = Control::None;
+  }
+  UpdateCursor(button.x, button.y);
+}
+
+void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
+  const int buttons = ButtonsValue(state);
+  const Control target = Captured != Control::None ? Captured : HitTest(x, y);
+  if (target != Hovered) {
+    Hovered = target;
+    HoverSince = SDL_GetTicks();
+  }
+  if (Captured == Control::None && MenuOpen) return;
+  if (target == Control::View) {
+    const PixelRect view = ViewRect();
+    Handlers.ViewMouseMove(buttons, static_cast<float>(x - view.left),
+                           static_cast<float>(y - view.top), static_cast<float>(view.width),
+                           static_cast<float>(view.height));
+  } else if (target == Control::Power) {
+    PowerAt(buttons, x);
+  }
+  UpdateCursor(x, y);
+}
+
+void FrmPool::Impl::UpdateCursor(int x, int y) {
+  const Control over = Captured != Control::None ? Captured : HitTest(x, y);
+  const int code = over == Control::View && !MenuOpen ? Handlers.ViewPointer() : kPointerArrow;
+  const SDL_SystemCursor id = SystemCursorOf(code);
+  SDL_Cursor*& cursor = Cursors[static_cast<int>(id)];
+  if (cursor == nullptr) cursor = SDL_CreateSystemCursor(id);
+  if (cursor != nullptr && cursor != ShownCursor) {
+    SDL_SetCursor(cursor);
+    ShownCursor = cursor;
+  }
+}
+
+}  // namespace vellicor

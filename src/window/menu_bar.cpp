@@ -1,0 +1,143 @@
+// The menu bar: the menus and their items, the underlined access keys, and the
+// commands chosen during a paint, run at the next pump.
+#include "window/frm_pool_impl.h"
+
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <cmath>
+#include <string_view>
+
+namespace vellicor {
+namespace {
+
+// A top-level menu and its items, in menu-bar order.
+struct MenuEntry {
+  MenuCommand command;
+  const char* caption;
+};
+const std::array<MenuEntry, 3> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
+                                             {MenuCommand::GameNew, "-"},
+                                             {MenuCommand::GameExit, kCaptionGameExit}}};
+const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
+                                                 {MenuCommand::OpponentLow, kCaptionOpponentLow},
+                                                 {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
+                                                 {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
+const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},
+                                               {MenuCommand::VolumeQuiet, kCaptionQuiet},
+                                               {MenuCommand::VolumeAverage, kCaptionAverage},
+                                               {MenuCommand::VolumeLoud, kCaptionLoud}}};
+const std::array<MenuEntry, 3> kHiddenSettings = {
+    {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
+     {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
+     {MenuCommand::ToggleCamerasAfterLaunch, kCaptionToggleAfterLaunch}}};
+
+}  // namespace
+
+void FrmPool::Impl::RunQueued() {
+  // A command may end the process or start a new game; take the list first.
+  std::vector<MenuCommand> commands;
+  commands.swap(Queued);
+  for (MenuCommand command : commands) Handlers.MenuClick(command);
+}
+
+// ---- Painting -------------------------------------------------------------
+
+void FrmPool::Impl::UnderlineKey(const MenuCaption& caption, ImVec2 textPos) {
+  if (caption.key == 0) return;
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const char* text = caption.display.c_str();
+  const float before = font->CalcTextSizeA(size, FLT_MAX, 0, text, text + caption.keyOffset).x;
+  const float letter =
+      font->CalcTextSizeA(size, FLT_MAX, 0, text + caption.keyOffset, text + caption.keyOffset + 1).x;
+  const float y = std::floor(textPos.y + size * 0.92f);
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(textPos.x + before, y),
+                                      ImVec2(textPos.x + before + letter, y),
+                                      ImGui::GetColorU32(ImGuiCol_Text));
+}
+
+bool FrmPool::Impl::MenuItemWithKey(MenuCommand command, const char* caption, bool checked) {
+  const MenuCaption parsed = ParseMenuCaption(caption);
+  UnderlineKey(parsed, ImGui::GetCursorScreenPos());
+  bool chosen = ImGui::MenuItem(parsed.display.c_str(), nullptr, checked);
+  if (!chosen && MenuLetter != 0 && parsed.key == MenuLetter) {
+    chosen = true;
+    MenuLetter = 0;
+    CloseMenus = true;
+  }
+  if (chosen) Queued.push_back(command);
+  return chosen;
+}
+
+void FrmPool::Impl::DrawMenus() {
+  if (!ImGui::BeginMainMenuBar()) return;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  auto topMenu = [&](const char* caption, int index) {
+    const MenuCaption parsed = ParseMenuCaption(caption);
+    if (OpenMenuRequest == index) {
+      ImGui::OpenPopup(parsed.display.c_str());
+      OpenMenuRequest = -1;
+    }
+    const ImVec2 pos = ImGui::GetCursorScreenPos();
+    const ImVec2 textPos(pos.x + std::floor(style.ItemSpacing.x * 0.5f), pos.y);
+    UnderlineKey(parsed, textPos);
+    return ImGui::BeginMenu(parsed.display.c_str());
+  };
+
+  if (topMenu(kCaptionGame, 0)) {
+    for (const MenuEntry& entry : kGameMenu) {
+      if (std::string_view(entry.caption) == "-") {
+        ImGui::Separator();
+        continue;
+      }
+      MenuItemWithKey(entry.command, entry.caption, false);
+      if (entry.command == MenuCommand::GameNew) {
+        // Who plays player 2, from the next new game on.
+        const MenuCaption opponent = ParseMenuCaption(kCaptionOpponent);
+        UnderlineKey(opponent, ImGui::GetCursorScreenPos());
+        if (ImGui::BeginMenu(opponent.display.c_str())) {
+          for (const MenuEntry& choice : kOpponentMenu) {
+            MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
+          }
+          ImGui::EndMenu();
+        }
+        if (MenuLetter != 0 && MenuLetter == opponent.key) {
+          ImGui::OpenPopup(opponent.display.c_str());
+          MenuLetter = 0;
+        }
+      }
+    }
+    ImGui::EndMenu();
+  }
+  if (topMenu(kCaptionSettings, 1)) {
+    const MenuCaption volume = ParseMenuCaption(kCaptionVolume);
+    UnderlineKey(volume, ImGui::GetCursorScreenPos());
+    const bool volumeOpen = ImGui::BeginMenu(volume.display.c_str());
+    if (volumeOpen) {
+      for (const MenuEntry& entry : kVolumeMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+      ImGui::EndMenu();
+    }
+    if (MenuLetter != 0 && MenuLetter == volume.key) {
+      ImGui::OpenPopup(volume.display.c_str());
+      MenuLetter = 0;
+    }
+    // The three hidden items stay out of sight (their state lives in the
+    // handlers; Tab reaches the camera toggle).
+    ImGui::EndMenu();
+  }
+  const MenuCaption web = ParseMenuCaption(VELLICOR_WEB_CAPTION);
+  if (ImGui::MenuItem(web.display.c_str())) Queued.push_back(MenuCommand::WebLink);
+  MenuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  if (CloseMenus) {
+    if (ImGui::GetCurrentContext()->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, true);
+    CloseMenus = false;
+    MenuOpen = false;
+  }
+  MenuLetter = 0;  // a letter that chose nothing is dropped
+  ImGui::EndMainMenuBar();
+}
+
+}  // namespace vellicor

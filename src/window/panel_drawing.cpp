@@ -1,0 +1,139 @@
+// The panel under the view: its picture, the power indicator, the shoot and
+// player labels, the aiming guide over the view, and the tooltips.
+#include "window/frm_pool_impl.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "window/gl_state_guard.h"
+
+namespace vellicor {
+namespace {
+
+// Milliseconds the pointer rests on a control before its tooltip shows.
+constexpr Uint32 kTooltipDelayMs = 500;
+// The view's fore colour (the aiming guide) and the labels' text colour.
+constexpr ImU32 kGuideColour = IM_COL32(128, 255, 128, 255);
+constexpr ImU32 kLabelColour = IM_COL32(64, 64, 64, 255);
+
+}  // namespace
+
+void FrmPool::Impl::ComposePower() {
+  const PixelRect box = ClientRect(layout.picPower);
+  const PowerIndicator& indicator = Handlers.Indicator();
+  if (box.width == PowerWidth && box.height == PowerHeight &&
+      indicator.IndicatorX() == PowerComposedX) {
+    return;
+  }
+  const PixelRect diamond =
+      ScaleToBoxPixels(indicator.DiamondRect(), PowerIndicator::kScaleWidth,
+                       PowerIndicator::kScaleHeight, box.width, box.height);
+  const Picture picture = ComposePowerBox(RangePicture, MaskPicture, IndicatorPicture,
+                                          std::max(box.width, 1), std::max(box.height, 1), diamond);
+  GlStateGuard guard;
+  UploadPicture(PowerTexture, picture);
+  PowerWidth = box.width;
+  PowerHeight = box.height;
+  PowerComposedX = indicator.IndicatorX();
+}
+
+int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font,
+                              const std::string& text, bool wrap) {
+  const float size = font->FontSize;
+  const ImVec4 clip(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                    static_cast<float>(rect.left + rect.width),
+                    static_cast<float>(rect.top + rect.height));
+  float y = static_cast<float>(rect.top);
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const char* line = text.c_str() + start;
+    const char* lineEnd = text.c_str() + end;
+    while (true) {
+      const char* cut = lineEnd;
+      if (wrap) {
+        cut = font->CalcWordWrapPositionA(1.0f, line, lineEnd, static_cast<float>(rect.width));
+        if (cut == line) cut = lineEnd;  // nothing fits: show it whole
+      }
+      const float width = font->CalcTextSizeA(size, FLT_MAX, 0, line, cut).x;
+      const float x = std::floor(static_cast<float>(rect.left) + (rect.width - width) / 2);
+      list->AddText(font, size, ImVec2(x, y), kLabelColour, line, cut, 0, &clip);
+      y += size;
+      line = cut;
+      while (line < lineEnd && *line == ' ') ++line;
+      if (line >= lineEnd) break;
+    }
+    start = end + 1;
+  }
+  return static_cast<int>(std::ceil(y)) - rect.top;
+}
+
+void FrmPool::Impl::DrawPanel(ImDrawList* list) {
+  auto corner = [](const PixelRect& r) {
+    return std::pair(ImVec2(static_cast<float>(r.left), static_cast<float>(r.top)),
+                     ImVec2(static_cast<float>(r.left + r.width),
+                            static_cast<float>(r.top + r.height)));
+  };
+  const auto [panelMin, panelMax] = corner(ClientRect(layout.imgPanel));
+  list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(PanelTexture)),
+                 panelMin, panelMax);
+  list->AddRect(panelMin, panelMax, IM_COL32(0, 0, 0, 255));
+  const auto [powerMin, powerMax] = corner(ClientRect(layout.picPower));
+  list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(PowerTexture)),
+                 powerMin, powerMax);
+
+  PixelRect shoot = ClientRect(layout.lblShoot);
+  shoot.width = Labels.shootWidth;
+  shoot.height = Labels.shootHeight;
+  DrawLabel(list, shoot, LabelFont(24), kShootCaption, false);
+
+  PixelRect player = ClientRect(layout.lblPlayer);
+  player.width = Labels.playerWidth;
+  player.height = std::max(ClientHeight + MenuBarHeight - player.top, 0);
+  // The label grows to its text's height (its hover area for the tooltip).
+  Labels.playerHeight = DrawLabel(list, player, LabelFont(PlayerPoints), PlayerCaption, true);
+  layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
+}
+
+void FrmPool::Impl::DrawGuide(ImDrawList* list) {
+  if (!GuideShown) return;
+  const PixelRect view = ViewRect();
+  // A one-pixel dash-dot pen: dash 9, gap 6, dot 3, gap 6 (pixels).
+  const float x = std::floor(view.left + view.width / 2.0f);
+  const float top = static_cast<float>(view.top);
+  const float bottom = static_cast<float>(view.top + view.height);
+  static constexpr std::array<std::pair<float, float>, 2> kPattern = {{{0, 9}, {15, 18}}};
+  for (float y = top; y < bottom; y += 24) {
+    for (const auto& [from, to] : kPattern) {
+      const float a = y + from;
+      const float b = std::min(y + to, bottom);
+      // A filled column rather than a line: crisp, not smoothed over two.
+      if (a < b) list->AddRectFilled(ImVec2(x, a), ImVec2(x + 1, b), kGuideColour);
+    }
+  }
+}
+
+void FrmPool::Impl::DrawTooltip() {
+  int mx = 0, my = 0;
+  if (MenuOpen || SDL_GetMouseState(&mx, &my) != 0 || SDL_GetMouseFocus() != Window) return;
+  // The controls move under a still pointer when the window is resized.
+  const Control over = HitTest(mx, my);
+  if (over != Hovered) {
+    Hovered = over;
+    HoverSince = SDL_GetTicks();
+  }
+  if (SDL_GetTicks() - HoverSince < kTooltipDelayMs) return;
+  const char* tip = nullptr;
+  switch (Hovered) {
+    case Control::Power: tip = kTipPower; break;
+    case Control::Shoot: tip = kTipShoot; break;
+    case Control::Player: tip = kTipPlayer; break;
+    default: return;
+  }
+  ImGui::SetTooltip("%s", tip);
+}
+
+}  // namespace vellicor

@@ -1,0 +1,144 @@
+// The window itself: SDL's video, the window, its OpenGL 3.3 core context and
+// ImGui's set-up, made at load and taken down at unload.
+#include "window/frm_pool_impl.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/error.h"
+#include "window/gl_state_guard.h"
+#include "window/window_pictures.h"
+
+namespace vellicor {
+namespace {
+
+std::string JoinPath(const std::string& folder, const char* name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+FrmPool::Impl::Impl(const std::string& appPath)
+    : AppPath(appPath),
+      Handlers([] { std::_Exit(0); },
+               [](const char* address) { SDL_OpenURL(address); }) {
+  SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    throw GameError(kPlatformError,
+                    std::string("Unable to open the display: ") + SDL_GetError());
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (name.empty() || name == "offscreen" || name == "dummy") {
+    throw GameError(kPlatformError,
+                    "No display to show the game on (set DISPLAY or WAYLAND_DISPLAY, or start "
+                    "it from a desktop session); Vellicor does not run invisibly");
+  }
+
+  // The window's own pictures, then the indicator's three in their order.
+  PanelPicture = LoadPicture(JoinPath(AppPath, "Panel.bmp"));
+  const Image icon = LoadIconImage(JoinPath(AppPath, "Icon.bmp"));
+  IndicatorPicture = LoadPicture(JoinPath(AppPath, "PowerIndicator.bmp"));
+  MaskPicture = LoadPicture(JoinPath(AppPath, "PowerIndicatorMask.bmp"));
+  RangePicture = LoadPicture(JoinPath(AppPath, "PowerRange.bmp"));
+
+  // Fonts decide the menu bar's height and so the window's.
+  LabelFile = FindLabelFont();
+  CjkFile = FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始");
+  if (!CjkFile) {
+    std::fprintf(stderr, "Vellicor: no installed font covers the Chinese captions "
+                         "(install fonts-wqy-microhei); they will show as boxes\n");
+  }
+  IMGUI_CHECKVERSION();
+  Gui = ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
+  ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FramePadding.y = 3;
+  style.DisplaySafeAreaPadding = ImVec2(0, 0);
+  style.WindowRounding = 0;
+  style.PopupRounding = 0;
+  style.Colors[ImGuiCol_MenuBarBg] = ImVec4(0.94f, 0.94f, 0.94f, 1);
+  AtlasTexts = FixedTexts();
+  BuildFonts();
+  MenuBarHeight = static_cast<int>(std::ceil(MenuFont->FontSize + 2 * style.FramePadding.y));
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Window = SDL_CreateWindow("Vellicor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            kStartClientWidth, MenuBarHeight + kStartClientHeight,
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  if (Window == nullptr) {
+    throw GameError(kPlatformError, std::string("Unable to create the window: ") + SDL_GetError());
+  }
+  // SDL copies the icon's pixels; the surface only lends them.
+  SDL_Surface* iconSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(icon.Pixels.data()), static_cast<int>(icon.Width),
+      static_cast<int>(icon.Height), 32, static_cast<int>(icon.Width * 4), SDL_PIXELFORMAT_ARGB8888);
+  if (iconSurface != nullptr) {
+    SDL_SetWindowIcon(Window, iconSurface);
+    SDL_FreeSurface(iconSurface);
+  }
+  SDL_SetWindowMinimumSize(Window, 200, MenuBarHeight + 100);
+  Context = SDL_GL_CreateContext(Window);
+  if (Context == nullptr) {
+    throw GameError(kPlatformError,
+                    std::string("Unable to create the OpenGL 3.3 context: ") + SDL_GetError());
+  }
+  SDL_GL_MakeCurrent(Window, Context);
+  SDL_GL_SetSwapInterval(0);  // the game paces its own frames
+  // Space and letters must not arrive twice (as key and as text).
+  SDL_StopTextInput();
+
+  ImGuiSdlReady = ImGui_ImplSDL2_InitForOpenGL(Window, Context);
+  ImGuiGlReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!ImGuiSdlReady || !ImGuiGlReady) {
+    throw GameError(kPlatformError, "Unable to set up the window's menus and panel");
+  }
+  {
+    GlStateGuard guard;
+    glGenFramebuffers(1, &BlitFbo);
+    UploadPicture(PanelTexture, PanelPicture);
+  }
+
+  // The player label wraps its words at the width it was given at load.
+  Labels.playerWidth = static_cast<int>(std::lround(330.0 * kStartClientWidth / kFormScaleWidth));
+  PlaceControls(true);
+  const PixelRect view = ViewRect();
+  StartViewWidth = view.width;
+  StartViewHeight = view.height;
+  ComposePower();
+}
+
+FrmPool::Impl::~Impl() {
+  if (Context != nullptr) {
+    if (PanelTexture != 0) glDeleteTextures(1, &PanelTexture);
+    if (PowerTexture != 0) glDeleteTextures(1, &PowerTexture);
+    if (BlitFbo != 0) glDeleteFramebuffers(1, &BlitFbo);
+  }
+  if (ImGuiGlReady) ImGui_ImplOpenGL3_Shutdown();
+  if (ImGuiSdlReady) ImGui_ImplSDL2_Shutdown();
+  if (Gui != nullptr) ImGui::DestroyContext(Gui);
+  for (auto& [code, cursor] : Cursors) SDL_FreeCursor(cursor);
+  if (Context != nullptr) SDL_GL_DeleteContext(Context);
+  if (Window != nullptr) SDL_DestroyWindow(Window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace vellicor

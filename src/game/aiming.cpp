@@ -25,7 +25,10 @@ void Game::LaunchCueBall(float power) {
   Vector3 direction = Subtract(cue, eye);
   direction.y = 0;
   direction = Normalize(direction);
+  // The person's keys and clicks never strike the computer's shot.
+  if (state_ == GameState::Aiming && ComputerTurn() && !computerLaunch_) return;
   if (state_ == GameState::Aiming) {
+    breakPending_ = false;
     balls_->SetCueVelocity(Scale(direction, power));
     state_ = GameState::Rolling;
     PlayEffect(SoundEffect::Cue, power / 5);
@@ -51,6 +54,8 @@ bool Game::InsidePlayArea(const Vector3& p) const {
 }
 
 void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
+  // The mouse does not steer a computer's aim, cue ball, pocket or colour.
+  if (ComputerTurn() && state_ != GameState::Rolling) return;
   switch (state_) {
     case GameState::Rolling: {
       if (activeCamera_ != 1) return;

@@ -216,6 +216,21 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 
 void Game::NewGame() {
   for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
+  for (int i = 0; i < 2; ++i) {
+    if (nextLevels_[i] == ComputerLevel::None) {
+      computers_[i].reset();
+      continue;
+    }
+    players_[i].Kind = 2;
+    if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
+      computers_[i].reset();
+      computers_[i] = std::make_unique<ComputerPlayer>(nextLevels_[i], 0);
+    }
+    computers_[i]->SetThinkInline(computerInline_);
+    // Each player its own sequence; a decision still running is dropped.
+    computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
+  }
+  breakPending_ = true;
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -235,7 +250,8 @@ void Game::NewGame() {
 }
 
 std::string Game::PlayerCaption() const {
-  std::string caption = "玩家 " + std::to_string(currentPlayer_) + "\r\n";
+  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+                        (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "") + "\r\n";
   switch (Player(currentPlayer_).Group) {
     case BallGroup::Red: return caption + "选择红色!";
     case BallGroup::Yellow: return caption + "选择黄色!";
@@ -260,5 +276,20 @@ void Game::RequestExit() {
 void Game::SetVolume(float volume) { volume_ = volume; }
 void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
 void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
+
+void Game::SetOpponent(int level) {
+  SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
+}
+
+void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }
+
+ShotMatch Game::MatchFor(int player) const {
+  ShotMatch match;
+  match.Own = Player(player).Group;
+  match.Other = Player(3 - player).Group;
+  match.NameEightBallPocket = nameEightBallPocket_;
+  match.NamedPocket = namedPocket_;
+  return match;
+}
 
 }  // namespace vellicor

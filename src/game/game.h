@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/math.h"
+#include "game/computer_player.h"
 #include "game/ports.h"
 #include "game/rules.h"
 #include "physics/pool_balls.h"
@@ -27,8 +29,8 @@
 namespace vellicor {
 
 struct PlayerRecord {
-  // 1: a player at this computer who aims and places with the mouse; the
-  // only kind there is.
+  // 1: a player at this computer who aims and places with the mouse;
+  // 2: the computer, which plays through the same states on its own.
   std::int16_t Kind = 1;
   // None while the table is open; Eight once the player's group is cleared.
   BallGroup Group = BallGroup::None;
@@ -107,6 +109,22 @@ class Game final : public GameControl {
   void SetVolume(float volume) override;
   void SetNameEightBallPocket(bool on) override;
   void SetToggleCameraAfterLaunch(bool on) override;
+  void SetOpponent(int level) override;
+
+  // ---- Computer players. Each takes effect at the next NewGame.
+  // The level of either player (None: a person).
+  void SetComputerLevel(int player, ComputerLevel level);
+  ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
+  // The seed of the computers' randomness: same seed, same rack, same match.
+  void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
+  // Decide in the game's own thread (headless matches) instead of a worker.
+  void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
+  // The computer of player 1 or 2 in the current match, or null.
+  ComputerPlayer* Computer(int player) { return computers_[player - 1].get(); }
+  // Called right after a computer's launch (player, the decision) and after
+  // it put the cue ball in hand down (player, the decision's CueSpot).
+  std::function<void(int, const ComputerDecision&)> OnComputerShot;
+  std::function<void(int, const ComputerDecision&)> OnComputerPlacement;
 
   // ---- The state handlers and the rules.
   void HandleRolling();
@@ -182,6 +200,19 @@ class Game final : public GameControl {
   static constexpr Vector3 kTopUp{1, 0, 0};
 
   void Dispatch(GameState state);
+  bool ComputerTurn() const { return Player(currentPlayer_).Kind == 2; }
+  ComputerPlayer& CurrentComputer() { return *computers_[currentPlayer_ - 1]; }
+  ShotMatch MatchFor(int player) const;
+  BallSnapshot Snapshot() const { return balls_->BallRecords; }
+  // The computer's side of the interactive states.
+  void ComputerAiming();
+  void ComputerBallInHand();
+  void ComputerChooseColour();
+  void ComputerNamePocket();
+  // One paced frame of a computer's turn in state; false once the state has
+  // changed under it (a new game) or the run ends. Camera 1 is placed by the
+  // computer, so only the top camera is updated.
+  bool ComputerFrame(GameState state, bool guide);
   // One frame of a paced loop; false when the handler must return (a new
   // game or the end of the run).
   bool PacedFrame(bool updateCamera);
@@ -243,6 +274,14 @@ class Game final : public GameControl {
   bool abortLoop_ = false;
   std::int16_t activeCamera_ = 2;
   bool cameraToggleEnabled_ = false;
+
+  // ---- The computer players (player 2 of kind 2 when chosen).
+  std::array<ComputerLevel, 2> nextLevels_{ComputerLevel::None, ComputerLevel::None};
+  std::array<std::unique_ptr<ComputerPlayer>, 2> computers_;
+  std::uint64_t computerSeed_ = 1;
+  bool computerInline_ = false;
+  bool computerLaunch_ = false;  // the launch in progress is the computer's
+  bool breakPending_ = false;    // no shot struck yet in this match
 };
 
 }  // namespace vellicor

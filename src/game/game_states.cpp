@@ -41,6 +41,7 @@ void Game::HandleStartTurn() {
 }
 
 void Game::HandleAiming() {
+  if (ComputerTurn()) ComputerAiming();
   // No AbortLoop test: a new game ends the loop by changing State.
   while (StillIn(GameState::Aiming)) {
     frameTick_ = clock_.TickCount();
@@ -124,6 +125,7 @@ void Game::HandleBallInHand() {
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
   balls_->ReturnCueBall();
+  if (ComputerTurn()) ComputerBallInHand();
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
 
   // The foul that gave the ball in hand skipped the rules' move on to the
@@ -157,6 +159,7 @@ void Game::HandleStartNominatePocket() {
 }
 
 void Game::HandleNominatePocket() {
+  if (ComputerTurn()) ComputerNamePocket();
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
@@ -170,6 +173,7 @@ void Game::HandleChooseColour() {
   ShowSticker(kStickerYellow, true);
   Sticker(kStickerRed).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   Sticker(kStickerYellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
+  if (ComputerTurn()) ComputerChooseColour();
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
   ShowSticker(kStickerChooseColour, false);
   ShowSticker(kStickerRed, false);

@@ -55,6 +55,9 @@ class WindowPort {
   // One modal error box; blocks until the player dismisses it. Its text also
   // goes to standard error, so a failure without a display is not silent.
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
+  // The strength a computer player has chosen, shown on the power indicator
+  // (table units per second); 0 gives the indicator back to the person.
+  virtual void ShowComputerPower(float power) { (void)power; }
 };
 
 // Draws one frame of the game's current scene and presents it.
@@ -81,6 +84,9 @@ class GameControl {
   virtual void SetVolume(float volume) = 0;
   virtual void SetNameEightBallPocket(bool on) = 0;
   virtual void SetToggleCameraAfterLaunch(bool on) = 0;
+  // Player 2 from the next new game on: 0 a person, 1 to 3 the computer at
+  // the low, middle or high level.
+  virtual void SetOpponent(int level) { (void)level; }
 };
 
 }  // namespace vellicor

@@ -91,6 +91,13 @@ void FormHandlers::MenuClick(MenuCommand command) {
       ToggleAfterLaunch_ = !ToggleAfterLaunch_;
       Game_->SetToggleCameraAfterLaunch(ToggleAfterLaunch_);
       break;
+    case MenuCommand::OpponentPerson:
+    case MenuCommand::OpponentLow:
+    case MenuCommand::OpponentMiddle:
+    case MenuCommand::OpponentHigh:
+      CheckedOpponent_ = command;
+      Game_->SetOpponent(static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson));
+      break;
     default: break;
   }
 }
@@ -143,6 +150,10 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::VolumeLoud: return VolumeChosen_ && command == CheckedVolume_;
     case MenuCommand::NameEightBallPocket: return NameEightBallPocket_;
     case MenuCommand::ToggleCamerasAfterLaunch: return ToggleAfterLaunch_;
+    case MenuCommand::OpponentPerson:
+    case MenuCommand::OpponentLow:
+    case MenuCommand::OpponentMiddle:
+    case MenuCommand::OpponentHigh: return command == CheckedOpponent_;
     default: return false;
   }
 }
@@ -150,6 +161,13 @@ bool FormHandlers::Checked(MenuCommand command) const {
 bool FormHandlers::Hidden(MenuCommand command) {
   return command == MenuCommand::ToggleCameras || command == MenuCommand::NameEightBallPocket ||
          command == MenuCommand::ToggleCamerasAfterLaunch;
+}
+
+void FormHandlers::ShowComputerPower(float power) {
+  ComputerShown_ = power > 0;
+  // The diamond's centre sits where a person's click would put it for this
+  // strength: Power = (x - 9) / 30 in the box's units.
+  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, power * 30 + 9);
 }
 
 void FormHandlers::ShowDragPointer(int button) {

@@ -24,6 +24,10 @@ enum class MenuCommand {
   NameEightBallPocket,       // mnuN8BP (hidden)
   ToggleCamerasAfterLaunch,  // mnuTCL (hidden)
   WebLink,        // the top-level web entry
+  OpponentPerson,  // player 2 is a person (the start value)
+  OpponentLow,     // player 2 is the computer, low level
+  OpponentMiddle,
+  OpponentHigh,
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -49,6 +53,11 @@ inline constexpr const char* kCaptionToggleCameras =
 inline constexpr const char* kCaptionNameEightBallPocket = "Name 8'th ball pocket";
 inline constexpr const char* kCaptionToggleAfterLaunch =
     "Toggle cameras after launching the cue-ball";
+inline constexpr const char* kCaptionOpponent = "对手(&O)";
+inline constexpr const char* kCaptionOpponentPerson = "玩家(&P)";
+inline constexpr const char* kCaptionOpponentLow = "电脑 (初级)(&L)";
+inline constexpr const char* kCaptionOpponentMiddle = "电脑 (中级)(&M)";
+inline constexpr const char* kCaptionOpponentHigh = "电脑 (高级)(&H)";
 inline constexpr const char* kShootCaption = "    发杆    ";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
@@ -98,7 +107,11 @@ class FormHandlers {
   // The pointer code the view shows now.
   int ViewPointer() const { return ViewPointer_; }
 
-  const PowerIndicator& Indicator() const { return Indicator_; }
+  // What the indicator shows: the person's diamond, or while a computer
+  // aims, the strength it has chosen.
+  const PowerIndicator& Indicator() const { return ComputerShown_ ? ComputerIndicator_ : Indicator_; }
+  // power > 0: show the computer's strength (units per second); 0: the person's.
+  void ShowComputerPower(float power);
   float Power() const { return Indicator_.Power(); }
   float LastMouseX() const { return LastMouseX_; }
   float LastMouseY() const { return LastMouseY_; }
@@ -125,6 +138,9 @@ class FormHandlers {
   bool VolumeChosen_ = false;
   bool NameEightBallPocket_ = false;
   bool ToggleAfterLaunch_ = false;
+  MenuCommand CheckedOpponent_ = MenuCommand::OpponentPerson;
+  PowerIndicator ComputerIndicator_;
+  bool ComputerShown_ = false;
 };
 
 }  // namespace vellicor

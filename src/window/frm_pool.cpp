@@ -88,6 +88,11 @@ void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
   });
 }
 
+void FrmPool::ShowComputerPower(float power) {
+  impl_->Handlers.ShowComputerPower(power);
+  impl_->ComposePower();
+}
+
 void FrmPool::SetViewTexture(unsigned glTexture, int width, int height,
                              unsigned long long pictureSerial) {
   Impl& w = *impl_;

@@ -46,6 +46,7 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   void SetPlayerLabel(int fontSize, const std::string& caption) override;
   void DrawAimingGuide() override;
   void ShowErrorBox(const std::string& title, const std::string& text) override;
+  void ShowComputerPower(float power) override;
 
   // ViewPresenter
   void SetViewTexture(unsigned glTexture, int width, int height,

@@ -19,6 +19,10 @@ struct MenuEntry {
 const std::array<MenuEntry, 3> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::GameExit, kCaptionGameExit}}};
+const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
+                                                 {MenuCommand::OpponentLow, kCaptionOpponentLow},
+                                                 {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
+                                                 {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
 const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},
                                                {MenuCommand::VolumeQuiet, kCaptionQuiet},
                                                {MenuCommand::VolumeAverage, kCaptionAverage},
@@ -88,6 +92,21 @@ void FrmPool::Impl::DrawMenus() {
         continue;
       }
       MenuItemWithKey(entry.command, entry.caption, false);
+      if (entry.command == MenuCommand::GameNew) {
+        // Who plays player 2, from the next new game on.
+        const MenuCaption opponent = ParseMenuCaption(kCaptionOpponent);
+        UnderlineKey(opponent, ImGui::GetCursorScreenPos());
+        if (ImGui::BeginMenu(opponent.display.c_str())) {
+          for (const MenuEntry& choice : kOpponentMenu) {
+            MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
+          }
+          ImGui::EndMenu();
+        }
+        if (MenuLetter != 0 && MenuLetter == opponent.key) {
+          ImGui::OpenPopup(opponent.display.c_str());
+          MenuLetter = 0;
+        }
+      }
     }
     ImGui::EndMenu();
   }

@@ -20,10 +20,11 @@ std::string FixedTexts() {
   std::string texts = std::string(kCaptionGame) + kCaptionGameNew + kCaptionGameExit +
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
                       kCaptionAverage + kCaptionLoud + kShootCaption + VELLICOR_WEB_CAPTION +
-                      kTipPower + kTipShoot + kTipPlayer;
+                      kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
+                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh;
   // Texts the game writes into the player label, a closed set: a character
   // missing here shows as a box, since the atlas is never built again.
-  texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball!";
+  texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
   return texts;
 }
 

@@ -1,0 +1,538 @@
+#include "game/shot_planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace vellicor {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kRadius = 0.05f;
+constexpr float kContact = 2 * kRadius;  // centres of two touching balls
+// A shot that has not come to rest after this many ticks (100 s) is judged
+// where it stands; no shot from the indicator's range rolls that long.
+constexpr int kMaxTicks = 4000;
+// Ease of a shot counted as good when the position is valued.
+constexpr double kGoodEase = 0.3;
+
+// Values of a judged shot, for the shooter.
+constexpr double kWin = 1000;
+constexpr double kLoss = -1000;
+constexpr double kBallInHandForOther = -90;
+constexpr double kPlaysOn = 100;
+constexpr double kPositionWeight = 60;  // times the position value 0..1
+constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
+
+Vector3 PositionOf(const BallRecord& b) { return {b.Matrix.m[3][0], b.Matrix.m[3][1], b.Matrix.m[3][2]}; }
+bool OnTable(const BallRecord& b) { return b.SinkCounter == 0 && b.Pocket == 0; }
+
+float Flat(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+Vector3 FlatUnit(const Vector3& v) {
+  const float l = Flat(v);
+  return l > 0 ? Vector3{v.x / l, 0, v.z / l} : Vector3{0, 0, 1};
+}
+float AngleOf(const Vector3& d) { return std::atan2(d.x, d.z); }
+
+// Distance in the table plane from c to the segment from a to b.
+float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
+  const float ex = b.x - a.x, ez = b.z - a.z;
+  const float len2 = ex * ex + ez * ez;
+  float t = len2 > 0 ? ((c.x - a.x) * ex + (c.z - a.z) * ez) / len2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  const float dx = a.x + ex * t - c.x, dz = a.z + ez * t - c.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+// Whether a ball can travel from a to b without touching another ball on
+// the table (balls skip1 and skip2 are the ones taking part).
+bool PathClear(const BallSnapshot& balls, const Vector3& a, const Vector3& b, int skip1, int skip2) {
+  for (int k = 0; k < kBallCount; ++k) {
+    if (k == skip1 || k == skip2 || !OnTable(balls[k])) continue;
+    if (SegmentDistance(a, b, PositionOf(balls[k])) < kContact) return false;
+  }
+  return true;
+}
+
+bool InGroup(int ball, BallGroup group, const BallSnapshot& balls) {
+  const BallGroup g = balls[ball].Group;
+  switch (group) {
+    case BallGroup::None: return g == BallGroup::Red || g == BallGroup::Yellow;
+    default: return g == group;
+  }
+}
+
+// The balls a player of this group may strike first and pot.
+std::vector<int> LegalTargets(const BallSnapshot& balls, BallGroup group) {
+  std::vector<int> targets;
+  if ((group == BallGroup::Red || group == BallGroup::Yellow)) {
+    bool any = false;
+    for (int i = 1; i < kBallCount; ++i) any = any || (OnTable(balls[i]) && balls[i].Group == group);
+    if (!any) group = BallGroup::Eight;
+  }
+  for (int i = 1; i < kBallCount; ++i) {
+    if (OnTable(balls[i]) && InGroup(i, group, balls)) targets.push_back(i);
+  }
+  return targets;
+}
+
+// How well a ball travelling along u enters pocket p (0: it cannot, 1:
+// straight in). Corner pockets take balls up to about 50 degrees off their
+// bisector, middle pockets up to about 40 degrees off straight across.
+double PocketFactor(int pocket, const Vector3& centre, const Vector3& u) {
+  const bool middle = pocket == 2 || pocket == 5;
+  const float sx = centre.x > 0 ? 1.0f : -1.0f;
+  double c = 0, limit = 0;
+  if (middle) {
+    c = u.x * sx;
+    limit = std::cos(40.0 * std::numbers::pi / 180);
+  } else {
+    const float sz = centre.z > 0 ? 1.0f : -1.0f;
+    c = (u.x * sx + u.z * sz) / std::numbers::sqrt2;
+    limit = std::cos(50.0 * std::numbers::pi / 180);
+  }
+  return c <= limit ? 0 : (c - limit) / (1 - limit);
+}
+
+// A pot line: where the cue ball must be sent for target to go into pocket.
+struct PotLine {
+  bool Ok = false;
+  Vector3 Direction{};  // of the cue ball
+  double Ease = 0;
+  float MinPower = 0;   // least launch speed that still reaches the pocket
+};
+
+PotLine LineFor(const BallSnapshot& balls, const Vector3& cue, int target, int pocket,
+                const Vector3& aim, const Vector3& pocketCentre) {
+  PotLine line;
+  const Vector3 t = PositionOf(balls[target]);
+  const Vector3 toPocket{aim.x - t.x, 0, aim.z - t.z};
+  const float d2 = Flat(toPocket);
+  if (d2 < 1e-4f) return line;
+  const Vector3 u = FlatUnit(toPocket);
+  const double pocketFactor = PocketFactor(pocket, pocketCentre, u);
+  if (pocketFactor <= 0) return line;
+  const Vector3 ghost{t.x - u.x * kContact, t.y, t.z - u.z * kContact};
+  if (std::abs(ghost.x) > 0.70f || std::abs(ghost.z) > 1.70f) return line;
+  const Vector3 toGhost{ghost.x - cue.x, 0, ghost.z - cue.z};
+  const float d1 = Flat(toGhost);
+  if (d1 < 1e-4f) return line;
+  const Vector3 dir = FlatUnit(toGhost);
+  const float cosCut = dir.x * u.x + dir.z * u.z;
+  if (cosCut < 0.17f) return line;  // thinner than about 80 degrees
+  if (!PathClear(balls, t, aim, target, 0)) return line;
+  if (!PathClear(balls, cue, ghost, 0, target)) return line;
+  line.Ok = true;
+  line.Direction = dir;
+  line.Ease = std::pow(static_cast<double>(cosCut), 1.5) * std::sqrt(pocketFactor) /
+              (1 + 0.6 * static_cast<double>(d1 + d2));
+  // A ball from speed v rolls 2 v in all: the cue ball arrives with v - d1 / 2
+  // and hands the target that times the cut's cosine.
+  line.MinPower = d1 / 2 + (d2 / 2 + 0.2f) / cosCut;
+  return line;
+}
+
+}  // namespace
+
+const char* ComputerLevelName(ComputerLevel level) {
+  switch (level) {
+    case ComputerLevel::Low: return "low";
+    case ComputerLevel::Middle: return "middle";
+    case ComputerLevel::High: return "high";
+    default: return "none";
+  }
+}
+
+ComputerLevel ParseComputerLevel(const char* text) {
+  if (text == nullptr) return ComputerLevel::None;
+  if (std::strcmp(text, "low") == 0) return ComputerLevel::Low;
+  if (std::strcmp(text, "middle") == 0) return ComputerLevel::Middle;
+  if (std::strcmp(text, "high") == 0) return ComputerLevel::High;
+  return ComputerLevel::None;
+}
+
+LevelSettings SettingsOf(ComputerLevel level) {
+  constexpr float kDegree = kPi / 180;
+  switch (level) {
+    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200};
+    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160};
+    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100};
+  }
+}
+
+ShotPlanner::ShotPlanner(ComputerLevel level, std::uint64_t seed)
+    : level_(level), settings_(SettingsOf(level)), random_(seed) {
+  table_.ComputeGeometry(2, 4);
+  float radius = 0;
+  table_.GetPockets(pockets_, radius);
+  balls_.CreatePhysicalBalls();
+  collisions_.CreateController(&balls_, &table_);
+}
+
+void ShotPlanner::Reseed(std::uint64_t seed) { random_.seed(seed); }
+
+double ShotPlanner::Gaussian() {
+  // Box-Muller on the generator's own bits, the same on every library.
+  const double u1 = (static_cast<double>(random_() >> 11) + 0.5) * 0x1.0p-53;
+  const double u2 = static_cast<double>(random_() >> 11) * 0x1.0p-53;
+  return std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
+}
+
+ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, float power) {
+  ++simulations_;
+  balls_.BallRecords = balls;
+  balls_.SinkTicks = 20;
+  collisions_.ClearFirstContact();
+  balls_.SetCueVelocity({std::sin(angle) * power, 0, std::cos(angle) * power});
+  for (int tick = 0; tick < kMaxTicks && balls_.IsAnyBallMoving(); ++tick) {
+    collisions_.ResolveCollisions();
+    balls_.MoveBalls();
+  }
+  Outcome out;
+  for (int i = 0; i < kBallCount; ++i) out.Facts.Pocket[i] = balls_.GetPocket(i);
+  out.Facts.FirstContact = collisions_.GetFirstContactGroup();
+  balls_.CommitPocketedBalls();
+  for (int i = 0; i < kBallCount; ++i) out.Facts.OnTable[i] = balls_.IsOnTable(i);
+  out.Rest = balls_.BallRecords;
+  return out;
+}
+
+ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGroup group) const {
+  Prospect prospect;
+  if (!OnTable(balls[0])) return prospect;
+  const Vector3 cue = PositionOf(balls[0]);
+  for (int t : LegalTargets(balls, group)) {
+    for (int p = 1; p <= kPocketCount; ++p) {
+      const Vector3& centre = pockets_[p - 1];
+      const PotLine line = LineFor(balls, cue, t, p, centre, centre);
+      if (!line.Ok || line.MinPower > kMaxShotPower) continue;
+      prospect.Best = std::max(prospect.Best, line.Ease);
+      if (line.Ease >= kGoodEase) ++prospect.Good;
+    }
+  }
+  return prospect;
+}
+
+double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const {
+  const ShotJudgement j = JudgeShotFacts(match, outcome.Facts);
+  auto position = [&](BallGroup g) {
+    const Prospect p = ProspectFor(outcome.Rest, g);
+    return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
+  };
+  switch (j.Result) {
+    case ShotResult::ShooterWins: return kWin;
+    case ShotResult::ShooterLoses: return kLoss;
+    case ShotResult::BallInHandForOther: return kBallInHandForOther;
+    case ShotResult::ShooterChoosesColour:
+      return kPlaysOn + (settings_.PlaysPosition
+                             ? kPositionWeight * std::max(position(BallGroup::Red), position(BallGroup::Yellow))
+                             : 0);
+    case ShotResult::ShooterPlaysOn:
+      return kPlaysOn + (settings_.PlaysPosition ? kPositionWeight * position(j.Own) : 0);
+    case ShotResult::TurnPasses:
+      return settings_.PlaysPosition ? -kDangerWeight * ProspectFor(outcome.Rest, j.Other).Best : 0;
+  }
+  return 0;
+}
+
+double ShotPlanner::Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle,
+                             float power) {
+  return Judge(match, Play(balls, angle, power));
+}
+
+void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                                   std::vector<Candidate>& out) {
+  const Vector3 cue = PositionOf(balls[0]);
+  for (int t : LegalTargets(balls, match.Own)) {
+    for (int p = 1; p <= kPocketCount; ++p) {
+      if (match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
+          p != match.NamedPocket) {
+        continue;
+      }
+      const Vector3& centre = pockets_[p - 1];
+      PotLine line = LineFor(balls, cue, t, p, centre, centre);
+      if (!line.Ok || line.MinPower > kMaxShotPower) continue;
+      // Softest first: the cue ball that travels least runs into least.
+      std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
+                                     line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f};
+      for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
+      // The first strength shows whether the line pots; when it does not,
+      // aim across the pocket's mouth instead of at its centre.
+      Outcome first = Play(balls, AngleOf(line.Direction), powers[0]);
+      if (first.Facts.Pocket[t] != p && settings_.RefineMouth) {
+        const Vector3 t0 = PositionOf(balls[t]);
+        const Vector3 u = FlatUnit({centre.x - t0.x, 0, centre.z - t0.z});
+        for (float offset : {0.025f, -0.025f, 0.045f, -0.045f}) {
+          const Vector3 aim{centre.x - u.z * offset, 0, centre.z + u.x * offset};
+          const PotLine shifted = LineFor(balls, cue, t, p, aim, centre);
+          if (!shifted.Ok || shifted.MinPower > kMaxShotPower) continue;
+          Outcome again = Play(balls, AngleOf(shifted.Direction), powers[0]);
+          if (again.Facts.Pocket[t] == p) {
+            line = shifted;
+            first = again;
+            break;
+          }
+        }
+      }
+      const float angle = AngleOf(line.Direction);
+      for (int k = 0; k < settings_.Strengths; ++k) {
+        Candidate c;
+        c.Shot.Angle = angle;
+        c.Shot.Power = powers[k];
+        c.Shot.Target = t;
+        c.Shot.Pocket = p;
+        const Outcome result = k == 0 ? first : Play(balls, angle, powers[k]);
+        c.Score = Judge(match, result);
+        c.Shot.ExpectsPot = result.Facts.Pocket[t] > 0 && c.Score >= kPlaysOn;
+        out.push_back(c);
+      }
+    }
+  }
+}
+
+void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                                      std::vector<Candidate>& out) {
+  const Vector3 cue = PositionOf(balls[0]);
+  auto add = [&](float angle, float power) {
+    // The time budget of a decision, counted in shots played out.
+    if (simulations_ >= settings_.SimulationBudget) return;
+    Candidate c;
+    c.Shot.Angle = angle;
+    c.Shot.Power = std::clamp(power, kMinShotPower, kMaxShotPower);
+    c.Score = Evaluate(balls, match, angle, c.Shot.Power);
+    out.push_back(c);
+  };
+  const std::vector<int> targets = LegalTargets(balls, match.Own);
+  // Full hits on each legal ball it can see.
+  for (int t : targets) {
+    const Vector3 tp = PositionOf(balls[t]);
+    if (!PathClear(balls, cue, tp, 0, t)) continue;
+    const float angle = AngleOf({tp.x - cue.x, 0, tp.z - cue.z});
+    add(angle, 1.5f);
+    if (settings_.Kicks) add(angle, 3.0f);
+  }
+  // Off one rail: aim at the legal ball's mirror image behind the rail line
+  // the cue ball's centre bounces on.
+  if (settings_.Kicks) {
+    const float lineX = 0.74f - kRadius, lineZ = 1.74f - kRadius;
+    for (int t : targets) {
+      const Vector3 tp = PositionOf(balls[t]);
+      const std::array<Vector3, 4> images = {{{2 * lineX - tp.x, 0, tp.z},
+                                              {-2 * lineX - tp.x, 0, tp.z},
+                                              {tp.x, 0, 2 * lineZ - tp.z},
+                                              {tp.x, 0, -2 * lineZ - tp.z}}};
+      for (const Vector3& image : images) {
+        const float angle = AngleOf({image.x - cue.x, 0, image.z - cue.z});
+        add(angle, 2.5f);
+        add(angle, 4.5f);
+      }
+    }
+  }
+  for (int k = 0; k < settings_.SweepDirections; ++k) {
+    const float angle = 2 * kPi * static_cast<float>(k) / static_cast<float>(settings_.SweepDirections);
+    add(angle, 2.0f);
+    if (settings_.Kicks) add(angle, 4.0f);
+  }
+}
+
+void ShotPlanner::AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                                     std::vector<Candidate>& out) {
+  const Vector3 cue = PositionOf(balls[0]);
+  int apex = -1;
+  float nearest = 1e9f;
+  for (int i = 1; i < kBallCount; ++i) {
+    if (!OnTable(balls[i])) continue;
+    const Vector3 p = PositionOf(balls[i]);
+    const float d = Flat({p.x - cue.x, 0, p.z - cue.z});
+    if (d < nearest) {
+      nearest = d;
+      apex = i;
+    }
+  }
+  if (apex < 0) return;
+  const Vector3 a = PositionOf(balls[apex]);
+  const float base = AngleOf({a.x - cue.x, 0, a.z - cue.z});
+  const bool wide = settings_.Strengths > 2;
+  for (float degrees : {0.0f, 0.4f, -0.4f, 1.0f, -1.0f, 2.0f, -2.0f, 3.5f, -3.5f}) {
+    if (!wide && std::abs(degrees) > 1.5f) continue;
+    for (float power : {kMaxShotPower, 6.0f, 5.0f, 4.0f}) {
+      if (!wide && power < 6) continue;
+      Candidate c;
+      c.Shot.Angle = base + degrees * kPi / 180;
+      c.Shot.Power = power;
+      c.Shot.Break = true;
+      c.Score = Evaluate(balls, match, c.Shot.Angle, power);
+      out.push_back(c);
+    }
+  }
+}
+
+PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& match,
+                                    std::vector<Candidate>& candidates) {
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
+  // A break scatters the rack differently for the least change of aim:
+  // every break candidate is judged by the spread of its results, with
+  // at least a quarter of a degree of noise.
+  const bool breakShot = candidates.front().Shot.Break;
+  const int count = std::min<int>(breakShot ? 6 : settings_.RobustCandidates,
+                                  static_cast<int>(candidates.size()));
+  const int copies = breakShot ? 8 : settings_.NoisyCopies;
+  // Below a tenth of a degree the copies would all play the same shot; the
+  // floor lets them show which results hang on a hair.
+  const float directionNoise =
+      std::max(settings_.DirectionNoise, (breakShot ? 0.25f : 0.1f) * kPi / 180);
+  const float powerNoise = std::max(settings_.PowerNoise, 0.02f);
+  PlannedShot best = candidates.front().Shot;
+  best.Score = candidates.front().Score;
+  double bestMean = -1e18;
+  for (int k = 0; k < count; ++k) {
+    Candidate& c = candidates[k];
+    double sum = c.Score;
+    for (int n = 0; n < copies; ++n) {
+      const float angle = c.Shot.Angle + static_cast<float>(Gaussian()) * directionNoise;
+      const float power = std::clamp(
+          c.Shot.Power * (1 + static_cast<float>(Gaussian()) * powerNoise), kMinShotPower,
+          kMaxShotPower);
+      sum += Evaluate(balls, match, angle, power);
+    }
+    const double mean = sum / (copies + 1);
+    if (mean > bestMean) {
+      bestMean = mean;
+      best = c.Shot;
+      best.Score = mean;
+    }
+  }
+  return best;
+}
+
+PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& match,
+                                    bool breakShot) {
+  simulations_ = 0;
+  std::vector<Candidate> candidates;
+  if (breakShot) {
+    AddBreakCandidates(balls, match, candidates);
+  } else {
+    AddPotCandidates(balls, match, candidates);
+    double bestPot = -1e18;
+    for (const Candidate& c : candidates) bestPot = std::max(bestPot, c.Score);
+    // No pot that keeps the table: look for the contact that leaves least.
+    if (bestPot < kPlaysOn) AddSafetyCandidates(balls, match, candidates);
+  }
+  if (candidates.empty()) {
+    // Nothing to aim at (cannot happen in a match): roll towards the centre.
+    const Vector3 cue = PositionOf(balls[0]);
+    Candidate c;
+    c.Shot.Angle = AngleOf({-cue.x, 0, -cue.z + 0.001f});
+    c.Shot.Power = 2;
+    candidates.push_back(c);
+  }
+  PlannedShot shot = PickRobust(balls, match, candidates);
+  shot.Simulations = simulations_;
+  return shot;
+}
+
+PlannedShot ShotPlanner::PlanShot(const BallSnapshot& balls, const ShotMatch& match,
+                                  bool breakShot) {
+  PlannedShot shot = ChooseShot(balls, match, breakShot);
+  shot.Angle += static_cast<float>(Gaussian()) * settings_.DirectionNoise;
+  shot.Power = std::clamp(shot.Power * (1 + static_cast<float>(Gaussian()) * settings_.PowerNoise),
+                          kMinShotPower, kMaxShotPower);
+  return shot;
+}
+
+bool ShotPlanner::FreeSpot(const BallSnapshot& balls, const Vector3& p) const {
+  float minZ = 0, maxZ = 0, minX = 0, maxX = 0;
+  table_.GetPlayBounds(minZ, maxZ, minX, maxX);
+  // The game's own test, with a hair of room so that rounding never matters.
+  constexpr float kMargin = kRadius + 0.002f;
+  if (!(p.x > minX + kMargin && p.x < maxX - kMargin && p.z > minZ + kMargin && p.z < maxZ - kMargin)) {
+    return false;
+  }
+  for (int i = 1; i < kBallCount; ++i) {
+    const Vector3 b = PositionOf(balls[i]);
+    const float dx = b.x - p.x, dz = b.z - p.z;
+    if (dx * dx + dz * dz < (kContact + 0.002f) * (kContact + 0.002f)) return false;
+  }
+  return true;
+}
+
+Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& match) {
+  BallSnapshot trial = balls;
+  trial[0].SinkCounter = 0;
+  trial[0].Pocket = 0;
+  auto placeAt = [&](const Vector3& p) {
+    trial[0].Matrix.m[3][0] = p.x;
+    trial[0].Matrix.m[3][1] = kRadius;
+    trial[0].Matrix.m[3][2] = p.z;
+  };
+  const BallGroup group = match.Own;
+  double bestValue = -1;
+  Vector3 best{0, kRadius, -1};
+  // Straight in from behind each legal ball, a short way back.
+  for (int t : LegalTargets(balls, group)) {
+    const Vector3 tp = PositionOf(balls[t]);
+    for (int p = 1; p <= kPocketCount; ++p) {
+      const Vector3& centre = pockets_[p - 1];
+      const Vector3 u = FlatUnit({centre.x - tp.x, 0, centre.z - tp.z});
+      for (float back : {0.25f, 0.4f, 0.6f}) {
+        const Vector3 spot{tp.x - u.x * (kContact + back), kRadius, tp.z - u.z * (kContact + back)};
+        if (!FreeSpot(balls, spot)) continue;
+        placeAt(spot);
+        const Prospect prospect = ProspectFor(trial, group);
+        const double value = prospect.Best + 0.05 * std::min(prospect.Good, 3);
+        if (value > bestValue) {
+          bestValue = value;
+          best = spot;
+        }
+      }
+    }
+  }
+  if (bestValue > 0) return best;
+  // Nothing straight: the free place on a coarse grid with the best shot.
+  for (float z = -1.6f; z <= 1.6f; z += 0.1f) {
+    for (float x = -0.6f; x <= 0.6f; x += 0.1f) {
+      const Vector3 spot{x, kRadius, z};
+      if (!FreeSpot(balls, spot)) continue;
+      placeAt(spot);
+      const double value = ProspectFor(trial, group).Best;
+      if (value > bestValue) {
+        bestValue = value;
+        best = spot;
+      }
+    }
+  }
+  return best;
+}
+
+BallGroup ShotPlanner::ChooseColour(const BallSnapshot& balls) {
+  const Prospect red = ProspectFor(balls, BallGroup::Red);
+  const Prospect yellow = ProspectFor(balls, BallGroup::Yellow);
+  const double r = red.Best + 0.1 * std::min(red.Good, 3);
+  const double y = yellow.Best + 0.1 * std::min(yellow.Good, 3);
+  return y > r ? BallGroup::Yellow : BallGroup::Red;
+}
+
+int ShotPlanner::NamePocket(const BallSnapshot& balls, const ShotMatch& match) {
+  ShotMatch free = match;
+  free.NameEightBallPocket = false;
+  free.NamedPocket = 0;
+  const PlannedShot shot = ChooseShot(balls, free, false);
+  if (shot.Pocket > 0) return shot.Pocket;
+  // No pot line to the eight: the pocket nearest to it.
+  const Vector3 e = PositionOf(balls[8]);
+  int nearest = 1;
+  float best = 1e9f;
+  for (int p = 1; p <= kPocketCount; ++p) {
+    const float d = Flat({pockets_[p - 1].x - e.x, 0, pockets_[p - 1].z - e.z});
+    if (d < best) {
+      best = d;
+      nearest = p;
+    }
+  }
+  return nearest;
+}
+
+}  // namespace vellicor

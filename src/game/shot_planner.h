@@ -1,0 +1,146 @@
+// ShotPlanner: the computer player's thinking. It imagines candidate shots
+// on its own copy of the table and plays each one out to rest with the
+// game's own ball set and collision controller (the same motion tick, the
+// same contacts), judges the result with the rules' verdict and keeps the
+// best: a legal pot of its own group first, then the position that pot
+// leaves (how many good shots follow), minus what a miss leaves the opponent.
+// Fouls and an early or illegal eight are worth the least.
+//
+// Candidates: for each legal target ball and pocket the ghost-ball line
+// (refined across the pocket's mouth when the straight line fails), at a few
+// strengths; kicks off each rail at the legal balls and a coarse sweep of
+// directions when no good pot exists; a sweep around the apex for the break.
+// The strongest candidates are then played again with the level's own
+// execution noise, and the shot whose results hold up best is chosen.
+//
+// Directions are angles in radians about the vertical, the cue ball moving
+// along (sin a, 0, cos a); strengths are launch speeds in table units per
+// second, within the power indicator's range 1/3 .. 22/3. Everything is
+// deterministic for a given seed: same table, same seed, same choice.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "game/shot_judge.h"
+#include "physics/pool_balls.h"
+#include "physics/pool_collision_controller.h"
+#include "table/pool_table.h"
+
+namespace vellicor {
+
+enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3 };
+
+// "low", "middle", "high" and back; ParseComputerLevel gives None for
+// anything else.
+const char* ComputerLevelName(ComputerLevel level);
+ComputerLevel ParseComputerLevel(const char* text);
+
+// The launch speeds the power indicator can set, table units per second.
+inline constexpr float kMinShotPower = 1.0f / 3.0f;
+inline constexpr float kMaxShotPower = 22.0f / 3.0f;
+
+// The ball state the planner starts from: a copy of the game's balls.
+using BallSnapshot = std::array<BallRecord, kBallCount>;
+
+struct PlannedShot {
+  float Angle = 0;  // radians; the cue ball moves along (sin, 0, cos)
+  float Power = 1;  // table units per second
+  // The ball and pocket the shot means to pot (-1 / 0 for a safety, a kick
+  // or the break).
+  int Target = -1;
+  int Pocket = 0;
+  bool Break = false;
+  // Played without noise, the shot pots its target and keeps the table.
+  bool ExpectsPot = false;
+  double Score = 0;  // the judged value, averaged over the noisy copies
+  int Simulations = 0;  // shots played out to choose it
+};
+
+// The size of the search and the execution noise of one level.
+struct LevelSettings {
+  float DirectionNoise;  // standard deviation, radians
+  float PowerNoise;      // standard deviation, as a fraction of the strength
+  int Strengths;         // strengths per pot line
+  bool RefineMouth;      // try across the pocket's mouth when the centre fails
+  int SweepDirections;   // coarse sweep when no good pot exists (0: none)
+  bool Kicks;            // rail kicks at the legal balls
+  int RobustCandidates;  // the best so many are played again with noise
+  int NoisyCopies;       // noisy plays of each
+  bool PlaysPosition;    // values the position left after a pot
+  // Shots played out before the noisy copies, at most (the pot lines are
+  // always tried; the sweeps stop here). Keeps a decision within its time.
+  int SimulationBudget;
+};
+LevelSettings SettingsOf(ComputerLevel level);
+
+class ShotPlanner {
+ public:
+  ShotPlanner(ComputerLevel level, std::uint64_t seed);
+
+  // Starts the random sequence again (a new match).
+  void Reseed(std::uint64_t seed);
+
+  // The shot to play from this table: chosen, then with the level's
+  // execution noise added to its direction and strength. breakShot: the
+  // first shot of a match (the rack is still whole).
+  PlannedShot PlanShot(const BallSnapshot& balls, const ShotMatch& match, bool breakShot);
+  // The chosen shot before the noise (what PlanShot adds noise to).
+  PlannedShot ChooseShot(const BallSnapshot& balls, const ShotMatch& match, bool breakShot);
+  // Ball in hand: the place for the cue ball that gives the best next shot,
+  // inside the bounds of play and clear of every ball.
+  Vector3 PlaceCueBall(const BallSnapshot& balls, const ShotMatch& match);
+  // Open table after a mixed pot: the group with the better next shot.
+  BallGroup ChooseColour(const BallSnapshot& balls);
+  // On the eight with the pocket to be named: the pocket of the best shot.
+  int NamePocket(const BallSnapshot& balls, const ShotMatch& match);
+
+  // How easy the best shot for a player of this group is from this table
+  // (0: none, towards 1: short and straight), and how many good ones there are.
+  struct Prospect {
+    double Best = 0;
+    int Good = 0;
+  };
+  Prospect ProspectFor(const BallSnapshot& balls, BallGroup group) const;
+
+  // Whether p lies where a cue ball in hand may be put down.
+  bool FreeSpot(const BallSnapshot& balls, const Vector3& p) const;
+
+  ComputerLevel Level() const { return level_; }
+
+ private:
+  struct Candidate {
+    PlannedShot Shot;
+    double Score = 0;  // noiseless
+  };
+  struct Outcome {
+    ShotFacts Facts;
+    BallSnapshot Rest;
+  };
+
+  Outcome Play(const BallSnapshot& balls, float angle, float power);
+  double Judge(const ShotMatch& match, const Outcome& outcome) const;
+  double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power);
+  void AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                        std::vector<Candidate>& out);
+  void AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                           std::vector<Candidate>& out);
+  void AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                          std::vector<Candidate>& out);
+  PlannedShot PickRobust(const BallSnapshot& balls, const ShotMatch& match,
+                         std::vector<Candidate>& candidates);
+  double Gaussian();
+
+  ComputerLevel level_;
+  LevelSettings settings_;
+  std::mt19937_64 random_;
+  PoolTable table_;
+  PoolBalls balls_;
+  PoolCollisionController collisions_;
+  PocketTable pockets_{};
+  int simulations_ = 0;
+};
+
+}  // namespace vellicor

@@ -1,0 +1,225 @@
+// The computer player: its choice on hand-made tables whose right answer is
+// known, and whole matches of a scripted person against it through the real
+// loop, the states, the rules and the physics.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "game/computer_player.h"
+#include "game/shot_planner.h"
+#include "testing/headless.h"
+
+namespace vellicor {
+namespace {
+
+// A table with only the listed balls on it (the rest off the table), as
+// the planner receives it from the game.
+BallSnapshot TableWith(const std::vector<std::pair<int, Vector3>>& placed) {
+  PoolBalls balls;
+  balls.CreatePhysicalBalls();
+  balls.SetRandomSource([] { return 0.5; });
+  balls.RackBalls();
+  for (auto& record : balls.BallRecords) record.SinkCounter = 21;
+  for (const auto& [ball, p] : placed) {
+    balls.BallRecords[ball].SinkCounter = 0;
+    balls.SetPosition(ball, {p.x, 0.05f, p.z});
+  }
+  return balls.BallRecords;
+}
+
+// Plays a planned shot on the game's physics and judges it.
+ShotJudgement PlayOut(const BallSnapshot& start, const ShotMatch& match, const PlannedShot& shot,
+                      std::array<std::int16_t, kBallCount>* pockets = nullptr) {
+  PoolTable table;
+  table.ComputeGeometry(2, 4);
+  PoolBalls balls;
+  balls.CreatePhysicalBalls();
+  balls.BallRecords = start;
+  balls.SinkTicks = 20;
+  PoolCollisionController collisions;
+  collisions.CreateController(&balls, &table);
+  balls.SetCueVelocity({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power});
+  while (balls.IsAnyBallMoving()) {
+    collisions.ResolveCollisions();
+    balls.MoveBalls();
+  }
+  ShotFacts facts;
+  for (int i = 0; i < kBallCount; ++i) facts.Pocket[i] = balls.GetPocket(i);
+  facts.FirstContact = collisions.GetFirstContactGroup();
+  balls.CommitPocketedBalls();
+  for (int i = 0; i < kBallCount; ++i) facts.OnTable[i] = balls.IsOnTable(i);
+  if (pockets != nullptr) *pockets = facts.Pocket;
+  return JudgeShotFacts(match, facts);
+}
+
+TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {
+  // Reds: 1 3 7 9 10 14 15; yellows: 2 4 5 6 11 12 13.
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, Vector3>> balls;
+    BallGroup group;
+    int wantTarget;   // -1: any
+    int wantPocket;   // 0: any
+    bool mustPot;
+    bool eightStays;  // the eight must not drop
+  };
+  const Vector3 corner1{0.8f, 0, -1.8f};
+  const Vector3 back = Normalize({-1, 0, 1});
+  const Vector3 nearPocket = Add(corner1, Scale(back, 0.35f));
+  const Vector3 cueBehind = Add(nearPocket, Scale(back, 0.4f));
+  const std::vector<Case> cases = {
+      // A red straight in front of corner pocket 1, the cue ball behind it.
+      {"straight pot", {{0, cueBehind}, {3, nearPocket}, {9, {-0.5f, 0, 1.2f}}, {4, {0.4f, 0, 1.0f}},
+        {8, {0, 0, 0.8f}}}, BallGroup::Red, 3, 1, true, true},
+      // The only yellow hides behind a wall of reds: no straight line to
+      // it, so the legal shot is off a rail.
+      {"kick", {{0, {0, 0, -0.5f}}, {1, {-0.2f, 0, 0}}, {3, {-0.1f, 0, 0}}, {7, {0, 0, 0}},
+        {9, {0.1f, 0, 0}}, {10, {0.2f, 0, 0}}, {14, {-0.55f, 0, -1.5f}}, {15, {0.55f, 0, 1.5f}},
+        {5, {0, 0, 0.45f}}, {8, {0.5f, 0, 1.2f}}}, BallGroup::Yellow, -1, 0, false, true},
+      // Open table: the eight sits in the jaws of a pocket and is worth
+      // nothing but a loss; a red further off is the shot.
+      {"eight left alone", {{0, cueBehind}, {8, nearPocket}, {10, {-0.3f, 0, 0.9f}}, {2, {0.3f, 0, 1.2f}}},
+       BallGroup::None, -1, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BallSnapshot table = TableWith(c.balls);
+    ShotMatch match;
+    match.Own = c.group;
+    match.Other = c.group == BallGroup::None ? BallGroup::None
+                                             : static_cast<BallGroup>(-static_cast<int>(c.group));
+    ShotPlanner planner(ComputerLevel::High, 3);
+    const PlannedShot shot = planner.ChooseShot(table, match, false);
+    if (c.wantTarget >= 0) { EXPECT_EQ(shot.Target, c.wantTarget); }
+    if (c.wantPocket > 0) { EXPECT_EQ(shot.Pocket, c.wantPocket); }
+    if (c.mustPot) { EXPECT_TRUE(shot.ExpectsPot); }
+    EXPECT_NE(shot.Target, 8);
+    std::array<std::int16_t, kBallCount> pockets{};
+    const ShotJudgement judged = PlayOut(table, match, shot, &pockets);
+    EXPECT_FALSE(judged.Foul);
+    if (c.mustPot) { EXPECT_EQ(judged.Result, ShotResult::ShooterPlaysOn); }
+    if (c.eightStays) { EXPECT_EQ(pockets[8], 0); }
+  }
+}
+
+TEST(ShotPlanner, PutsTheCueBallInHandWhereAPotIsEasy) {
+  const BallSnapshot table = TableWith({{0, {0.8f, 0, -1.8f}}, {3, {0.5f, 0, -1.3f}}, {8, {-0.4f, 0, 1.0f}}});
+  ShotMatch match;
+  match.Own = BallGroup::Red;
+  match.Other = BallGroup::Yellow;
+  ShotPlanner planner(ComputerLevel::Middle, 1);
+  const Vector3 spot = planner.PlaceCueBall(table, match);
+  EXPECT_TRUE(planner.FreeSpot(table, spot));
+  BallSnapshot placed = table;
+  placed[0].Matrix.m[3][0] = spot.x;
+  placed[0].Matrix.m[3][2] = spot.z;
+  EXPECT_GT(planner.ProspectFor(placed, BallGroup::Red).Best, 0.4);
+}
+
+// A person against the computer: the person's turns are scripted, the
+// computer's need nothing.
+struct PersonAgainstComputer {
+  explicit PersonAgainstComputer(bool thinkInline) : h(0.37), thinkInline_(thinkInline) {
+    Game& game = h.game;
+    game.SetOpponent(3);
+    game.SetComputerSeed(42);
+    game.SetComputerThinksInline(thinkInline);
+    game.OnComputerShot = [this](int player, const ComputerDecision& d) {
+      EXPECT_EQ(player, 2);
+      const Vector3 v = h.balls.GetVelocity(0);
+      EXPECT_EQ(v.y, 0.0f);
+      const float speed = Length(v);
+      // The launch's own rounding of the direction, nothing more.
+      EXPECT_GE(speed, kMinShotPower * 0.9999f);
+      EXPECT_LE(speed, kMaxShotPower * 1.0001f);
+      shots.push_back(d.Shot.Angle);
+      shots.push_back(d.Shot.Power);
+    };
+    game.OnComputerPlacement = [this](int, const ComputerDecision& d) {
+      EXPECT_GT(d.CueSpot.x, -0.69f);
+      EXPECT_LT(d.CueSpot.x, 0.69f);
+      EXPECT_GT(d.CueSpot.z, -1.69f);
+      EXPECT_LT(d.CueSpot.z, 1.69f);
+      ++placements;
+    };
+    h.window.OnEveryPump([this](GameControl& control) { OnPump(control); });
+    h.window.SetPumpLimit(3'000'000);
+  }
+
+  void OnPump(GameControl& control) {
+    Game& game = h.game;
+    if (game.State() == GameState::WaitNewGame) {
+      control.RequestExit();
+      return;
+    }
+    if (game.Player(game.CurrentPlayer()).Kind != 1) {
+      // The headless clock never waits: give the computer's worker real
+      // time while the frames go on without it.
+      if (!thinkInline_ && game.State() != GameState::Rolling) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      return;
+    }
+    if (game.State() == GameState::Aiming) {
+      // The person always plays the same weak shot, as the approach aims it.
+      ++personShots;
+      control.LaunchCueBall(1.5f);
+    } else if (game.State() == GameState::BallInHand) {
+      // Tries places over the table until one is free.
+      const PoolCamera& camera = game.Camera(game.ActiveCamera());
+      const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
+      const Vector3 p{0.1f * static_cast<float>(tries % 11) - 0.5f, 0.05f,
+                      0.2f * static_cast<float>(tries / 11 % 15) - 1.4f};
+      ++tries;
+      float q[4];
+      for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
+      const float x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
+      const float y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
+      control.HandleViewMouse(0, x, y, 0, 0);
+      control.HandleViewMouse(1, x, y, 0, 0);
+    } else if (game.State() == GameState::ChooseColour) {
+      const StickerPlace red = StickerPlaces(game.ViewWidth(), game.ViewHeight())[kStickerRed - 1];
+      control.HandleViewMouse(1, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
+    }
+  }
+
+  HeadlessGame h;
+  bool thinkInline_;
+  std::vector<float> shots;  // angle, power of each computer shot
+  int placements = 0;
+  int personShots = 0;
+  int tries = 0;
+};
+
+TEST(ComputerMatch, PersonAgainstComputerReachesAWinnerAndReplaysExactly) {
+  PersonAgainstComputer first(true);
+  EXPECT_EQ(first.h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_FALSE(first.h.window.HitPumpLimit());
+  EXPECT_EQ(first.h.game.State(), GameState::WaitNewGame);
+  EXPECT_NE(first.h.game.Winner(), 0);
+  EXPECT_GT(first.personShots, 0);
+  EXPECT_FALSE(first.shots.empty());
+  bool labelled = false;
+  for (const std::string& caption : first.h.window.captions) {
+    labelled = labelled || caption.rfind("玩家 2 (电脑)", 0) == 0;
+  }
+  EXPECT_TRUE(labelled);
+
+  // The same seed and rack, thinking on the worker thread this time: the
+  // same match, shot for shot.
+  PersonAgainstComputer second(false);
+  EXPECT_EQ(second.h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(second.shots, first.shots);
+
+  EXPECT_EQ(second.h.game.Winner(), first.h.game.Winner());
+  EXPECT_EQ(second.placements, first.placements);
+  for (int i = 0; i < kBallCount; ++i) {
+    EXPECT_EQ(second.h.balls.GetPosition(i), first.h.balls.GetPosition(i)) << i;
+  }
+}
+
+}  // namespace
+}  // namespace vellicor

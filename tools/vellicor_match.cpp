@@ -1,0 +1,215 @@
+// vellicor-match: whole matches of the computer against itself, headless,
+// through the game's real states, rules and physics (the headless doubles
+// stand in for the window, the sound and the frames). Player A breaks in odd
+// matches, B in even ones. One JSON line per match, then a summary line.
+//
+//   vellicor-match --a LEVEL --b LEVEL --matches N --seed S
+//   LEVEL: low, middle or high
+//
+// Bad arguments: one line on standard error, exit status 2.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/headless.h"
+
+namespace vellicor {
+namespace {
+
+constexpr int kBadArguments = 2;
+// A match that has not ended after this many shots is called unfinished.
+constexpr int kShotLimit = 300;
+
+struct Options {
+  ComputerLevel a = ComputerLevel::None, b = ComputerLevel::None;
+  long matches = 0;
+  unsigned long long seed = 0;
+};
+
+[[noreturn]] void Refuse(const std::string& message) {
+  std::fprintf(stderr, "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S)\n",
+               message.c_str());
+  std::exit(kBadArguments);
+}
+
+// The argument as it came, made safe to print.
+std::string Printable(const char* text) {
+  std::string out;
+  for (const char* p = text; *p != '\0' && out.size() < 60; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+  }
+  return out;
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  bool haveA = false, haveB = false, haveMatches = false, haveSeed = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string name = argv[i];
+    if (i + 1 >= argc) Refuse("missing value after " + Printable(argv[i]));
+    const char* value = argv[++i];
+    if (name == "--a" || name == "--b") {
+      const ComputerLevel level = ParseComputerLevel(value);
+      if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
+      (name == "--a" ? o.a : o.b) = level;
+      (name == "--a" ? haveA : haveB) = true;
+    } else if (name == "--matches" || name == "--seed") {
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(value, &end, 10);
+      if (value[0] == '\0' || value[0] == '-' || *end != '\0' || errno != 0) {
+        Refuse(name + " needs a whole number, not '" + Printable(value) + "'");
+      }
+      if (name == "--matches") {
+        if (n < 1 || n > 100000) Refuse("--matches must be 1 to 100000");
+        o.matches = static_cast<long>(n);
+        haveMatches = true;
+      } else {
+        o.seed = n;
+        haveSeed = true;
+      }
+    } else {
+      Refuse("unknown argument '" + Printable(argv[i - 1]) + "'");
+    }
+  }
+  if (!haveA || !haveB || !haveMatches || !haveSeed) Refuse("--a, --b, --matches and --seed are all needed");
+  return o;
+}
+
+struct Tally {
+  long shots = 0, potAttempts = 0, potsMade = 0, fouls = 0;
+  long legalEight = 0, earlyEight = 0, foulOnEight = 0, unfinished = 0;
+  long winsA = 0, winsB = 0, breakAndRun = 0;
+  std::vector<double> decisions;
+};
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+double Max(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+std::string Number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  return buffer;
+}
+
+// Plays match number m (from 1) and adds it to the tally; returns its line.
+std::string PlayMatch(const Options& o, long m, Tally& total) {
+  // The rack's position and the computers' randomness both follow the seed.
+  std::mt19937_64 seeds(o.seed * 1000003ULL + static_cast<unsigned long long>(m));
+  const double rack = static_cast<double>(seeds() >> 11) * 0x1.0p-53;
+  HeadlessGame h(rack);
+  Game& game = h.game;
+  const bool aBreaks = m % 2 == 1;
+  game.SetComputerLevel(1, aBreaks ? o.a : o.b);
+  game.SetComputerLevel(2, aBreaks ? o.b : o.a);
+  game.SetComputerSeed(seeds());
+  game.SetComputerThinksInline(true);
+
+  Tally t;
+  struct Pending {
+    bool active = false;
+    int shooter = 0;
+    BallGroup group = BallGroup::None;
+    int target = -1;
+    bool breakShot = false;
+  } shot;
+  std::vector<int> shooters;
+  std::string ending = "unfinished";
+  int winner = 0;
+  GameState previous = GameState::StartTurn;
+
+  game.OnComputerShot = [&](int player, const ComputerDecision& d) {
+    shot = {true, player, game.Player(player).Group, d.Shot.ExpectsPot ? d.Shot.Target : -1, d.Shot.Break};
+    shooters.push_back(player);
+    ++t.shots;
+    if (d.Shot.ExpectsPot) ++t.potAttempts;
+    if (static_cast<long>(shooters.size()) >= kShotLimit) game.RequestExit();
+  };
+  h.window.OnEveryPump([&](GameControl& control) {
+    if (previous == GameState::Rolling && game.State() != GameState::Rolling && shot.active) {
+      shot.active = false;
+      const bool foul = game.Foul();
+      if (foul) ++t.fouls;
+      if (shot.target >= 0 && !shot.breakShot && !foul && !h.balls.IsOnTable(shot.target)) ++t.potsMade;
+      if (game.State() == GameState::GameOver) {
+        winner = game.Winner();
+        if (!foul) ending = "legal_eight";
+        else if (shot.group == BallGroup::Eight) ending = "foul_on_eight";
+        else ending = "early_eight";
+      }
+    }
+    previous = game.State();
+    if (game.State() == GameState::WaitNewGame) control.RequestExit();
+  });
+  h.window.SetPumpLimit(50'000'000);
+  game.RunGuarded([] {}, [] {});
+
+  for (int p = 1; p <= 2; ++p) {
+    if (ComputerPlayer* c = game.Computer(p)) {
+      t.decisions.insert(t.decisions.end(), c->DecisionTimes().begin(), c->DecisionTimes().end());
+    }
+  }
+  // Player 1 broke; map players back to A and B.
+  const char* winnerName = winner == 0 ? nullptr : ((winner == 1) == aBreaks ? "a" : "b");
+  bool breakAndRun = winner == 1 && ending == "legal_eight" &&
+                     std::all_of(shooters.begin(), shooters.end(), [](int s) { return s == 1; });
+  if (ending == "legal_eight") ++total.legalEight;
+  else if (ending == "early_eight") ++total.earlyEight;
+  else if (ending == "foul_on_eight") ++total.foulOnEight;
+  else ++total.unfinished;
+  if (winnerName != nullptr) ++(winnerName[0] == 'a' ? total.winsA : total.winsB);
+  if (breakAndRun) ++total.breakAndRun;
+  total.shots += t.shots;
+  total.potAttempts += t.potAttempts;
+  total.potsMade += t.potsMade;
+  total.fouls += t.fouls;
+  total.decisions.insert(total.decisions.end(), t.decisions.begin(), t.decisions.end());
+
+  std::string line = "{\"match\":" + std::to_string(m) + ",\"breaker\":\"" + (aBreaks ? "a" : "b") +
+                     "\",\"winner\":" + (winnerName ? std::string("\"") + winnerName + "\"" : "null") +
+                     ",\"ending\":\"" + ending + "\",\"shots\":" + std::to_string(t.shots) +
+                     ",\"pot_attempts\":" + std::to_string(t.potAttempts) +
+                     ",\"pots_made\":" + std::to_string(t.potsMade) + ",\"fouls\":" + std::to_string(t.fouls) +
+                     ",\"break_and_run\":" + (breakAndRun ? "true" : "false") +
+                     ",\"decision_ms\":{\"median\":" + Number(Median(t.decisions)) +
+                     ",\"max\":" + Number(Max(t.decisions)) + "}}";
+  return line;
+}
+
+int Run(const Options& o) {
+  Tally total;
+  for (long m = 1; m <= o.matches; ++m) {
+    const std::string line = PlayMatch(o, m, total);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  std::printf(
+      "{\"summary\":{\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
+      "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
+      "\"endings\":{\"legal_eight\":%ld,\"early_eight\":%ld,\"foul_on_eight\":%ld,\"unfinished\":%ld},"
+      "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,"
+      "\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
+      ComputerLevelName(o.a), ComputerLevelName(o.b), o.seed, o.matches, total.shots,
+      total.potAttempts, total.potsMade, total.fouls, total.legalEight, total.earlyEight,
+      total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun,
+      Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace vellicor
+
+int main(int argc, char** argv) {
+  return vellicor::Run(vellicor::ParseOptions(argc, argv));
+}

@@ -3,7 +3,10 @@ BUILD ?= build
 CONFIG ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure deps deps-test bench clean
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test build configure deps deps-test bench fuzz clean
 
 run: deps build
 	$(BUILD)/bin/vellicor
@@ -13,6 +16,14 @@ test: deps-test build
 
 bench: deps-test build
 	$(BUILD)/bin/vellicor-bench
+
+# Each fuzz target of tests/fuzz for FUZZ_SECONDS, built with clang's libFuzzer
+# and the sanitizers in a build folder of its own.
+fuzz: deps-test
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLICOR_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vellicor-fuzz
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 deps:
 	@tools/install-deps.sh build run
@@ -27,4 +38,4 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

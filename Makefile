@@ -6,7 +6,10 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: run test build configure deps deps-test bench bench-desktop clean install uninstall package
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: run test build configure deps deps-test bench bench-desktop fuzz clean install uninstall package
 
 run: deps build
 	$(BUILD)/bin/vellicor
@@ -21,6 +24,14 @@ bench: deps-test build
 bench-desktop: deps-test build
 	tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor
 
+# Each fuzz target of tests/fuzz for FUZZ_SECONDS, built with clang's libFuzzer
+# and the sanitizers in a build folder of its own.
+fuzz: deps-test
+	@test -f $(FUZZ_BUILD)/build.ninja || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLICOR_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target vellicor-fuzz
+	tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 deps:
 	@tools/install-deps.sh build run
 
@@ -34,7 +45,7 @@ build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"

@@ -14,9 +14,35 @@
 
 #include "core/error.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+
+#include <vector>
+#endif
+
 namespace vellicor {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer looks for leaks when the process ends, after Mesa has
+// unloaded its driver, and cannot name a leak inside code that is gone: keep
+// the driver loaded, so that the suppressions (Mesa's, not ours) match it.
+void KeepDriverLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "/dri/")) {
+          static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+        }
+        return 0;
+      },
+      &drivers);
+  for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
+
 [[noreturn]] void Fail(const std::string& step) {
   throw GameError(kPlatformError, "offscreen OpenGL context: " + step + " failed (EGL error 0x" +
                                       [] {
@@ -59,6 +85,9 @@ OffscreenContext::OffscreenContext() {
     eglTerminate(display);
     Fail("eglMakeCurrent");
   }
+#if defined(__SANITIZE_ADDRESS__)
+  KeepDriverLoaded();
+#endif
 }
 
 OffscreenContext::~OffscreenContext() {

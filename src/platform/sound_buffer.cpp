@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "core/error.h"
@@ -19,6 +21,38 @@ int MixerVolume(int volume) {
 }
 
 namespace {
+
+std::uint32_t ReadLittle32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// The mixer's wave reader allocates what a chunk header claims before it
+// reads: a damaged 60-byte file asking for gigabytes must be refused here.
+// Returns why the file is refused, or nothing for a file the mixer may read
+// (anything that is not a RIFF wave goes to the mixer as it is).
+std::string WaveChunkFault(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
+  in.seekg(0);
+  char header[12];
+  if (size < sizeof header || !in.read(header, sizeof header)) return {};
+  if (std::string(header, 4) != "RIFF" || std::string(header + 8, 4) != "WAVE") return {};
+  std::uint64_t at = sizeof header;
+  char chunk[8];
+  while (at + sizeof chunk <= size && in.read(chunk, sizeof chunk)) {
+    const std::uint64_t length = ReadLittle32(chunk + 4);
+    at += sizeof chunk;
+    if (length > size - at) {
+      return "a chunk claims " + std::to_string(length) + " bytes where the file has " +
+             std::to_string(size - at) + " left";
+    }
+    at += length + (length & 1);
+    in.seekg(static_cast<std::streamoff>(at));
+  }
+  return {};
+}
 
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
@@ -75,8 +109,10 @@ int AudioDevice::ReserveChannel() {
   return channel;
 }
 
-MixerSoundBuffer::MixerSoundBuffer(AudioDevice& device, const std::string& path)
-    : chunk_(Mix_LoadWAV(path.c_str())), channel_(-1) {
+MixerSoundBuffer::MixerSoundBuffer(AudioDevice& device, const std::string& path) : chunk_(nullptr), channel_(-1) {
+  if (const std::string fault = WaveChunkFault(path); !fault.empty())
+    throw GameError(kPlatformError, "Cannot load the sound '" + path + "': " + fault);
+  chunk_ = Mix_LoadWAV(path.c_str());
   if (!chunk_)
     throw GameError(kPlatformError, "Cannot load the sound '" + path + "': " + Mix_GetError());
   channel_ = device.ReserveChannel();

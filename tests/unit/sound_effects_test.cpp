@@ -167,6 +167,13 @@ class MixerSound : public ::testing::Test {
     fs::create_directories(folder_);
     for (const char* name : {"BBH.wav", "BTH.wav", "CBL.wav"}) WriteTone(folder_ / name);
     std::ofstream(folder_ / "PH.wav") << "not a wave file";
+    // A 60-byte wave whose data chunk claims 3.5 GiB: the mixer would try to
+    // allocate all of it.
+    std::ofstream huge(folder_ / "huge.wav", std::ios::binary);
+    const char header[] = "RIFF\x34\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xac\0\0\x02\0\x10\0"
+                          "data\0\0\0\xe0";
+    huge.write(header, sizeof header - 1);
+    huge.write(std::string(16, '\0').data(), 16);
   }
   void TearDown() override {
     fs::remove_all(folder_);
@@ -210,7 +217,7 @@ TEST_F(MixerSound, FallsBackToSilenceWhenNoDeviceOpens) {
 TEST_F(MixerSound, AnUnreadableFileNamesItselfAndTheReason) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioDevice device;
-  for (const std::string name : {"PH.wav", "absent.wav"}) {
+  for (const std::string name : {"PH.wav", "absent.wav", "huge.wav"}) {
     const std::string path = (folder_ / name).string();
     try {
       MixerSoundBuffer buffer(device, path);

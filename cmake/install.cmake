@@ -19,7 +19,7 @@ set(VELLICOR_HELP_FACTS ${CMAKE_SOURCE_DIR}/docs/help/facts.txt)
 add_custom_command(
   OUTPUT ${VELLICOR_BIN_DIR}/help/index.html
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLICOR_BIN_DIR}/help
-  COMMAND vellicor-make-help ${VELLICOR_HELP_FACTS} ${VELLICOR_BIN_DIR}/help/index.html ${PROJECT_VERSION}
+  COMMAND ${CMAKE_COMMAND} -E env ${VELLICOR_SANITIZER_ENV} $<TARGET_FILE:vellicor-make-help> ${VELLICOR_HELP_FACTS} ${VELLICOR_BIN_DIR}/help/index.html ${PROJECT_VERSION}
   DEPENDS vellicor-make-help ${VELLICOR_HELP_FACTS}
   COMMENT "Making the help page"
   VERBATIM)
@@ -29,7 +29,7 @@ add_custom_target(vellicor-help ALL DEPENDS ${VELLICOR_BIN_DIR}/help/index.html)
 set(VELLICOR_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 add_custom_command(
   OUTPUT ${VELLICOR_ICON_DIR}/256x256/apps/vellicor.png
-  COMMAND vellicor-generate-assets --icons ${VELLICOR_ICON_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ${VELLICOR_SANITIZER_ENV} $<TARGET_FILE:vellicor-generate-assets> --icons ${VELLICOR_ICON_DIR}
   DEPENDS vellicor-generate-assets
   COMMENT "Drawing the desktop's icons"
   VERBATIM)

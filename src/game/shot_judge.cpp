@@ -16,13 +16,6 @@ BallGroup GroupOfBall(int i) {
 }
 }  // namespace
 
-bool GroupClearedIn(const std::array<bool, kBallCount>& onTable, BallGroup group) {
-  for (int i = 1; i < kBallCount; ++i) {
-    if (i != 8 && GroupOfBall(i) == group && onTable[i]) return false;
-  }
-  return true;
-}
-
 ShotJudgement JudgeShotFacts(const ShotMatch& match, const ShotFacts& facts) {
   // The game's own verdict, with the shooter as player 1.
   MatchState before;

@@ -49,7 +49,4 @@ struct ShotJudgement {
 
 ShotJudgement JudgeShotFacts(const ShotMatch& match, const ShotFacts& facts);
 
-// True when no ball of group (other than the eight) is left on the table.
-bool GroupClearedIn(const std::array<bool, kBallCount>& onTable, BallGroup group);
-
 }  // namespace vellicor

@@ -22,51 +22,7 @@ fail() {
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
 }
-# Prints "r g b" of the screenshot's pixel at x y of the view.
-pixel() {
-  convert "$1" -crop "1x1+$((X + $2))+$((VY + $3))" +repage -depth 8 txt:- | tail -1 |
-    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
-}
-light_pixels() {
-  convert "$1" -crop "$2x$3+$((X + $4))+$((VY + $5))" +repage -separate -evaluate-sequence min \
-    -threshold 70% -format '%[fx:round(mean*w*h)]' info:
-}
-is_cloth() { read -r r g b <<<"$1"; (( g >= 80 && g <= 150 && g > r + 50 && g > b + 40 )); }
-is_black() { read -r r g b <<<"$1"; (( r < 16 && g < 16 && b < 16 )); }
-is_wood() { read -r r g b <<<"$1"; (( r >= 190 && r > g + 30 && g > b + 20 )); }
-guide_column() {
-  convert "$1" -crop "1x424+$((X + 383))+$VY" +repage -depth 8 txt:- | tail -n +2 |
-    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/' |
-    awk '{ on = ($1 >= 120 && $1 <= 136 && $2 >= 247 && $3 >= 120 && $3 <= 136)
-           n += on; if (NR > 1 && on != last) edges++; last = on }
-         END { printf "%d %d\n", n, edges }'
-}
-# Camera 1 behind the cue ball with the aiming guide.
-aiming_view() {
-  local n edges
-  read -r n edges < <(guide_column "$1")
-  is_cloth "$(pixel "$1" 283 400)" && (( n >= 100 && edges >= 10 ))
-}
-# Camera 2 straight above, no guide.
-top_view() {
-  local n edges
-  read -r n edges < <(guide_column "$1")
-  is_black "$(pixel "$1" 383 5)" && is_black "$(pixel "$1" 383 418)" &&
-    is_wood "$(pixel "$1" 45 200)" && is_cloth "$(pixel "$1" 120 300)" && (( n < 20 ))
-}
-start_stickers() {
-  (( $(light_pixels "$1" 305 84 230 170) >= 3000 && $(light_pixels "$1" 80 65 252 257) >= 1000 ))
-}
-shoot_until() {
-  local name=$1 check=$2 seconds=$3
-  local end=$((SECONDS + seconds))
-  while :; do
-    import -window root "$shots/$name.png"
-    "$check" "$shots/$name.png" && return 0
-    (( SECONDS < end )) || return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/view_checks.sh"
 # Pixels that differ between two screenshots' views.
 view_change() {
   local view="766x424+$X+$VY"

@@ -28,9 +28,6 @@ int main(int argc, char** argv) {
   using namespace vellicor;
   if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
   const std::string appPath = ExecutableFolder();
-  // Large start-up buffers (pictures, meshes, font files) go back to the
-  // system when freed instead of leaving holes in the heap.
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
   // The window loads before the error trap of the game is in place; its
   // failure (no display, a missing picture) still gets one box and the end.

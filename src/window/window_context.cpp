@@ -33,10 +33,8 @@ FrmPool::Impl::Impl(const std::string& appPath)
     : AppPath(appPath),
       Handlers([] { std::_Exit(0); },
                [appPath](const char* address) {
-                 // The system opener may be missing: say so, the game goes on.
-                 if (SDL_OpenURL(WebAddress(address, appPath).c_str()) != 0) {
-                   std::fprintf(stderr, "Vellicor: cannot open the page: %s\n", SDL_GetError());
-                 }
+                 // Whether a browser opens or not, the game reports nothing.
+                 SDL_OpenURL(WebAddress(address, appPath).c_str());
                }) {
   ReportFirstFrame = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");

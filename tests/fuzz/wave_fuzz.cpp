@@ -22,7 +22,9 @@ constexpr int kSoundsPerDevice = 256;
 struct SoundRig {
   SoundRig() {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char folder[] = "/tmp/vellicor-wave-fuzz-XXXXXX";
+    // Beside wherever it runs (the build folder under CTest), not in a
+    // fixed system folder.
+    char folder[] = "vellicor-wave-fuzz-XXXXXX";
     if (!::mkdtemp(folder)) std::abort();
     directory = folder;
     path = directory + "/sound.wav";

@@ -83,23 +83,31 @@ bool OpenAudio() {
 
 }  // namespace
 
-AudioDevice::AudioDevice() {
+AudioAttempt TryRealAudio() {
   QuietAlsa();
-  if (OpenAudio()) return;
-  const std::string reason = SDL_GetError();
+  if (OpenAudio()) return {true, {}};
+  return {false, SDL_GetError()};
+}
+
+void CloseAudio() {
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioDevice::AudioDevice() : AudioDevice(TryRealAudio()) {}
+
+AudioDevice::AudioDevice(const AudioAttempt& attempt) {
+  if (attempt.opened) return;
   // The environment's SDL_AUDIODRIVER would win over a normal hint.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   if (!OpenAudio())
     throw GameError(kPlatformError, std::string("Unable to open any audio device: ") + SDL_GetError());
   silent_ = true;
   std::fprintf(stderr, "Vellicor: no usable sound device (%s); the game runs silent.\n",
-               reason.c_str());
+               attempt.reason.c_str());
 }
 
-AudioDevice::~AudioDevice() {
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-}
+AudioDevice::~AudioDevice() { CloseAudio(); }
 
 int AudioDevice::ReserveChannel() {
   const int channel = channels_++;

@@ -31,10 +31,26 @@ int MixerVolume(int volume);
 // The audio output. Audio is started apart from video; when no real device
 // can be opened (no sound card) the game goes on with SDL's silent "dummy"
 // driver and says so on standard error instead of refusing to start.
+// What trying the real sound device found: opened, or why not. Trying can
+// wait a tenth of a second and more (the sound server, the drivers' probes,
+// the shutdown of a failed one), so the game tries on a worker thread while
+// its window loads, once SDL's video is up, and makes the AudioDevice from
+// the result later.
+struct AudioAttempt {
+  bool opened = false;
+  std::string reason;  // SDL's, when not opened
+};
+AudioAttempt TryRealAudio();
+// Closes what an attempt opened when no AudioDevice takes it over.
+void CloseAudio();
+
 class AudioDevice {
  public:
   // Throws GameError if not even the silent driver can be opened.
   AudioDevice();
+  // The same from an earlier attempt: takes over the device it opened, or
+  // falls back to the silent driver with the note.
+  explicit AudioDevice(const AudioAttempt& attempt);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;

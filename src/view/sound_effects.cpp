@@ -29,11 +29,24 @@ SoundEffects::SoundEffects() = default;
 
 SoundEffects::SoundEffects(SoundBufferLoader loader) : loader_(std::move(loader)) {}
 
-SoundEffects::~SoundEffects() = default;
+SoundEffects::~SoundEffects() {
+  // A device opened ahead that InitSounds never took is closed here.
+  if (!attempt_.valid()) return;
+  try {
+    if (attempt_.get().opened) CloseAudio();
+  } catch (const std::exception&) {
+    // Nothing was opened.
+  }
+}
+
+void SoundEffects::OpenDeviceAhead() {
+  if (loader_ || attempt_.valid()) return;
+  attempt_ = std::async(std::launch::async, TryRealAudio);
+}
 
 void SoundEffects::InitSounds(const std::string& appPath) {
   if (!loader_) {
-    device_ = std::make_unique<AudioDevice>();
+    device_ = attempt_.valid() ? std::make_unique<AudioDevice>(attempt_.get()) : std::make_unique<AudioDevice>();
     loader_ = [device = device_.get()](const std::string& path) -> std::unique_ptr<SoundBuffer> {
       return std::make_unique<MixerSoundBuffer>(*device, path);
     };

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class SoundEffects : public SoundPort {
   // error; the next is still tried. Throws GameError only when no audio
   // device at all can be opened.
   void InitSounds(const std::string& appPath);
+  // Starts trying the real audio device on a worker thread; InitSounds takes
+  // the result instead of trying then. Call with SDL's video already up and
+  // no other SDL subsystem starting meanwhile.
+  void OpenDeviceAhead();
 
   void PlayEffect(SoundEffect effect, float strength, float volume) override;
 
@@ -44,6 +49,7 @@ class SoundEffects : public SoundPort {
   SoundBuffer* Buffer(SoundEffect effect) const;
 
  private:
+  std::future<AudioAttempt> attempt_;
   std::unique_ptr<AudioDevice> device_;  // outlives the buffers below
   SoundBufferLoader loader_;
   std::array<std::unique_ptr<SoundBuffer>, 4> buffers_;

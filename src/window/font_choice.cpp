@@ -4,6 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -67,37 +72,26 @@ float RasterSizeForEm(float emPixels, int ascent, int descent, int unitsPerEm) {
   return emPixels * static_cast<float>(ascent - descent) / static_cast<float>(unitsPerEm);
 }
 
-float RasterSizeForEm(const FontFile& font, float emPixels) {
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return emPixels;
-  float size = emPixels;
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, font.path.c_str(), font.index, &face) == 0) {
-    size = RasterSizeForEm(emPixels, face->ascender, face->descender, face->units_per_EM);
-    FT_Done_Face(face);
-  }
-  FT_Done_FreeType(library);
-  return size;
-}
-
 LoadedFont LoadFont(const FontFile& font) {
   LoadedFont loaded;
   loaded.file = font;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(font.path.c_str(), "rb"), &std::fclose);
-  if (!file) return loaded;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return loaded;
-  const long size = std::ftell(file.get());
-  if (size <= 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return loaded;
-  loaded.data.resize(static_cast<std::size_t>(size));
-  if (std::fread(loaded.data.data(), 1, loaded.data.size(), file.get()) != loaded.data.size()) {
-    loaded.data.clear();
-    return loaded;
+  const int fd = open(font.path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return loaded;
+  struct stat info {};
+  void* pages = MAP_FAILED;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    pages = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   }
+  close(fd);
+  if (pages == MAP_FAILED) return loaded;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  loaded.data.reset(static_cast<const unsigned char*>(pages),
+                    [size](const unsigned char* p) { munmap(const_cast<unsigned char*>(p), size); });
+  loaded.size = size;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return loaded;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, loaded.data.data(), static_cast<FT_Long>(loaded.data.size()),
-                         font.index, &face) == 0) {
+  if (FT_New_Memory_Face(library, loaded.data.get(), static_cast<FT_Long>(size), font.index, &face) == 0) {
     loaded.ascent = face->ascender;
     loaded.descent = face->descender;
     loaded.unitsPerEm = face->units_per_EM;

@@ -4,6 +4,8 @@
 // font that covers every character they use.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,19 +27,22 @@ bool IsFamilyMatch(const std::string& requested, const std::vector<std::string>&
 // The size to ask the rasteriser for so that the em square is emPixels high:
 // it scales by ascent - descent (font units), not by the em.
 float RasterSizeForEm(float emPixels, int ascent, int descent, int unitsPerEm);
-// The same, reading the metrics from the file; falls back to emPixels.
-float RasterSizeForEm(const FontFile& font, float emPixels);
 
-// A font file read into memory once, with the metrics RasterSizeForEm needs.
+// A font file mapped read-only, with the metrics RasterSizeForEm needs. The
+// rasteriser reads a few tables and the glyphs it is asked for, so most of a
+// large collection is never read from disk or copied; every size rasterises
+// from the same pages.
 struct LoadedFont {
   FontFile file;
-  std::vector<unsigned char> data;
+  std::shared_ptr<const unsigned char> data;  // unmapped with the last copy
+  std::size_t size = 0;
   int ascent = 0, descent = 0, unitsPerEm = 0;  // zero when unreadable
+  bool Empty() const { return size == 0; }
   float RasterSize(float emPixels) const {
     return RasterSizeForEm(emPixels, ascent, descent, unitsPerEm);
   }
 };
-// Empty data when the file cannot be read.
+// Empty when the file cannot be read.
 LoadedFont LoadFont(const FontFile& font);
 
 // The installed file of exactly this family, if any (weight and width in

@@ -18,7 +18,8 @@ constexpr Uint32 kIdleRepaintMs = 40;
 
 }  // namespace
 
-FrmPool::FrmPool(const std::string& appPath) : impl_(std::make_unique<Impl>(appPath)) {}
+FrmPool::FrmPool(const std::string& appPath, const std::function<void()>& videoStarted)
+    : impl_(std::make_unique<Impl>(appPath, videoStarted)) {}
 FrmPool::~FrmPool() = default;
 
 void FrmPool::Connect(GameControl& game) { impl_->Handlers.Connect(game); }

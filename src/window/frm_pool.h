@@ -4,6 +4,7 @@
 // for the menus and the panel; no SDL or GL type leaks out of this header.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,10 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   // Panel.bmp, Icon.bmp and the three indicator pictures from appPath (the
   // executable's folder) and places the controls. Throws GameError when there
   // is no display (the game never runs invisibly), when the window or the
-  // context cannot be made, or when a picture cannot be read.
-  explicit FrmPool(const std::string& appPath);
+  // context cannot be made, or when a picture cannot be read. videoStarted,
+  // when given, runs as soon as SDL's video is up, before the rest of the
+  // load: work that may run beside it starts there.
+  explicit FrmPool(const std::string& appPath, const std::function<void()>& videoStarted = {});
   ~FrmPool() override;
   FrmPool(const FrmPool&) = delete;
   FrmPool& operator=(const FrmPool&) = delete;

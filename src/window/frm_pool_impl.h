@@ -40,7 +40,7 @@ enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
 std::string FixedTexts();
 
 struct FrmPool::Impl {
-  explicit Impl(const std::string& appPath);
+  Impl(const std::string& appPath, const std::function<void()>& videoStarted);
   ~Impl();
 
   // Fonts: adds the menu font and every label size to the atlas, reading

@@ -31,16 +31,18 @@ int main(int argc, char** argv) {
 
   // The window loads before the error trap of the game is in place; its
   // failure (no display, a missing picture) still gets one box and the end.
+  // The sound device is tried while the window loads: the wait for the
+  // sound server and the drivers' probes then costs the start-up nothing.
+  SoundEffects sound;
   std::unique_ptr<FrmPool> window;
   try {
-    window = std::make_unique<FrmPool>(appPath);
+    window = std::make_unique<FrmPool>(appPath, [&sound] { sound.OpenDeviceAhead(); });
   } catch (const std::exception& error) {
     ShowErrorMessage(" Error", std::string(error.what()) + ". Bailing out...");
     return 1;
   }
 
   SystemClock clock;
-  SoundEffects sound;
   GameScene scene;
   GameObjects objects;
   Game game(clock, *window, sound, scene);

@@ -29,7 +29,7 @@ std::string JoinPath(const std::string& folder, const char* name) {
 
 }  // namespace
 
-FrmPool::Impl::Impl(const std::string& appPath)
+FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& videoStarted)
     : AppPath(appPath),
       Handlers([] { std::_Exit(0); },
                [appPath](const char* address) {
@@ -51,6 +51,7 @@ FrmPool::Impl::Impl(const std::string& appPath)
                     "No display to show the game on (set DISPLAY or WAYLAND_DISPLAY, or start "
                     "it from a desktop session); Vellicor does not run invisibly");
   }
+  if (videoStarted) videoStarted();
 
   // The window's own pictures, then the indicator's three in their order.
   PanelPicture = LoadPicture(JoinPath(AppPath, "Panel.bmp"));
@@ -83,10 +84,15 @@ FrmPool::Impl::Impl(const std::string& appPath)
   std::vector<LoadedFont> fontFiles;  // read by the atlas build until it ends
   AddFonts(fontFiles);
   MenuBarHeight = static_cast<int>(std::ceil(MenuFontPixels + 2 * style.FramePadding.y));
-  // Rasterising the glyphs needs nothing of SDL or OpenGL, so it runs while
-  // they start. Nothing below touches the atlas until the build is joined
-  // (the future waits in its destructor should anything throw first).
-  std::future<void> atlas = std::async(std::launch::async, [&io] { io.Fonts->Build(); });
+  // Rasterising the glyphs, and widening them to the texture's RGBA, needs
+  // nothing of SDL or OpenGL, so it runs while they start. Nothing below
+  // touches the atlas until the build is joined (the future waits in its
+  // destructor should anything throw first).
+  std::future<void> atlas = std::async(std::launch::async, [&io] {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  });
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -2,6 +2,7 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
+#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -39,13 +40,13 @@ void FrmPool::Impl::AddFonts(std::vector<LoadedFont>& files) {
   builder.AddText(FixedTexts().c_str());
   builder.BuildRanges(&ranges);
 
-  // Each file is read once; every size rasterises from the same bytes.
+  // Each file is mapped once; every size rasterises from the same pages.
   files.clear();
   files.reserve(2);
   auto load = [&files](const std::optional<FontFile>& file) -> const LoadedFont* {
     if (!file) return nullptr;
     LoadedFont font = LoadFont(*file);
-    if (font.data.empty()) return nullptr;
+    if (font.Empty() || font.size > static_cast<std::size_t>(INT_MAX)) return nullptr;
     files.push_back(std::move(font));
     return &files.back();
   };
@@ -58,10 +59,15 @@ void FrmPool::Impl::AddFonts(std::vector<LoadedFont>& files) {
     config.MergeMode = merge;
     config.OversampleH = 1;
     config.PixelSnapH = true;
-    config.FontDataOwnedByAtlas = false;
-    return io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(font->data.data()),
-                                          static_cast<int>(font->data.size()),
-                                          font->RasterSize(emPixels), &config, ranges.Data);
+    // Marked as the atlas's own so that adding it makes no copy of the file
+    // (several megabytes per size); then marked as borrowed, since the
+    // mapping belongs to `files` and the atlas must never free it.
+    config.FontDataOwnedByAtlas = true;
+    ImFont* added = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(font->data.get()),
+                                                   static_cast<int>(font->size),
+                                                   font->RasterSize(emPixels), &config, ranges.Data);
+    io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
+    return added;
   };
   // Menus and tooltips: the Chinese font alone (it has the Latin letters).
   const LoadedFont* menu = cjk ? cjk : label;

@@ -214,6 +214,38 @@ TEST_F(MixerSound, FallsBackToSilenceWhenNoDeviceOpens) {
   EXPECT_TRUE(buffer.IsPlaying());
 }
 
+// The device tried ahead on a worker gives what trying it in place gives:
+// the note at InitSounds (not before), the buffers, and a closed device when
+// InitSounds never comes.
+TEST_F(MixerSound, ADeviceTriedAheadIsTakenOverOrClosed) {
+  for (const char* driver : {"dummy", "no-such-driver"}) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    {
+      testing::internal::CaptureStderr();
+      SoundEffects sounds;
+      sounds.OpenDeviceAhead();
+      sounds.OpenDeviceAhead();  // a second call starts nothing more
+      const std::string early = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(early.find("runs silent"), std::string::npos) << driver << ": " << early;
+      testing::internal::CaptureStderr();
+      sounds.InitSounds(folder_.string());
+      const std::string note = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(note.find("runs silent") != std::string::npos, std::string(driver) != "dummy")
+          << driver << ": " << note;
+      SoundBuffer* cue = sounds.Buffer(SoundEffect::Cue);
+      ASSERT_NE(cue, nullptr) << driver;
+      cue->PlayOnce();
+      EXPECT_TRUE(cue->IsPlaying()) << driver;
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << driver;
+    {
+      SoundEffects unused;
+      unused.OpenDeviceAhead();
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << driver << ": a device opened ahead stayed open";
+  }
+}
+
 TEST_F(MixerSound, AnUnreadableFileNamesItselfAndTheReason) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioDevice device;

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <vector>
 
 #include "window/font_choice.h"
@@ -315,6 +317,24 @@ TEST(FontChoice, RasterSizeMakesTheEmTheSizeAskedFor) {
   // DejaVu Sans: ascent 1901, descent -483, 2048 units per em.
   EXPECT_FLOAT_EQ(RasterSizeForEm(32, 1901, -483, 2048), 32.0f * 2384 / 2048);
   EXPECT_FLOAT_EQ(RasterSizeForEm(12, 0, 0, 0), 12);
+}
+
+TEST(FontChoice, LoadFontMapsTheFileAndReadsItsMetrics) {
+  const std::optional<FontFile> label = FindLabelFont();
+  ASSERT_TRUE(label.has_value()) << "no label font installed";
+  const LoadedFont font = LoadFont(*label);
+  ASSERT_FALSE(font.Empty()) << label->path;
+  EXPECT_EQ(font.size, std::filesystem::file_size(label->path));
+  EXPECT_GT(font.unitsPerEm, 0);
+  EXPECT_GT(font.ascent, 0);
+  EXPECT_LT(font.descent, 0);
+  // A copy shares the pages; the last one unmaps them.
+  LoadedFont copy = font;
+  EXPECT_EQ(copy.data.get(), font.data.get());
+  // Whatever cannot be mapped is empty, never an error.
+  for (const char* path : {"/nonexistent/font.ttf", "/tmp", "/dev/null"}) {
+    EXPECT_TRUE(LoadFont(FontFile{path, 0, ""}).Empty()) << path;
+  }
 }
 
 TEST(FontChoice, CodePointsOfUtf8) {

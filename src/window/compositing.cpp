@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -27,6 +28,9 @@ void AppendAll(std::vector<unsigned char>& key, const ImVector<T>& values) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(values.Data);
   key.insert(key.end(), bytes, bytes + values.size_in_bytes());
 }
+
+// The view's picture replaces what lies under it, whatever its alpha.
+void DisableBlending(const ImDrawList*, const ImDrawCmd*) { glDisable(GL_BLEND); }
 
 }  // namespace
 
@@ -62,6 +66,21 @@ void FrmPool::Impl::MakePaintKey(int drawableWidth, int drawableHeight) {
   }
 }
 
+// The frame keeps its start-up size; it is stretched over the view, drawn
+// first with the menus' own textured quads (the software renderer would
+// build a pipeline of its own for a framebuffer blit at the first frame).
+void FrmPool::Impl::DrawView(ImDrawList* list) const {
+  if (ViewTexture == 0 || ViewTextureWidth <= 0 || ViewTextureHeight <= 0) return;
+  const PixelRect view = ViewRect();
+  list->AddCallback(DisableBlending, nullptr);
+  // The frame's first row is its bottom one.
+  list->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(ViewTexture)),
+                 ImVec2(static_cast<float>(view.left), static_cast<float>(view.top)),
+                 ImVec2(static_cast<float>(view.left + view.width), static_cast<float>(view.top + view.height)),
+                 ImVec2(0, 1), ImVec2(1, 0));
+  list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 void FrmPool::Impl::Paint() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -73,9 +92,11 @@ void FrmPool::Impl::Paint() {
     SDL_GetMouseState(&mx, &my);
     io.MousePos = ImVec2(static_cast<float>(mx), static_cast<float>(my));
   }
+  PaintOwed = false;
   ImGui::NewFrame();
   DrawMenus();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
+  DrawView(list);
   DrawPanel(list);
   DrawGuide(list);
   DrawTooltip();
@@ -103,16 +124,8 @@ void FrmPool::Impl::Paint() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (ViewTexture != 0 && ViewTextureWidth > 0 && ViewTextureHeight > 0) {
-      // The frame keeps its start-up size; it is stretched over the view.
-      const PixelRect view = ViewRect();
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, BlitFbo);
-      glBlitFramebuffer(0, 0, ViewTextureWidth, ViewTextureHeight, view.left,
-                        height - (view.top + view.height), view.left + view.width,
-                        height - view.top, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    }
-    // The menus and the panel go onto the window too, not into the device's
-    // framebuffer that the guard binds back afterwards.
+    // The view's picture, the menus and the panel go onto the window, not
+    // into the device's framebuffer that the guard binds back afterwards.
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   }
   SDL_GL_SwapWindow(Window);

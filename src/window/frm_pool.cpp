@@ -7,7 +7,6 @@
 
 #include "window/error_box.h"
 #include "window/frm_pool_impl.h"
-#include "window/gl_state_guard.h"
 
 namespace vellicor {
 namespace {
@@ -39,6 +38,7 @@ void FrmPool::Show() {
 
 void FrmPool::PumpEvents() {
   Impl& w = *impl_;
+  const bool idle = SDL_GetTicks() - w.LastPaint >= kIdleRepaintMs;
   bool any = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
@@ -47,10 +47,15 @@ void FrmPool::PumpEvents() {
     w.HandleEvent(event);
   }
   w.RunQueued();
-  // Menus and tooltips need frames even when the game draws none.
-  if (any || SDL_GetTicks() - w.LastPaint >= kIdleRepaintMs) {
+  // Menus and tooltips need frames even when the game draws none. Most
+  // pumps are followed at once by a frame whose present paints the window:
+  // what the events changed is owed until then, or until the next pump when
+  // no frame came, so that one frame never composes the window twice.
+  if (w.PaintOwed || idle) {
     w.Paint();
     w.RunQueued();
+  } else if (any) {
+    w.PaintOwed = true;
   }
 }
 
@@ -99,12 +104,6 @@ void FrmPool::SetViewTexture(unsigned glTexture, int width, int height,
   Impl& w = *impl_;
   w.GuideShown = w.GuideAskedThisFrame;
   w.GuideAskedThisFrame = false;
-  if (glTexture != w.ViewTexture) {
-    GlStateGuard guard;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, w.BlitFbo);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture, 0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-  }
   w.ViewTexture = glTexture;
   w.ViewTextureWidth = width;
   w.ViewTextureHeight = height;

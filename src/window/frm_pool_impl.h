@@ -24,6 +24,7 @@
 #include "window/form_layout.h"
 #include "window/frm_pool.h"
 #include "window/power_picture.h"
+#include "window/window_pictures.h"
 
 namespace vellicor {
 
@@ -39,13 +40,24 @@ enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
 // Every fixed text the window draws, for the font atlas's glyph ranges.
 std::string FixedTexts();
 
+// What the window reads from disk at load.
+struct WindowFiles {
+  Picture panel, indicator, mask, range;
+  Image icon;
+  std::optional<LoadedFont> label, cjk;  // missing when no usable font was found
+};
+// Throws GameError naming the first picture that cannot be read.
+WindowFiles ReadWindowFiles(const std::string& appPath);
+
 struct FrmPool::Impl {
   Impl(const std::string& appPath, const std::function<void()>& videoStarted);
   ~Impl();
 
   // Fonts: adds the menu font and every label size to the atlas, reading
   // each file once into files, which must outlive the atlas's Build.
-  void AddFonts(std::vector<LoadedFont>& files);
+  // Every size rasterises from the same mapped pages of each file; either
+  // may be missing. The files must outlive the atlas build.
+  void AddFonts(const LoadedFont* label, const LoadedFont* cjk);
   ImFont* LabelFont(int points);
 
   // Layout.
@@ -69,6 +81,7 @@ struct FrmPool::Impl {
   void Paint();
   void DrawMenus();
   bool MenuItemWithKey(MenuCommand command, const char* caption, bool checked);
+  void DrawView(ImDrawList* list) const;
   void DrawPanel(ImDrawList* list);
   // Returns the height the text took, in pixels.
   int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
@@ -86,8 +99,6 @@ struct FrmPool::Impl {
   ImGuiContext* Gui = nullptr;
 
   // Fonts: the files and the atlas's fonts.
-  std::optional<FontFile> LabelFile;
-  std::optional<FontFile> CjkFile;
   ImFont* MenuFont = nullptr;
   float MenuFontPixels = 13;
   std::map<int, ImFont*> LabelFonts;
@@ -112,7 +123,6 @@ struct FrmPool::Impl {
   // The 3D view's picture.
   GLuint ViewTexture = 0;
   int ViewTextureWidth = 0, ViewTextureHeight = 0;
-  GLuint BlitFbo = 0;
   unsigned long long ViewSerial = 0;
   // The guide is drawn with the frame when the game drew it over the last
   // one: a second paint just for the line would make it flicker.
@@ -136,6 +146,8 @@ struct FrmPool::Impl {
   bool MenuOpen = false;
   bool WantMouse = false;
   Uint32 LastPaint = 0;
+  // Events since the last paint that it did not show yet.
+  bool PaintOwed = false;
   // Drawn over everything in a paint (the error box when the toolkit's fails).
   std::function<void()> Overlay;
 

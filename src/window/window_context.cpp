@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,28 @@ std::string JoinPath(const std::string& folder, const char* name) {
 }
 
 }  // namespace
+
+// The window's own pictures, then the indicator's three, in their order (the
+// first that cannot be read is the one reported); then the label and the
+// Chinese fonts, which decide the menu bar's height and so the window's.
+WindowFiles ReadWindowFiles(const std::string& appPath) {
+  WindowFiles files;
+  files.panel = LoadPicture(JoinPath(appPath, "Panel.bmp"));
+  files.icon = LoadIconImage(JoinPath(appPath, "Icon.bmp"));
+  files.indicator = LoadPicture(JoinPath(appPath, "PowerIndicator.bmp"));
+  files.mask = LoadPicture(JoinPath(appPath, "PowerIndicatorMask.bmp"));
+  files.range = LoadPicture(JoinPath(appPath, "PowerRange.bmp"));
+  auto map = [](const std::optional<FontFile>& file) -> std::optional<LoadedFont> {
+    if (!file) return std::nullopt;
+    LoadedFont font = LoadFont(*file);
+    if (font.Empty() || font.size > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    return font;
+  };
+  files.label = map(FindLabelFont());
+  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始"));
+  EndFontLookup();
+  return files;
+}
 
 FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& videoStarted)
     : AppPath(appPath),
@@ -53,18 +76,12 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   }
   if (videoStarted) videoStarted();
 
-  // The window's own pictures, then the indicator's three in their order.
-  PanelPicture = LoadPicture(JoinPath(AppPath, "Panel.bmp"));
-  const Image icon = LoadIconImage(JoinPath(AppPath, "Icon.bmp"));
-  IndicatorPicture = LoadPicture(JoinPath(AppPath, "PowerIndicator.bmp"));
-  MaskPicture = LoadPicture(JoinPath(AppPath, "PowerIndicatorMask.bmp"));
-  RangePicture = LoadPicture(JoinPath(AppPath, "PowerRange.bmp"));
-
-  // Fonts decide the menu bar's height and so the window's.
-  LabelFile = FindLabelFont();
-  CjkFile = FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始");
-  EndFontLookup();
-  if (!CjkFile) {
+  WindowFiles read = ReadWindowFiles(AppPath);
+  PanelPicture = std::move(read.panel);
+  IndicatorPicture = std::move(read.indicator);
+  MaskPicture = std::move(read.mask);
+  RangePicture = std::move(read.range);
+  if (!read.cjk) {
     std::fprintf(stderr, "Vellicor: no installed font covers the Chinese captions "
                          "(install fonts-wqy-microhei); they will show as boxes\n");
   }
@@ -81,8 +98,8 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   style.WindowRounding = 0;
   style.PopupRounding = 0;
   style.Colors[ImGuiCol_MenuBarBg] = ImVec4(0.94f, 0.94f, 0.94f, 1);
-  std::vector<LoadedFont> fontFiles;  // read by the atlas build until it ends
-  AddFonts(fontFiles);
+  // The mapped font files stay with `read` until the atlas build has ended.
+  AddFonts(read.label ? &*read.label : nullptr, read.cjk ? &*read.cjk : nullptr);
   MenuBarHeight = static_cast<int>(std::ceil(MenuFontPixels + 2 * style.FramePadding.y));
   // Rasterising the glyphs, and widening them to the texture's RGBA, needs
   // nothing of SDL or OpenGL, so it runs while they start. Nothing below
@@ -108,6 +125,7 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
     throw GameError(kPlatformError, std::string("Unable to create the window: ") + SDL_GetError());
   }
   // SDL copies the icon's pixels; the surface only lends them.
+  const Image& icon = read.icon;
   SDL_Surface* iconSurface = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<std::uint32_t*>(icon.Pixels.data()), static_cast<int>(icon.Width),
       static_cast<int>(icon.Height), 32, static_cast<int>(icon.Width * 4), SDL_PIXELFORMAT_ARGB8888);
@@ -140,7 +158,6 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   ImGui::GetIO().Fonts->ClearTexData();
   {
     GlStateGuard guard;
-    glGenFramebuffers(1, &BlitFbo);
     UploadPicture(PanelTexture, PanelPicture);
   }
 
@@ -157,7 +174,6 @@ FrmPool::Impl::~Impl() {
   if (Context != nullptr) {
     if (PanelTexture != 0) glDeleteTextures(1, &PanelTexture);
     if (PowerTexture != 0) glDeleteTextures(1, &PowerTexture);
-    if (BlitFbo != 0) glDeleteFramebuffers(1, &BlitFbo);
   }
   if (ImGuiGlReady) ImGui_ImplOpenGL3_Shutdown();
   if (ImGuiSdlReady) ImGui_ImplSDL2_Shutdown();

@@ -2,7 +2,6 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
-#include <climits>
 #include <cstdlib>
 #include <utility>
 
@@ -29,30 +28,30 @@ std::string FixedTexts() {
   return texts;
 }
 
-void FrmPool::Impl::AddFonts(std::vector<LoadedFont>& files) {
+void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
   ImGuiIO& io = ImGui::GetIO();
   io.Fonts->Clear();
   LabelFonts.clear();
-  static ImVector<ImWchar> ranges;  // must outlive the atlas build
+  // Both must outlive the atlas build. The menu font also draws the error
+  // box, whose text may name any file: all of Latin-1. The labels only ever
+  // show the fixed texts, so their four sizes take ASCII and those alone,
+  // which keeps the atlas (and its upload at start-up) half the size.
+  static ImVector<ImWchar> ranges, labelRanges;
+  const std::string fixedTexts = FixedTexts();
   ranges.clear();
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
-  builder.AddText(FixedTexts().c_str());
+  builder.AddText(fixedTexts.c_str());
   builder.BuildRanges(&ranges);
+  labelRanges.clear();
+  ImFontGlyphRangesBuilder labelBuilder;
+  static const ImWchar kAscii[] = {0x20, 0x7E, 0};
+  labelBuilder.AddRanges(kAscii);
+  labelBuilder.AddText(fixedTexts.c_str());
+  labelBuilder.BuildRanges(&labelRanges);
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 
-  // Each file is mapped once; every size rasterises from the same pages.
-  files.clear();
-  files.reserve(2);
-  auto load = [&files](const std::optional<FontFile>& file) -> const LoadedFont* {
-    if (!file) return nullptr;
-    LoadedFont font = LoadFont(*file);
-    if (font.Empty() || font.size > static_cast<std::size_t>(INT_MAX)) return nullptr;
-    files.push_back(std::move(font));
-    return &files.back();
-  };
-  const LoadedFont* label = load(LabelFile);
-  const LoadedFont* cjk = load(CjkFile);
-  auto add = [&](const LoadedFont* font, float emPixels, bool merge) -> ImFont* {
+  auto add = [&](const LoadedFont* font, float emPixels, bool merge, const ImVector<ImWchar>& glyphs) -> ImFont* {
     if (font == nullptr) return nullptr;
     ImFontConfig config;
     config.FontNo = font->file.index;
@@ -65,19 +64,19 @@ void FrmPool::Impl::AddFonts(std::vector<LoadedFont>& files) {
     config.FontDataOwnedByAtlas = true;
     ImFont* added = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(font->data.get()),
                                                    static_cast<int>(font->size),
-                                                   font->RasterSize(emPixels), &config, ranges.Data);
+                                                   font->RasterSize(emPixels), &config, glyphs.Data);
     io.Fonts->ConfigData.back().FontDataOwnedByAtlas = false;
     return added;
   };
   // Menus and tooltips: the Chinese font alone (it has the Latin letters).
   const LoadedFont* menu = cjk ? cjk : label;
-  MenuFont = add(menu, kMenuFontEm, false);
+  MenuFont = add(menu, kMenuFontEm, false, ranges);
   MenuFontPixels = menu ? menu->RasterSize(kMenuFontEm) : 13;  // 13: ImGui's own font
   if (MenuFont == nullptr) MenuFont = io.Fonts->AddFontDefault();
   for (int points : kLabelPointSizes) {
     const float em = PointsToPixels(points);
-    ImFont* font = add(label ? label : cjk, em, false);
-    if (font != nullptr && label && cjk) add(cjk, em, true);
+    ImFont* font = add(label ? label : cjk, em, false, labelRanges);
+    if (font != nullptr && label && cjk) add(cjk, em, true, labelRanges);
     LabelFonts[points] = font != nullptr ? font : MenuFont;
   }
   io.FontDefault = MenuFont;

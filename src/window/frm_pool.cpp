@@ -2,8 +2,10 @@
 
 #include <backends/imgui_impl_sdl.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 
 #include "window/error_box.h"
 #include "window/frm_pool_impl.h"
@@ -12,8 +14,13 @@ namespace vellicor {
 namespace {
 
 // Milliseconds an idle pump waits before it paints again for hover and
-// tooltips; a pump that saw events paints at once.
+// tooltips.
 constexpr Uint32 kIdleRepaintMs = 40;
+
+long long SteadyMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 }  // namespace
 
@@ -38,6 +45,7 @@ void FrmPool::Show() {
 
 void FrmPool::PumpEvents() {
   Impl& w = *impl_;
+  if (w.ReportFrames) w.PumpStart = SteadyMicroseconds();
   const bool idle = SDL_GetTicks() - w.LastPaint >= kIdleRepaintMs;
   bool any = false;
   SDL_Event event;
@@ -110,7 +118,19 @@ void FrmPool::SetViewTexture(unsigned glTexture, int width, int height,
   w.ViewSerial = pictureSerial;
 }
 
-void FrmPool::Repaint() { impl_->Paint(); }
+void FrmPool::Repaint() {
+  Impl& w = *impl_;
+  w.Paint();
+  if (w.ReportFrames) {
+    // When the frame was shown, the process's CPU time so far (all threads)
+    // and when the pump that began the frame ran, in microseconds: the
+    // desktop benchmark's frame intervals, the work in each and frame times.
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "vellicor-frame %lld %lld %lld\n", SteadyMicroseconds(),
+                 static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000, w.PumpStart);
+  }
+}
 
 void ShowErrorMessage(const std::string& title, const std::string& text) {
   ShowToolkitErrorBox(title, text);

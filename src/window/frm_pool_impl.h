@@ -160,6 +160,9 @@ struct FrmPool::Impl {
   // When VELLICOR_FRAME_LOG is set: the first paint with a frame in it is
   // reported on standard error.
   bool ReportFirstFrame = false;
+  // And then every present, with when the pump that began its frame ran.
+  bool ReportFrames = false;
+  long long PumpStart = 0;  // steady clock, microseconds
   void MakePaintKey(int drawableWidth, int drawableHeight);
 };
 

@@ -3,10 +3,8 @@
 // event pump, so a normal return from here only follows a failure.
 #include <malloc.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -56,11 +54,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<GlDevice> device = InitDevice(static_cast<std::uint32_t>(window->ViewPixelWidth()),
                                                   static_cast<std::uint32_t>(window->ViewPixelHeight()));
     GlDevice* gl = device.get();
-    // With VELLICOR_FRAME_LOG set, every presented frame reports when it was
-    // shown and the process's CPU time so far, all threads (microseconds):
-    // the desktop benchmark's frame intervals and the work in each.
-    const bool logFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
-    device->SetPresentHandler([&window, gl, logFrames, lastSerial = ~0ULL, trimmed = false]() mutable {
+    device->SetPresentHandler([&window, gl, lastSerial = ~0ULL, trimmed = false]() mutable {
       const unsigned long long serial = gl->PictureSerial();
       window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
                              static_cast<int>(gl->BackBufferHeight()), serial);
@@ -72,14 +66,6 @@ int main(int argc, char** argv) {
         trimmed = true;
       }
       lastSerial = serial;
-      if (logFrames) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        std::fprintf(stderr, "vellicor-frame %lld %lld\n",
-                     static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(now).count()),
-                     static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000);
-      }
     });
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });

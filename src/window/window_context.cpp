@@ -59,7 +59,7 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
                  // Whether a browser opens or not, the game reports nothing.
                  SDL_OpenURL(WebAddress(address, appPath).c_str());
                }) {
-  ReportFirstFrame = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
+  ReportFirstFrame = ReportFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -6,18 +6,25 @@
 # picks a free one); BENCH_COMPARE=0 skips Foobillard++ even when installed.
 #
 # Figures:
-# - launch to window: from the launch until xdotool sees the window mapped;
+# - launch to window: from the launch until xdotool sees the window mapped
+#   (looked for every 20 ms);
 # - launch to first frame: until the first paint with a frame of the table
 #   has been swapped (the game reports it when VELLICOR_FRAME_LOG is set),
-#   and the process's CPU time (all threads) up to then;
+#   and the process's CPU time (all threads) up to then: the median of
+#   BENCH_LAUNCHES (default 5) launches of their own, nothing else running,
+#   with the fastest and the slowest;
 # - CPU while aiming: utime + stime of the game's process group over SECONDS
 #   (default 20) with no input, in % of one core; resident memory after it;
 # - then a scripted session: a shot (Space), CPU over the first 5 s of the
 #   rolling balls, a resize of the window, the turn change with its label and
 #   a new game (F2); frame intervals over all of it, from the frame log the
-#   game writes to standard error (maximum and 99th percentile), and the CPU
+#   game writes to standard error (maximum and 99th percentile), the CPU
 #   time the process spent from one frame to the next (all threads): on a
-#   busy machine the intervals grow with the load, the CPU time does not.
+#   busy machine the intervals grow with the load, the CPU time does not;
+#   and frame times, from the pump of events that begins a frame to its
+#   present. An interval is the pacing's 25 ms plus what one frame took
+#   more than the one before: the first moving frame after frames shown
+#   again (a shot after aiming) makes the longest.
 # CPU time rather than wall-clock time: other work on the machine slows the
 # game's clock but does not add to its CPU time.
 set -u
@@ -74,19 +81,17 @@ measure() {
   VELLICOR_FRAME_LOG=1 setsid "$@" 2>"$log" >/dev/null &
   pid=$!
   pgid=$pid
-  local wid
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" 2>/dev/null | head -1)
+  local wid=
+  for _ in $(seq 1500); do
+    wid=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1)
+    [[ -n $wid ]] && break
+    sleep 0.02
+  done
   local shown; shown=$(now_ns)
   if [[ -z $wid ]]; then echo "desktop_bench: no window of $name"; kill -- -"$pgid" 2>/dev/null; return 1; fi
   eval "${name}_window=$(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
   # The turn's approach flies for 101 frames (2.5 s); aiming follows.
   sleep 5
-  local first cpu
-  read -r first cpu < <(awk '/^vellicor-first-frame/ {print $2, $3; exit}' "$log")
-  if [[ -n ${first:-} ]]; then
-    eval "${name}_first=$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
-    eval "${name}_firstcpu=$(awk -v c="$cpu" 'BEGIN { printf "%.2f", c / 1e9 }')"
-  fi
   local t0; t0=$(group_ticks)
   sleep "$seconds"
   local t1; t1=$(group_ticks)
@@ -106,11 +111,12 @@ measure() {
     sleep 20
     xdotool windowfocus --sync "$wid" key F2
     sleep 4
-    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3}' >"$work/frames"
+    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3, $4}' >"$work/frames"
     # Intervals between presented frames and the CPU time spent in each (all
     # threads), in ms, each sorted.
     awk 'NR > 1 { printf "%.1f\n", ($1 - last) / 1000 } { last = $1 }' "$work/frames" | sort -n >"$work/intervals"
     awk 'NR > 1 { printf "%.1f\n", ($2 - last) / 1000 } { last = $2 }' "$work/frames" | sort -n >"$work/work"
+    awk 'NR > 1 && $3 > 0 { printf "%.1f\n", ($1 - $3) / 1000 }' "$work/frames" | sort -n >"$work/times"
     vellicor_frames=$(wc -l <"$work/frames")
     local n; n=$(wc -l <"$work/intervals")
     if (( n > 0 )); then
@@ -119,6 +125,8 @@ measure() {
       vellicor_p99=$(sed -n "${at}p" "$work/intervals")
       vellicor_workmax=$(tail -1 "$work/work")
       vellicor_workp99=$(sed -n "${at}p" "$work/work")
+      vellicor_timemax=$(tail -1 "$work/times")
+      vellicor_timep99=$(sed -n "$(( (99 * $(wc -l <"$work/times") + 99) / 100 ))p" "$work/times")
     fi
   else
     eval "${name}_roll=n/a"
@@ -128,8 +136,34 @@ measure() {
   return 0
 }
 
+# launches N: the game started N times on its own, each until its first frame;
+# sets vellicor_first (median, fastest-slowest) and vellicor_firstcpu.
+launches() {
+  local n=$1 i log=$work/launch.log firsts=() cpus=()
+  for ((i = 0; i < n; i++)); do
+    local start; start=$(now_ns)
+    VELLICOR_FRAME_LOG=1 setsid "$prog" 2>"$log" >/dev/null &
+    local launched=$!
+    sleep 3
+    kill -- -"$launched" 2>/dev/null
+    wait "$launched" 2>/dev/null
+    local first cpu
+    read -r first cpu < <(awk '/^vellicor-first-frame/ {print $2, $3; exit}' "$log")
+    [[ -n ${first:-} ]] || continue
+    firsts+=("$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
+    cpus+=("$(awk -v c="$cpu" 'BEGIN { printf "%.3f", c / 1e9 }')")
+    sleep 0.5
+  done
+  (( ${#firsts[@]} > 0 )) || return 0
+  median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] }'; }
+  local range; range=$(printf '%s\n' "${firsts[@]}" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
+  vellicor_first="$(median "${firsts[@]}") ($range)"
+  vellicor_firstcpu=$(median "${cpus[@]}")
+}
+
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
-vellicor_first=n/a vellicor_firstcpu=n/a
+vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
+launches "${BENCH_LAUNCHES:-5}"
 measure vellicor Vellicor "$prog" || exit 1
 compare=
 if [[ ${BENCH_COMPARE:-1} != 0 ]] && command -v foobillardplus >/dev/null; then
@@ -137,15 +171,15 @@ if [[ ${BENCH_COMPARE:-1} != 0 ]] && command -v foobillardplus >/dev/null; then
 fi
 
 echo "Desktop benchmark on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
-printf '| %-28s | %-12s |%s\n' "Figure" "Vellicor" "${compare:+ Foobillard++ | ratio |}"
-printf '|%s|%s|%s\n' "------------------------------" "--------------" "${compare:+--------------|-------|}"
+printf '| %-28s | %-18s |%s\n' "Figure" "Vellicor" "${compare:+ Foobillard++ | ratio |}"
+printf '|%s|%s|%s\n' "------------------------------" "--------------------" "${compare:+--------------|-------|}"
 row() {
   local label=$1 ours=$2 theirs=${3:-}
   if [[ -n $compare ]]; then
     local ratio; ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (a + 0 > 0 && b + 0 > 0) printf "%.2f", a / b; else print "-" }')
-    printf '| %-28s | %-12s | %-12s | %-5s |\n' "$label" "$ours" "$theirs" "$ratio"
+    printf '| %-28s | %-18s | %-12s | %-5s |\n' "$label" "$ours" "$theirs" "$ratio"
   else
-    printf '| %-28s | %-12s |\n' "$label" "$ours"
+    printf '| %-28s | %-18s |\n' "$label" "$ours"
   fi
 }
 row "CPU aiming, no input (%)" "$vellicor_aim" "${foobillard_aim:-}"
@@ -159,3 +193,5 @@ row "frame interval max (ms)" "$vellicor_max" "n/a"
 row "frame interval p99 (ms)" "$vellicor_p99" "n/a"
 row "CPU in a frame max (ms)" "$vellicor_workmax" "n/a"
 row "CPU in a frame p99 (ms)" "$vellicor_workp99" "n/a"
+row "frame time max (ms)" "$vellicor_timemax" "n/a"
+row "frame time p99 (ms)" "$vellicor_timep99" "n/a"

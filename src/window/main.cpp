@@ -22,6 +22,13 @@
 #include "window/command_line.h"
 #include "window/frm_pool.h"
 
+namespace {
+
+// One second of the game's 25 ms frames.
+constexpr int kRestFrames = 40;
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace vellicor;
   if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
@@ -54,17 +61,16 @@ int main(int argc, char** argv) {
     std::unique_ptr<GlDevice> device = InitDevice(static_cast<std::uint32_t>(window->ViewPixelWidth()),
                                                   static_cast<std::uint32_t>(window->ViewPixelHeight()));
     GlDevice* gl = device.get();
-    device->SetPresentHandler([&window, gl, lastSerial = ~0ULL, trimmed = false]() mutable {
+    device->SetPresentHandler([&window, gl, lastSerial = ~0ULL, shownAgain = 0]() mutable {
       const unsigned long long serial = gl->PictureSerial();
       window->SetViewTexture(gl->ColourTexture(), static_cast<int>(gl->BackBufferWidth()),
                              static_cast<int>(gl->BackBufferHeight()), serial);
       window->Repaint();
-      // The first frame shown again is the first moment of rest: the start-up
-      // and the first drawing have freed what they will.
-      if (!trimmed && serial == lastSerial) {
-        malloc_trim(0);
-        trimmed = true;
-      }
+      // A second of frames shown again is a moment of rest (a player aiming
+      // or away): what the drawing freed goes back to the system. The next
+      // drawn frame takes some of it back, once per rest.
+      shownAgain = serial == lastSerial ? shownAgain + 1 : 0;
+      if (shownAgain == kRestFrames) malloc_trim(0);
       lastSerial = serial;
     });
     objects.Device = std::move(device);

@@ -28,9 +28,6 @@ class SoundBuffer {
 // decibel: 128 x 10^(volume / 2000), rounded, within 0..128.
 int MixerVolume(int volume);
 
-// The audio output. Audio is started apart from video; when no real device
-// can be opened (no sound card) the game goes on with SDL's silent "dummy"
-// driver and says so on standard error instead of refusing to start.
 // What trying the real sound device found: opened, or why not. Trying can
 // wait a tenth of a second and more (the sound server, the drivers' probes,
 // the shutdown of a failed one), so the game tries on a worker thread while
@@ -44,6 +41,9 @@ AudioAttempt TryRealAudio();
 // Closes what an attempt opened when no AudioDevice takes it over.
 void CloseAudio();
 
+// The audio output. Audio is started apart from video; when no real device
+// can be opened (no sound card) the game goes on with SDL's silent "dummy"
+// driver and says so on standard error instead of refusing to start.
 class AudioDevice {
  public:
   // Throws GameError if not even the silent driver can be opened.

@@ -53,10 +53,9 @@ struct FrmPool::Impl {
   Impl(const std::string& appPath, const std::function<void()>& videoStarted);
   ~Impl();
 
-  // Fonts: adds the menu font and every label size to the atlas, reading
-  // each file once into files, which must outlive the atlas's Build.
-  // Every size rasterises from the same mapped pages of each file; either
-  // may be missing. The files must outlive the atlas build.
+  // Fonts: adds the menu font and every label size to the atlas; every size
+  // rasterises from the same mapped pages of its file. Either file may be
+  // missing; both must outlive the atlas build.
   void AddFonts(const LoadedFont* label, const LoadedFont* cjk);
   ImFont* LabelFont(int points);
 

@@ -60,7 +60,8 @@ void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
     config.PixelSnapH = true;
     // Marked as the atlas's own so that adding it makes no copy of the file
     // (several megabytes per size); then marked as borrowed, since the
-    // mapping belongs to `files` and the atlas must never free it.
+    // mapping belongs to the caller's LoadedFont and the atlas must never
+    // free it.
     config.FontDataOwnedByAtlas = true;
     ImFont* added = io.Fonts->AddFontFromMemoryTTF(const_cast<unsigned char*>(font->data.get()),
                                                    static_cast<int>(font->size),

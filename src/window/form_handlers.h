@@ -64,6 +64,13 @@ inline constexpr const char* kTipPower =
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
 inline constexpr const char* kTipPlayer = "Current player";
 
+// Every fixed text the window draws, for the font atlas's glyph ranges.
+std::string FixedTexts();
+// True when the label fonts can draw every character of text (line breaks
+// aside): they carry ASCII and the characters of the fixed texts only, and
+// the atlas is never built again, so anything else would show as a box.
+bool LabelFontsCover(const std::string& text);
+
 // The volume level of each volume item, hundredths of a decibel.
 float VolumeOf(MenuCommand item);
 

@@ -37,9 +37,6 @@ constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
 enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
 
-// Every fixed text the window draws, for the font atlas's glyph ranges.
-std::string FixedTexts();
-
 // What the window reads from disk at load.
 struct WindowFiles {
   Picture panel, indicator, mask, range;

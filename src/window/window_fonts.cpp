@@ -2,6 +2,7 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -10,12 +11,13 @@ namespace {
 
 // Menus and tooltips: em size in pixels.
 constexpr float kMenuFontEm = 13;
+// The printable ASCII range every label size carries.
+constexpr ImWchar kFirstAscii = 0x20, kLastAscii = 0x7E;
 
 float PointsToPixels(int points) { return points * 96.0f / 72.0f; }
 
 }  // namespace
 
-// Every fixed text the window draws, for the font atlas's glyph ranges.
 std::string FixedTexts() {
   std::string texts = std::string(kCaptionGame) + kCaptionGameNew + kCaptionGameExit +
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
@@ -26,6 +28,15 @@ std::string FixedTexts() {
   // missing here shows as a box, since the atlas is never built again.
   texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
   return texts;
+}
+
+bool LabelFontsCover(const std::string& text) {
+  const std::vector<unsigned> fixed = CodePoints(FixedTexts());
+  for (unsigned c : CodePoints(text)) {
+    if (c == '\r' || c == '\n' || (c >= kFirstAscii && c <= kLastAscii)) continue;
+    if (std::find(fixed.begin(), fixed.end(), c) == fixed.end()) return false;
+  }
+  return true;
 }
 
 void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
@@ -45,7 +56,7 @@ void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
   builder.BuildRanges(&ranges);
   labelRanges.clear();
   ImFontGlyphRangesBuilder labelBuilder;
-  static const ImWchar kAscii[] = {0x20, 0x7E, 0};
+  static const ImWchar kAscii[] = {kFirstAscii, kLastAscii, 0};
   labelBuilder.AddRanges(kAscii);
   labelBuilder.AddText(fixedTexts.c_str());
   labelBuilder.BuildRanges(&labelRanges);

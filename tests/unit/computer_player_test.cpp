@@ -11,6 +11,7 @@
 #include "game/computer_player.h"
 #include "game/shot_planner.h"
 #include "testing/headless.h"
+#include "window/form_handlers.h"
 
 namespace vellicor {
 namespace {
@@ -205,6 +206,7 @@ TEST(ComputerMatch, PersonAgainstComputerReachesAWinnerAndReplaysExactly) {
   bool labelled = false;
   for (const std::string& caption : first.h.window.captions) {
     labelled = labelled || caption.rfind("玩家 2 (电脑)", 0) == 0;
+    EXPECT_TRUE(LabelFontsCover(caption)) << caption;
   }
   EXPECT_TRUE(labelled);
 

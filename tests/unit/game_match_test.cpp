@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/headless.h"
+#include "window/form_handlers.h"
 
 namespace vellicor {
 namespace {
@@ -126,6 +127,8 @@ TEST(HeadlessMatch, PlayerOneClearsTheRedsAndPotsTheEight) {
   EXPECT_NE(std::find(h.window.captions.begin(), h.window.captions.end(), "玩家 1\r\nEight-ball!"),
             h.window.captions.end());
   EXPECT_EQ(h.window.captions.back(), "F2 开始新游戏, ESC 退出游戏.");
+  // The label's fonts hold the glyphs of every caption the match wrote.
+  for (const std::string& caption : h.window.captions) EXPECT_TRUE(LabelFontsCover(caption)) << caption;
   int pocketSounds = 0;
   for (const auto& played : h.sound.played) pocketSounds += played.effect == SoundEffect::Pocket;
   EXPECT_EQ(pocketSounds, 9);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "window/font_choice.h"
@@ -334,6 +335,19 @@ TEST(FontChoice, LoadFontMapsTheFileAndReadsItsMetrics) {
   for (const char* path : {"/nonexistent/font.ttf", "/tmp", "/dev/null"}) {
     EXPECT_TRUE(LoadFont(FontFile{path, 0, ""}).Empty()) << path;
   }
+}
+
+// The label sizes carry ASCII and the fixed texts' characters, nothing more.
+TEST(LabelGlyphs, CoverAsciiAndTheFixedTextsOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Move the cue-ball with your mouse to desired position on the table and release the ball with a left click.",
+       true},
+      {"玩家 2 (电脑)\r\n选择黄色!", true},
+      {"F2 开始新游戏, ESC 退出游戏.", true},
+      {"caf\xc3\xa9", false},  // Latin-1 beyond ASCII: the menu font only
+      {"玩家 1 赢了", false},     // a character no fixed text has
+  };
+  for (const auto& [text, covered] : cases) EXPECT_EQ(LabelFontsCover(text), covered) << text;
 }
 
 TEST(FontChoice, CodePointsOfUtf8) {

@@ -33,6 +33,15 @@ void ScriptedWindow::ShowErrorBox(const std::string& title, const std::string& t
   errorBoxes.emplace_back(title, text);
 }
 
+void ScreenOf(const Game& game, const Vector3& p, float& x, float& y) {
+  const PoolCamera& camera = game.Camera(game.ActiveCamera());
+  const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
+  float q[4];
+  for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
+  x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
+  y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
+}
+
 HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
     : clock(startTick), game(clock, window, sound, renderer) {
   window.Connect(game);

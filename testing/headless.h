@@ -126,6 +126,9 @@ class HeadlessGame {
   Game game;
 };
 
+// Pixel of the view under which the world point p lies, through the active camera.
+void ScreenOf(const Game& game, const Vector3& p, float& x, float& y);
+
 }  // namespace vellicor
 
 namespace vellicor {

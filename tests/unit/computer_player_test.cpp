@@ -170,15 +170,11 @@ struct PersonAgainstComputer {
       control.LaunchCueBall(1.5f);
     } else if (game.State() == GameState::BallInHand) {
       // Tries places over the table until one is free.
-      const PoolCamera& camera = game.Camera(game.ActiveCamera());
-      const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
       const Vector3 p{0.1f * static_cast<float>(tries % 11) - 0.5f, 0.05f,
                       0.2f * static_cast<float>(tries / 11 % 15) - 1.4f};
       ++tries;
-      float q[4];
-      for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-      const float x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
-      const float y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
+      float x = 0, y = 0;
+      ScreenOf(game, p, x, y);
       control.HandleViewMouse(0, x, y, 0, 0);
       control.HandleViewMouse(1, x, y, 0, 0);
     } else if (game.State() == GameState::ChooseColour) {

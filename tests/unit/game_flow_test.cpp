@@ -12,16 +12,6 @@
 namespace vellicor {
 namespace {
 
-// Pixel of the view under which the world point p lies, through the active camera.
-void ScreenOf(const Game& game, const Vector3& p, float& x, float& y) {
-  const PoolCamera& camera = game.Camera(game.ActiveCamera());
-  const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
-  float q[4];
-  for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-  x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
-  y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
-}
-
 // Puts the game into the position a handler starts from: the match as it is
 // with the change applied.
 template <class Change>

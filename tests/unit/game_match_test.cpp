@@ -82,13 +82,8 @@ class Match {
   void PlaceCueBall(GameControl& control) {
     const Game& game = h_.game;
     // The pixel over (0, 0.05, -0.5), through the top camera.
-    const PoolCamera& camera = game.Camera(game.ActiveCamera());
-    const Matrix4 m = MultiplyMatrices(camera.ViewMatrix(), camera.ProjectionMatrix());
-    const Vector3 p{0, 0.05f, -0.5f};
-    float q[4];
-    for (int k = 0; k < 4; ++k) q[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
-    const float x = (q[0] / q[3] + 1) / 2 * static_cast<float>(game.ViewRect().Width);
-    const float y = (1 - q[1] / q[3]) / 2 * static_cast<float>(game.ViewRect().Height);
+    float x = 0, y = 0;
+    ScreenOf(game, {0, 0.05f, -0.5f}, x, y);
     control.HandleViewMouse(0, x, y, 0, 0);
     control.HandleViewMouse(1, x, y, 0, 0);
     ++ballInHandPlacements;

@@ -19,6 +19,7 @@
 #include "core/text.h"
 #include "platform/image_file.h"
 #include "scenario.h"
+#include "tool_output.h"
 
 namespace vellicor {
 namespace {
@@ -136,6 +137,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
 
 int main(int argc, char** argv) {
   using namespace vellicor;
+  LetOversizedWritesFail();
   if (argc != 3) {
     std::fprintf(stderr, "usage: vellicor-shot SCENARIO.json OUT.png\n");
     return kBadInput;

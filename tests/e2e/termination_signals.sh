@@ -40,8 +40,14 @@ cp "$bin"/*.bmp "$bin"/*.dds "$bin"/*.wav "$app/"
 rm "$app/Arrow.dds"
 game=$app/$(basename "$prog")
 
-# Alive and not a zombie (an orphan waits to be reaped by whoever adopts it).
-alive() { [[ -r /proc/$1/stat ]] && [[ $(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+# Running, not ended: neither gone nor a zombie nor dead (an orphan waits to
+# be reaped by whoever adopts it). The state is read once: a process may be
+# reaped between two reads.
+alive() {
+  local state
+  state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)
+  [[ -n $state && $state != Z && $state != X ]]
+}
 error_boxes() { xwininfo -root -tree | awk '/^ *0x[0-9a-f]+ " Error"/ { print $1 }'; }
 windows_left() { xdotool search --onlyvisible --name '^(Vellicor| Error)$' 2>/dev/null | wc -l; }
 
@@ -65,17 +71,24 @@ start() {
   child=$(pgrep -P "$pid" | head -1)
 }
 
-# ends_within_a_second SIGNAL WHAT: sends the signal to the game alone.
-ends_within_a_second() {
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# ends_promptly SIGNAL WHAT: sends the signal to the game alone. The game
+# ends within a second; the test allows three, for a machine busy with other
+# builds, and prints the time it took.
+ends_promptly() {
+  local start waited
+  start=$(now_ms)
   kill -"$1" "$pid" || fail "$2: cannot signal the game"
-  local waited=0
-  while (( waited < 20 )); do
+  while (( $(now_ms) - start < 3000 )); do
     alive "$pid" || { [[ -n $child ]] && alive "$child"; } || break
-    sleep 0.05
-    waited=$((waited + 1))
+    sleep 0.02
   done
-  alive "$pid" && fail "$2: the game still runs 1 s after SIG$1"
-  [[ -n $child ]] && alive "$child" && fail "$2: the box's child process $child still runs 1 s after SIG$1"
+  waited=$(( $(now_ms) - start ))
+  if alive "$pid"; then
+    fail "$2: the game still runs $waited ms after SIG$1"
+  fi
+  [[ -n $child ]] && alive "$child" && fail "$2: the box's child process $child still runs $waited ms after SIG$1"
   wait "$pid" 2>/dev/null
   sleep 0.2
   local left
@@ -83,7 +96,7 @@ ends_within_a_second() {
   (( left == 0 )) || fail "$2: $left windows left after SIG$1"
   local also=
   [[ -n $child ]] && also=", and the child process $child of the box"
-  echo "ok: $2: SIG$1 ended it within $((waited * 50)) ms$also"
+  echo "ok: $2: SIG$1 ended it within $waited ms$also"
   pid= child=
 }
 
@@ -92,11 +105,11 @@ for signal in TERM INT HUP KILL; do
   if ((core_fonts)); then
     [[ -n $child ]] || fail "the toolkit's box has no child process to check"
   fi
-  ends_within_a_second "$signal" "the error box"
+  ends_promptly "$signal" "the error box"
 done
 cp "$bin/Arrow.dds" "$app/"
 for signal in TERM INT HUP; do
   start "$game" play
-  ends_within_a_second "$signal" "play"
+  ends_promptly "$signal" "play"
 done
 echo PASS

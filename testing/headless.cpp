@@ -47,13 +47,8 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
   window.Connect(game);
   game.SetViewSize(766, 424);
   game.CreateCameras();
-  table.ComputeGeometry(2, 4);
-  game.AttachTable(table);
-  balls.CreatePhysicalBalls();
   balls.SetRandomSource([rackNumber] { return rackNumber; });
-  game.AttachBalls(balls);
-  collisions.CreateController(&balls, &table);
-  game.AttachCollisions(collisions);
+  game.AttachWorld(world);
   game.PlaceStickers();
   game.SetToggleCameraAfterLaunch(true);
 }
@@ -62,17 +57,15 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
 
 namespace vellicor {
 
-ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
-                      const MatchBeforeShot& match) {
+ShotVerdict JudgeShot(TableWorld& world, const MatchBeforeShot& match) {
   MatchState before;
   before.State = GameState::Rolling;
   before.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
   before.Groups = {match.Groups[0], match.Groups[1]};
   before.NameEightBallPocket = match.NameEightBallPocket;
   before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
-  const ShotOutcome shot = ReadShotOutcome(balls, collisions);
-  collisions.ClearFirstContact();
-  balls.CommitPocketedBalls();
+  const ShotOutcome shot = world.Outcome();
+  world.FinishShot();
   const MatchState after = JudgeOutcome(before, shot);
   ShotVerdict verdict;
   verdict.Foul = after.Foul;

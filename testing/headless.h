@@ -15,7 +15,7 @@
 #include "game/ports.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 
@@ -120,9 +120,9 @@ class HeadlessGame {
   ScriptedWindow window;
   SilentSound sound;
   CountingRenderer renderer;
-  PoolTable table;
-  PoolBalls balls;
-  PoolCollisionController collisions;
+  TableWorld world;
+  PoolBalls& balls = world.Balls();
+  PoolCollisionController& collisions = world.Collisions();
   Game game;
 };
 
@@ -151,10 +151,9 @@ struct ShotVerdict {
   int NamedPocket = 0;
 };
 
-// Judges the shot that the ball set and the controller have just played out
+// Judges the shot that the world has just played out
 // with the game's own rules (JudgeOutcome); like the game, this commits the
 // pocketed balls and clears the first contact.
-ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
-                      const MatchBeforeShot& match);
+ShotVerdict JudgeShot(TableWorld& world, const MatchBeforeShot& match);
 
 }  // namespace vellicor

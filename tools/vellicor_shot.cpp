@@ -117,11 +117,10 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
     game.SelectCamera(setup.ActiveCamera);
     game.Camera(setup.ActiveCamera).LookAt(setup.Eye, setup.Target, setup.Up);
   }
-  ApplyScenario(setup.Shot, objects.Balls);
-  for (long tick = 0; tick < setup.SimulateTicks; ++tick) {
-    objects.Collisions.ResolveCollisions();
-    objects.Balls.MoveBalls();
-  }
+  ApplyScenario(setup.Shot, objects.World.Balls());
+  // Exactly so many steps, at rest or not: the picture shows the table as
+  // that frame of the shot would.
+  for (long tick = 0; tick < setup.SimulateTicks; ++tick) objects.World.Step();
   game.Arrow().Position = setup.ArrowPosition;
   game.Arrow().Visible = setup.ShowArrow;
   for (int index : setup.Stickers) game.Sticker(index).Visible = true;

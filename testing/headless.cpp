@@ -54,28 +54,3 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
 }
 
 }  // namespace vellicor
-
-namespace vellicor {
-
-ShotVerdict JudgeShot(TableWorld& world, const MatchBeforeShot& match) {
-  MatchState before;
-  before.State = GameState::Rolling;
-  before.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
-  before.Groups = {match.Groups[0], match.Groups[1]};
-  before.NameEightBallPocket = match.NameEightBallPocket;
-  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
-  const ShotOutcome shot = world.Outcome();
-  world.FinishShot();
-  const MatchState after = JudgeOutcome(before, shot);
-  ShotVerdict verdict;
-  verdict.Foul = after.Foul;
-  verdict.State = after.State;
-  verdict.CurrentPlayer = after.CurrentPlayer;
-  verdict.Groups[0] = after.Groups[0];
-  verdict.Groups[1] = after.Groups[1];
-  verdict.Winner = after.Winner;
-  verdict.NamedPocket = after.NamedPocket;
-  return verdict;
-}
-
-}  // namespace vellicor

@@ -130,30 +130,3 @@ class HeadlessGame {
 void ScreenOf(const Game& game, const Vector3& p, float& x, float& y);
 
 }  // namespace vellicor
-
-namespace vellicor {
-
-// The match as it stands before a shot, for judging a shot outside a match.
-struct MatchBeforeShot {
-  int CurrentPlayer = 1;  // 1 or 2
-  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
-  bool NameEightBallPocket = false;
-  int NamedPocket = 0;    // 0..6
-};
-
-// What the rules decided.
-struct ShotVerdict {
-  bool Foul = false;
-  GameState State = GameState::StartTurn;
-  int CurrentPlayer = 1;
-  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
-  int Winner = 0;
-  int NamedPocket = 0;
-};
-
-// Judges the shot that the world has just played out
-// with the game's own rules (JudgeOutcome); like the game, this commits the
-// pocketed balls and clears the first contact.
-ShotVerdict JudgeShot(TableWorld& world, const MatchBeforeShot& match);
-
-}  // namespace vellicor

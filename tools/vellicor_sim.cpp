@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "testing/headless.h"
 #include "core/error.h"
+#include "game/rules.h"
 #include "physics/table_world.h"
 #include "scenario.h"
 
@@ -110,7 +110,7 @@ void AppendResultLine(std::string& out, const ShotSummary& shot, const std::stri
 }
 
 // ,"evaluation":{...}: the rules' verdict on the shot.
-std::string EvaluationField(const ShotVerdict& verdict) {
+std::string EvaluationField(const MatchState& verdict) {
   std::string out = ",\"evaluation\":{\"foul\":";
   AppendBool(out, verdict.Foul);
   out += ",\"state\":\"";
@@ -157,13 +157,15 @@ int Run(const std::string& path) {
   }
   shot.FirstContact = static_cast<int>(outcome.FirstContact);
   // The game's own rules give the verdict (and commit the pocketed balls).
-  MatchBeforeShot match;
-  match.CurrentPlayer = scenario.Players.Current;
+  MatchState match;
+  match.State = GameState::Rolling;
+  match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
   match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = scenario.Players.NamedPocket;
-  const ShotVerdict verdict = JudgeShot(world, match);
+  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  world.FinishShot();
+  const MatchState verdict = JudgeOutcome(match, outcome);
   AppendResultLine(out, shot, EvaluationField(verdict));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -24,6 +24,17 @@ add_custom_command(
   COMMENT "Making the help page"
   VERBATIM)
 add_custom_target(vellicor-help ALL DEPENDS ${VELLICOR_BIN_DIR}/help/index.html)
+# The same facts as rows of C++ for the help the window shows over the view.
+set(VELLICOR_HELP_SOURCE_DIR ${CMAKE_BINARY_DIR}/generated/help)
+add_custom_command(
+  OUTPUT ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLICOR_HELP_SOURCE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ${VELLICOR_SANITIZER_ENV} $<TARGET_FILE:vellicor-make-help> ${VELLICOR_HELP_FACTS} --source ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc
+  DEPENDS vellicor-make-help ${VELLICOR_HELP_FACTS}
+  COMMENT "Making the help's rows for the window"
+  VERBATIM)
+target_sources(vellicor_window PRIVATE ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc)
+target_include_directories(vellicor_window PRIVATE ${VELLICOR_HELP_SOURCE_DIR})
 
 # The desktop's icons, drawn by the asset generator at the theme's sizes.
 set(VELLICOR_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)

@@ -3,6 +3,8 @@
 // for input), so that a new game ends it at once.
 #include "game/game.h"
 
+#include <algorithm>
+
 namespace vellicor {
 
 void Game::HandleStartTurn() {
@@ -61,13 +63,22 @@ void Game::HandleRolling() {
     window_.PumpEvents();
     // A new game has already re-racked: the interrupted shot is not judged.
     if (abortLoop_) return;
-    collisions_->ResolveCollisions();
-    const float ballHit = collisions_->GetBallHitStrength();
+    // Fast-forward plays the same ticks in the same order, only fewer frames
+    // are drawn; a frame sounds each kind of hit once, as loud as its
+    // loudest tick, so four ticks never stack four sounds.
+    const int ticks = fastForward_ ? kFastForwardTicks : 1;
+    float ballHit = 0, cushionHit = 0;
+    bool pocketed = false;
+    for (int tick = 0; tick < ticks && balls_->IsAnyBallMoving(); ++tick) {
+      collisions_->ResolveCollisions();
+      ballHit = std::max(ballHit, collisions_->GetBallHitStrength());
+      cushionHit = std::max(cushionHit, collisions_->GetCushionHitStrength());
+      pocketed = pocketed || collisions_->WasBallPocketed();
+      balls_->MoveBalls();
+    }
     if (ballHit > 0) PlayEffect(SoundEffect::BallHit, 2 * ballHit);
-    const float cushionHit = collisions_->GetCushionHitStrength();
     if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
-    if (collisions_->WasBallPocketed()) PlayEffect(SoundEffect::Pocket, 0.5f);
-    balls_->MoveBalls();
+    if (pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
     CurrentCamera().UpdateCamera();
     renderer_.RenderFrame();
     WaitUntil(frameTick_ + kFrameMilliseconds);

@@ -119,7 +119,10 @@ void FrmPool::Impl::DrawGuide(ImDrawList* list) {
 
 void FrmPool::Impl::DrawTooltip() {
   int mx = 0, my = 0;
-  if (MenuOpen || SDL_GetMouseState(&mx, &my) != 0 || SDL_GetMouseFocus() != Window) return;
+  if (MenuOpen || Handlers.HelpOpen() || SDL_GetMouseState(&mx, &my) != 0 ||
+      SDL_GetMouseFocus() != Window) {
+    return;
+  }
   // The controls move under a still pointer when the window is resized.
   const Control over = HitTest(mx, my);
   if (over != Hovered) {

@@ -39,6 +39,10 @@ void Game::LaunchCueBall(float power) {
 
 bool Game::PersonAiming() const { return state_ == GameState::Aiming && !ComputerTurn(); }
 
+bool Game::ComputerPlays() const {
+  return ComputerTurn() && state_ != GameState::GameOver && state_ != GameState::WaitNewGame;
+}
+
 void Game::TurnAim(float radians) {
   // As a drag does: only the play camera aims, and only while it is shown.
   if (!PersonAiming() || activeCamera_ != 1) return;

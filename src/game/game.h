@@ -113,6 +113,7 @@ class Game final : public GameControl {
   void SetFastForward(bool on) override { fastForward_ = on; }
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
+  bool ComputerPlays() const override;
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).

@@ -122,9 +122,14 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFreeBall, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
-  SetPlayerLabel(12,
-                 "Move the cue-ball with your mouse to desired position on the table and "
-                 "release the ball with a left click.");
+  // The instruction is the person's; the computer's label stays its own.
+  if (ComputerTurn()) {
+    SetPlayerLabel(20, PlayerCaption());
+  } else {
+    SetPlayerLabel(12,
+                   "Move the cue-ball with your mouse to desired position on the table and "
+                   "release the ball with a left click.");
+  }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
   window_.SetMousePointers(kPointerCross, kPointerDefault, kPointerDefault);
@@ -156,7 +161,11 @@ void Game::HandleStartNominatePocket() {
   foul_ = false;
   ShowSticker(kStickerFoul, false);
   const int frames = StartTopFlight();
-  SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  if (ComputerTurn()) {
+    SetPlayerLabel(20, PlayerCaption());
+  } else {
+    SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  }
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerEightBall, true);
   cameraToggleEnabled_ = false;

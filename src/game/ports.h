@@ -95,6 +95,9 @@ class GameControl {
   // Turns the play camera around the cue ball by this angle (radians,
   // positive to the left), exactly, while the person aims with it.
   virtual void TurnAim(float radians) { (void)radians; }
+  // Whether the computer plays the turn now: the window then shows nothing
+  // addressed to the person (the launch and strength tips).
+  virtual bool ComputerPlays() const { return false; }
 };
 
 }  // namespace vellicor

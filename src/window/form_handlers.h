@@ -146,6 +146,10 @@ class FormHandlers {
   float LastMouseX() const { return LastMouseX_; }
   float LastMouseY() const { return LastMouseY_; }
 
+  // The tips that tell the person how to shoot and set the strength show
+  // only while the computer does not play.
+  bool PersonTipsShown() const { return Game_ == nullptr || !Game_->ComputerPlays(); }
+
   // The help over the view: F1 and the help entry open it; F1, Esc or a
   // click outside it close it (the window tells of the click).
   bool HelpOpen() const { return HelpOpen_; }

@@ -132,12 +132,12 @@ void FrmPool::Impl::DrawTooltip() {
   if (SDL_GetTicks() - HoverSince < kTooltipDelayMs) return;
   const char* tip = nullptr;
   switch (Hovered) {
-    case Control::Power: tip = kTipPower; break;
-    case Control::Shoot: tip = kTipShoot; break;
+    case Control::Power: tip = Handlers.PersonTipsShown() ? kTipPower : nullptr; break;
+    case Control::Shoot: tip = Handlers.PersonTipsShown() ? kTipShoot : nullptr; break;
     case Control::Player: tip = kTipPlayer; break;
     default: return;
   }
-  ImGui::SetTooltip("%s", tip);
+  if (tip != nullptr) ImGui::SetTooltip("%s", tip);
 }
 
 }  // namespace vellicor

@@ -1,6 +1,7 @@
 // The game's side of the aiming keys and of fast-forward: the exact turn of
-// the aim and when it applies, and rolling four ticks a frame ending every
-// stored scenario exactly as one tick a frame does.
+// the aim and when it applies, the label on the computer's turn, and rolling
+// four ticks a frame ending every stored scenario exactly as one tick a frame
+// does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,38 @@ TEST(AimingKeys, TurnTheAimExactlyAndOnlyWhileThePersonAimsWithThePlayCamera) {
   const float computers = AimAngle(game, h.balls);
   game.TurnAim(half);
   EXPECT_EQ(AimAngle(game, h.balls), computers);
+}
+
+// The label under the view speaks to the person only on the person's turns:
+// the instructions of ball in hand and of naming the pocket are not shown
+// while the computer carries the ball or names the pocket.
+TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
+  struct Case {
+    int player;
+    GameState state;
+    const char* caption;  // the start of the label
+  };
+  const Case cases[] = {
+      {1, GameState::StartBallInHand, "Move the cue-ball with your mouse"},
+      {2, GameState::StartBallInHand, "玩家 2 (电脑)\r\n"},
+      {1, GameState::StartNominatePocket, "Left-click on the pocket"},
+      {2, GameState::StartNominatePocket, "玩家 2 (电脑)\r\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessGame h;
+    Game& game = h.game;
+    game.SetOpponent(1);
+    game.NewGame();
+    MatchState match = game.Match();
+    match.State = c.state;
+    match.CurrentPlayer = static_cast<std::int16_t>(c.player);
+    game.SetMatch(match);
+    EXPECT_EQ(game.ComputerPlays(), c.player == 2);
+    if (c.state == GameState::StartBallInHand) game.HandleStartBallInHand();
+    else game.HandleStartNominatePocket();
+    EXPECT_EQ(h.window.labelCaption.rfind(c.caption, 0), 0u) << h.window.labelCaption;
+    EXPECT_EQ(h.window.labelFontSize, c.player == 2 ? 20 : 12);
+  }
 }
 
 // What a shot played out through the game's rolling state left behind.

@@ -168,6 +168,7 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetFastForward, (bool), (override));
   MOCK_METHOD(bool, PersonAiming, (), (const, override));
   MOCK_METHOD(void, TurnAim, (float), (override));
+  MOCK_METHOD(bool, ComputerPlays, (), (const, override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -323,6 +324,12 @@ TEST_F(FormHandlersTest, HoldingFFastForwardsUntilReleasedOrTheKeyboardIsLost) {
   handlers.KeyUp(kKeySpace);  // other keys' release does nothing
   handlers.KeyDown(kKeyF);
   handlers.KeysLost();
+}
+
+TEST_F(FormHandlersTest, TipsForThePersonHideWhileTheComputerPlays) {
+  EXPECT_CALL(game, ComputerPlays()).WillOnce(Return(false)).WillOnce(Return(true));
+  EXPECT_TRUE(handlers.PersonTipsShown());
+  EXPECT_FALSE(handlers.PersonTipsShown());
 }
 
 TEST_F(FormHandlersTest, ShiftDragMovesAtATenthOfTheRate) {

@@ -58,7 +58,7 @@ void Game::HandleAiming() {
 
 void Game::HandleRolling() {
   abortLoop_ = false;
-  while (balls_->IsAnyBallMoving()) {
+  while (world_->Moving()) {
     frameTick_ = clock_.TickCount();
     window_.PumpEvents();
     // A new game has already re-racked: the interrupted shot is not judged.
@@ -69,12 +69,11 @@ void Game::HandleRolling() {
     const int ticks = fastForward_ ? kFastForwardTicks : 1;
     float ballHit = 0, cushionHit = 0;
     bool pocketed = false;
-    for (int tick = 0; tick < ticks && balls_->IsAnyBallMoving(); ++tick) {
-      collisions_->ResolveCollisions();
-      ballHit = std::max(ballHit, collisions_->GetBallHitStrength());
-      cushionHit = std::max(cushionHit, collisions_->GetCushionHitStrength());
-      pocketed = pocketed || collisions_->WasBallPocketed();
-      balls_->MoveBalls();
+    for (int tick = 0; tick < ticks && world_->Moving(); ++tick) {
+      const StepEvents step = world_->Step();
+      ballHit = std::max(ballHit, step.BallHitStrength);
+      cushionHit = std::max(cushionHit, step.CushionHitStrength);
+      pocketed = pocketed || step.Pocketed;
     }
     if (ballHit > 0) PlayEffect(SoundEffect::BallHit, 2 * ballHit);
     if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);

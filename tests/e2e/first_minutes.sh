@@ -39,9 +39,17 @@ press() {  # KEY COUNT: one press at a time, as a player taps
   for ((i = 0; i < $2; i++)); do xdotool key "$1"; sleep 0.05; done
 }
 
+# The help's link reaches the desktop's opener, which runs this browser: it
+# notes the address and talks on standard error, which the game must not
+# pass on.
+browser=$shots/first_minutes_browser.sh
+opened=$shots/first_minutes_opened.txt
+rm -f "$opened"
+printf '#!/bin/sh\necho "$1" >"%s"\necho "browser noise" >&2\n' "$opened" >"$browser"
+chmod +x "$browser"
 # The frame log: one line per frame presented, to count the break's frames
 # (its wall-clock time grows with the machine's load).
-VELLICOR_FRAME_LOG=1 "$prog" >"$log" 2>&1 &
+BROWSER=$browser VELLICOR_FRAME_LOG=1 "$prog" >"$log" 2>&1 &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vellicor$' | head -1)
 [[ -n $wid ]] || fail "the window did not appear"
@@ -59,12 +67,16 @@ xdotool key Escape
 shoot_until fm_help_closed aiming_view 5 || fail "Esc did not close the help"
 sleep 0.5
 kill -0 "$pid" 2>/dev/null || fail "Esc with the help open ended the game"
-# The menu's help entry shows it too; a click outside it closes it.
+# The menu's help entry shows it too; its link, at the help's bottom left,
+# opens the help page; a click outside it closes it.
 xdotool mousemove --window "$wid" --sync 150 10 click 1
 shoot_until fm_help_menu help_view 5 || fail "the help entry did not show the help"
+xdotool mousemove --window "$wid" --sync 120 $((HEIGHT - 530 + 408)) click 1
+for _ in $(seq 50); do [[ -s $opened ]] && break; sleep 0.2; done
+grep -q '^file://.*/help/index.html$' "$opened" 2>/dev/null || fail "the help's link did not open the help page"
 xdotool mousemove --window "$wid" --sync 5 $((HEIGHT - 530 + 10)) click 1
 shoot_until fm_help_clicked aiming_view 5 || fail "a click outside the help did not close it"
-grep -v '^vellicor-' "$log" | grep -q xdg-open && fail "the help wrote to standard error"
+grep -v '^vellicor-' "$log" | grep -q 'noise\|xdg-open' && fail "opening the help page wrote to standard error"
 
 # Left turns the aim: the scene turns under a guide that stays.
 import -window root "$shots/fm_before_keys.png"

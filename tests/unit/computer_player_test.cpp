@@ -45,7 +45,7 @@ ShotJudgement PlayOut(const BallSnapshot& start, const ShotMatch& match, const P
   world.FinishShot();
   for (int i = 0; i < kBallCount; ++i) facts.OnTable[i] = world.Balls().IsOnTable(i);
   if (pockets != nullptr) *pockets = facts.Pocket;
-  return JudgeShotFacts(match, facts);
+  return JudgeForShooter(EightBallRules(), match, facts);
 }
 
 TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {

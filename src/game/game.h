@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/math.h"
-#include "game/computer_player.h"
+#include "ai/computer_player.h"
 #include "game/ports.h"
 #include "game/rules.h"
 #include "physics/pool_balls.h"

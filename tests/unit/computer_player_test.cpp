@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/computer_player.h"
-#include "game/shot_planner.h"
+#include "ai/computer_player.h"
+#include "ai/shot_planner.h"
 #include "testing/headless.h"
 #include "window/form_handlers.h"
 

@@ -1,4 +1,4 @@
-#include "game/shot_planner.h"
+#include "ai/shot_planner.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,9 @@ declare -A allowed=(
   [table]="platform core"
   [view]="platform core"
   [physics]="table platform core"
-  [game]="physics table view platform core"
+  [rules]="physics table platform core"
+  [ai]="rules physics table platform core"
+  [game]="ai rules physics table view platform core"
   [window]="game platform core"
 )
 
@@ -25,7 +27,7 @@ while IFS= read -r -d '' file; do
   [[ -v allowed[$folder] ]] || continue
   rule=${allowed[$folder]}
   # The entry point wires every layer together; it alone sees them all.
-  [[ "$file" == src/window/main.cpp ]] && rule="game physics table view platform core"
+  [[ "$file" == src/window/main.cpp ]] && rule="game ai rules physics table view platform core"
   while IFS= read -r line; do
     number=${line%%:*}
     target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
@@ -37,7 +39,7 @@ while IFS= read -r -d '' file; do
     [[ "$layer" == "$folder" ]] && continue
     if [[ " $rule " != *" $layer "* ]]; then
       echo "$file:$number: includes \"$target\", but $folder/ may include only:" \
-           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- game <- window)"
+           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai <- game <- window)"
       status=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

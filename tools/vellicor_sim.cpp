@@ -112,13 +112,13 @@ void AppendResultLine(std::string& out, const ShotSummary& shot, const std::stri
 }
 
 // ,"evaluation":{...}: the rules' verdict on the shot.
-std::string EvaluationField(const MatchState& verdict) {
+std::string EvaluationField(const Verdict& verdict, const MatchState& match) {
   std::string out = ",\"evaluation\":{\"foul\":";
   AppendBool(out, verdict.Foul);
   out += ",\"state\":\"";
-  out += GameStateName(verdict.State);
+  out += GameStateName(StateAfter(verdict));
   out += "\",\"current_player\":";
-  AppendInteger(out, verdict.CurrentPlayer);
+  AppendInteger(out, verdict.NextPlayer);
   out += ",\"groups\":[";
   AppendInteger(out, static_cast<int>(verdict.Groups[0]));
   out += ',';
@@ -126,7 +126,7 @@ std::string EvaluationField(const MatchState& verdict) {
   out += "],\"winner\":";
   AppendInteger(out, verdict.Winner);
   out += ",\"named_pocket\":";
-  AppendInteger(out, verdict.NamedPocket);
+  AppendInteger(out, match.NamedPocket);
   out += '}';
   return out;
 }
@@ -160,15 +160,14 @@ int Run(const std::string& path) {
   shot.FirstContact = static_cast<int>(outcome.FirstContact);
   // The game's own rules give the verdict (and commit the pocketed balls).
   MatchState match;
-  match.State = GameState::Rolling;
   match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
   match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
   match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
   world.FinishShot();
-  const MatchState verdict = JudgeOutcome(match, outcome);
-  AppendResultLine(out, shot, EvaluationField(verdict));
+  const Verdict verdict = EightBallRules().Judge(match, outcome);
+  AppendResultLine(out, shot, EvaluationField(verdict, match));
   WriteStandardOutput(out);
   FlushStandardOutput();
   return 0;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/math.h"
-#include "game/computer_player.h"
+#include "ai/computer_player.h"
 #include "game/ports.h"
 #include "game/rules.h"
 #include "physics/pool_balls.h"
@@ -173,8 +173,10 @@ class Game final : public GameControl {
   std::int16_t Winner() const { return winner_; }
   bool Foul() const { return foul_; }
   std::int16_t NamedPocket() const { return namedPocket_; }
-  // The match as the rules see it.
-  MatchState Match() const;
+  // The match as the game holds it (what tools and tests arrange with SetMatch).
+  GameMatch Match() const;
+  // The rules' verdict on the last shot (why it was a foul, among others).
+  const Verdict& LastVerdict() const { return lastVerdict_; }
   Clock& GameClock() { return clock_; }
 
   // ---- The objects the start-up creates and the tools arrange: the cameras
@@ -188,7 +190,7 @@ class Game final : public GameControl {
   // ---- Setting up a position to play on from (the tools, the tests): the
   // match takes these values and the current loop is no longer cut short;
   // the balls stay where they are.
-  void SetMatch(const MatchState& match);
+  void SetMatch(const GameMatch& match);
   // Makes camera 1 or 2 the active one, as a toggle or a launch does.
   void SelectCamera(int index);
   // Whether Tab may toggle the cameras now (the handlers switch it off while
@@ -236,8 +238,8 @@ class Game final : public GameControl {
   void ShowSticker(int index, bool visible) { Sticker(index).Visible = visible; }
   void HideAllStickers();
   std::string PlayerCaption() const;
-  // Whether the player's group has no ball left on the table.
-  bool GroupCleared(BallGroup group) const;
+  // The match as the rules see it.
+  MatchState RulesMatch() const;
   bool InsidePlayArea(const Vector3& p) const;
   int OtherPlayer() const { return 3 - currentPlayer_; }
   void PlayEffect(SoundEffect effect, float strength);
@@ -272,7 +274,9 @@ class Game final : public GameControl {
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 
-  // ---- Match.
+  // ---- Match: the rule set and what it decided last.
+  std::unique_ptr<const Rules> rules_ = std::make_unique<EightBallRules>();
+  Verdict lastVerdict_;
   std::array<PlayerRecord, 2> players_{};
   std::int16_t currentPlayer_ = 1;
   std::int16_t winner_ = 0;

@@ -144,14 +144,10 @@ void Game::HandleBallInHand() {
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
 
   // The foul that gave the ball in hand skipped the rules' move on to the
-  // eight-ball, so it is made here for the player about to shoot.
-  bool allDown = false;
-  PlayerRecord& player = PlayerRecordOf(currentPlayer_);
-  if (player.Group != BallGroup::None) {
-    allDown = GroupCleared(player.Group);
-    if (allDown) player.Group = BallGroup::Eight;
-  }
-  state_ = allDown && nameEightBallPocket_ ? GameState::StartNominatePocket : GameState::StartTurn;
+  // eight-ball; the rules make it now for the player about to shoot.
+  const BallInHandStart start = rules_->AfterBallInHand(RulesMatch(), Snapshot());
+  PlayerRecordOf(currentPlayer_).Group = start.Group;
+  state_ = start.NamePocket ? GameState::StartNominatePocket : GameState::StartTurn;
 }
 
 void Game::HandleStartNominatePocket() {

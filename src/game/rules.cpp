@@ -1,106 +1,29 @@
-// The rules of this eight-ball game, applied once the balls are at rest.
+// The rules' verdict on a shot, applied once the balls are at rest.
 #include "game/rules.h"
 
 #include "game/game.h"
 
 namespace vellicor {
 
-namespace {
-
-int Other(int player) { return 3 - player; }
-
-// Whether the group has no ball left once the shot's pocketed balls are off.
-bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
-  for (std::int32_t i = 1; i < kBallCount; ++i) {
-    if (i != 8 && shot.Group[i] == group && shot.OnTable[i] && shot.Pocket[i] <= 0) return false;
-  }
-  return true;
+GameState StateAfter(const Verdict& verdict) {
+  if (verdict.Winner != 0) return GameState::GameOver;
+  if (verdict.BallInHand) return GameState::StartBallInHand;
+  if (verdict.ChooseColour) return GameState::ChooseColour;
+  if (verdict.NamePocket) return GameState::StartNominatePocket;
+  return GameState::StartTurn;
 }
 
-}  // namespace
-
-MatchState JudgeOutcome(const MatchState& before, const ShotOutcome& shot) {
-  MatchState match = before;
-  bool eightPocketed = false;
-  BallGroup openColour = BallGroup::None;
-  bool pottedAny = false;
-  bool mixed = false;
-
-  match.Foul = false;
-  BallGroup& shooter = match.Groups[match.CurrentPlayer - 1];
-  if (shot.Pocket[0] > 0) match.Foul = true;
-  // With a group, the first ball struck must be of it (the eight for a player
-  // on the eight; striking nothing is a foul). An open table may strike any.
-  if (shooter != BallGroup::None && !match.Foul && shot.FirstContact != shooter) {
-    match.Foul = true;
-  }
-
-  if (shot.Pocket[8] > 0) {
-    eightPocketed = true;
-    if (match.NameEightBallPocket && shot.Pocket[8] != match.NamedPocket) match.Foul = true;
-  }
-
-  for (std::int32_t i = 1; i < kBallCount; ++i) {
-    if (shot.Pocket[i] <= 0) continue;
-    pottedAny = true;
-    const BallGroup g = shot.Group[i];
-    if (shooter == BallGroup::None) {
-      if (g == BallGroup::Eight) {
-        match.Foul = true;
-        break;
-      }
-      if ((openColour == BallGroup::Red || openColour == BallGroup::Yellow) && g != openColour) {
-        mixed = true;
-      } else {
-        openColour = g;
-      }
-    }
-    if (shooter != BallGroup::None && g != shooter) match.Foul = true;
-  }
-
-  // Groups are given even on a foul.
-  if (!mixed && openColour != BallGroup::None) {
-    shooter = openColour;
-    match.Groups[Other(match.CurrentPlayer) - 1] =
-        static_cast<BallGroup>(-static_cast<std::int32_t>(openColour));
-  }
-
-  if (match.Foul) {
-    if (eightPocketed || shooter == BallGroup::Eight) {
-      match.Winner = static_cast<std::int16_t>(Other(match.CurrentPlayer));
-      match.State = GameState::GameOver;
-    } else {
-      match.State = GameState::StartBallInHand;
-    }
-    match.CurrentPlayer = static_cast<std::int16_t>(Other(match.CurrentPlayer));
-    return match;  // Foul stays set: the next handler shows the foul sticker.
-  }
-
-  if (!pottedAny) match.CurrentPlayer = static_cast<std::int16_t>(Other(match.CurrentPlayer));
-
-  BallGroup& player = match.Groups[match.CurrentPlayer - 1];
-  if (player != BallGroup::None && GroupClearedAfter(shot, player)) player = BallGroup::Eight;
-
-  if (player != BallGroup::Eight) {
-    match.State = mixed ? GameState::ChooseColour : GameState::StartTurn;
-  } else if (eightPocketed) {
-    match.Winner = match.CurrentPlayer;
-    match.State = GameState::GameOver;
-  } else {
-    match.State = match.NameEightBallPocket ? GameState::StartNominatePocket : GameState::StartTurn;
-  }
+MatchState Game::RulesMatch() const {
+  MatchState match;
+  match.CurrentPlayer = currentPlayer_;
+  match.Groups = {Player(1).Group, Player(2).Group};
+  match.NameEightBallPocket = nameEightBallPocket_;
+  match.NamedPocket = namedPocket_;
   return match;
 }
 
-bool Game::GroupCleared(BallGroup group) const {
-  for (std::int32_t i = 1; i < ballCount_; ++i) {
-    if (i != 8 && balls_->GetGroup(i) == group && balls_->IsOnTable(i)) return false;
-  }
-  return true;
-}
-
-MatchState Game::Match() const {
-  MatchState match;
+GameMatch Game::Match() const {
+  GameMatch match;
   match.State = state_;
   match.CurrentPlayer = currentPlayer_;
   match.Groups = {Player(1).Group, Player(2).Group};
@@ -111,7 +34,7 @@ MatchState Game::Match() const {
   return match;
 }
 
-void Game::SetMatch(const MatchState& match) {
+void Game::SetMatch(const GameMatch& match) {
   state_ = match.State;
   currentPlayer_ = match.CurrentPlayer;
   PlayerRecordOf(1).Group = match.Groups[0];
@@ -128,13 +51,14 @@ void Game::EvaluateShot() {
   if (arrow_.Visible) arrow_.Visible = false;
   const ShotOutcome shot = world_->Outcome();
   world_->FinishShot();
-  const MatchState after = JudgeOutcome(Match(), shot);
-  state_ = after.State;
-  currentPlayer_ = after.CurrentPlayer;
-  PlayerRecordOf(1).Group = after.Groups[0];
-  PlayerRecordOf(2).Group = after.Groups[1];
-  winner_ = after.Winner;
-  foul_ = after.Foul;
+  lastVerdict_ = rules_->Judge(RulesMatch(), shot);
+  state_ = StateAfter(lastVerdict_);
+  currentPlayer_ = lastVerdict_.NextPlayer;
+  PlayerRecordOf(1).Group = lastVerdict_.Groups[0];
+  PlayerRecordOf(2).Group = lastVerdict_.Groups[1];
+  if (lastVerdict_.Winner != 0) winner_ = lastVerdict_.Winner;
+  // Foul stays set: the next handler shows the foul sticker.
+  foul_ = lastVerdict_.Foul;
 }
 
 }  // namespace vellicor

@@ -1,14 +1,11 @@
-// The rules of this eight-ball game as a pure function: the match as it stood
-// before a shot and what the shot did give the match after it. The game
-// judges its own shots with it; anything that plays shots out of a match
-// (the simulator, a computer player weighing its options) judges them the
-// same way.
+// The game's states and how the rules' verdict on a shot (rules/rules.h)
+// becomes the next one.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "physics/table_world.h"
+#include "rules/rules.h"
 
 namespace vellicor {
 
@@ -28,23 +25,22 @@ enum class GameState : std::int32_t {
 // The state's name as the simulator prints it ("StartTurn", ...).
 const char* GameStateName(GameState state);
 
-// What the rules track between shots.
-struct MatchState {
+// The match as the game holds it: the rules' match state, the state the
+// game is in, the winner and whether the last shot was a foul (the next state
+// shows the foul sticker). What the tools and the tests arrange a position with.
+struct GameMatch {
   GameState State = GameState::StartTurn;
   std::int16_t CurrentPlayer = 1;  // 1 or 2
-  // Each player's group: None while the table is open; Eight once cleared.
   std::array<BallGroup, 2> Groups{BallGroup::None, BallGroup::None};
   std::int16_t Winner = 0;         // 0 while the match goes on
-  // The last shot was a foul (the next state shows the foul sticker).
   bool Foul = false;
-  // The option: the eight must fall into the pocket named for it.
   bool NameEightBallPocket = false;
   std::int16_t NamedPocket = 0;    // 1..6, 0 when none is named
 };
 
-// The rules' verdict: fouls, groups, whose turn, the winner and the next
-// state. Touches nothing else; NameEightBallPocket and NamedPocket pass
-// through unchanged.
-MatchState JudgeOutcome(const MatchState& before, const ShotOutcome& shot);
+// The state a verdict leads to: the end of the match, the cue ball in hand
+// for the other player, the shooter's choice of colour, naming the eight's
+// pocket, or simply the next turn.
+GameState StateAfter(const Verdict& verdict);
 
 }  // namespace vellicor

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/computer_player.h"
-#include "game/shot_planner.h"
+#include "ai/computer_player.h"
+#include "ai/shot_planner.h"
 #include "testing/headless.h"
 #include "window/form_handlers.h"
 
@@ -45,7 +45,7 @@ ShotJudgement PlayOut(const BallSnapshot& start, const ShotMatch& match, const P
   world.FinishShot();
   for (int i = 0; i < kBallCount; ++i) facts.OnTable[i] = world.Balls().IsOnTable(i);
   if (pockets != nullptr) *pockets = facts.Pocket;
-  return JudgeShotFacts(match, facts);
+  return JudgeForShooter(EightBallRules(), match, facts);
 }
 
 TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {

@@ -16,13 +16,13 @@ namespace {
 // with the change applied.
 template <class Change>
 void Arrange(Game& game, Change change) {
-  MatchState match = game.Match();
+  GameMatch match = game.Match();
   change(match);
   game.SetMatch(match);
 }
 
 void SetState(Game& game, GameState state) {
-  Arrange(game, [state](MatchState& m) { m.State = state; });
+  Arrange(game, [state](GameMatch& m) { m.State = state; });
 }
 
 class GameFlow : public ::testing::Test {
@@ -88,7 +88,7 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
 }
 
 TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.Foul = true;
     m.Groups[0] = BallGroup::Eight;
   });
@@ -132,7 +132,7 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   EXPECT_EQ(game.State(), GameState::StartTurn);
 
   // Placing the cue ball (an unpaced loop): its closing steps still run.
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.Groups[0] = BallGroup::Red;
     m.State = GameState::BallInHand;
   });
@@ -268,7 +268,7 @@ TEST_F(GameFlow, BallInHandPlacementAndConfirmation) {
 TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
   for (int ball : {1, 3, 7, 9, 10, 14, 15}) h.balls.SetPocket(ball, 2);
   h.balls.CommitPocketedBalls();
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.Groups[0] = BallGroup::Red;
     m.State = GameState::BallInHand;
   });
@@ -287,7 +287,7 @@ TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
 
 TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
   // The loop is no longer cut short, as the shot's handler leaves it.
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.Foul = true;
     m.CurrentPlayer = 2;
   });
@@ -327,7 +327,7 @@ TEST_F(GameFlow, NamingAPocket) {
 }
 
 TEST_F(GameFlow, ChoosingAColour) {
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.CurrentPlayer = 2;
     m.State = GameState::ChooseColour;
   });
@@ -363,7 +363,7 @@ TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
 
 TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
   // The loop is no longer cut short, as the shot's handler leaves it.
-  Arrange(game, [](MatchState& m) {
+  Arrange(game, [](GameMatch& m) {
     m.Foul = true;
     m.Winner = 2;
     m.State = GameState::GameOver;

@@ -34,6 +34,7 @@ struct RuleCase {
   int nextPlayer;
   BallGroup after1, after2;
   int winner;
+  FoulReason reason = FoulReason::None;
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -49,17 +50,17 @@ const RuleCase kCases[] = {
     {"break pots red and yellow", 1, N, N, {}, false, 0, R, {{1, 1}, {2, 2}},
      false, GameState::ChooseColour, 1, N, N, 0},
     {"break pots the eight alone", 1, N, N, {}, false, 0, R, {{8, 3}},
-     true, GameState::GameOver, 2, N, N, 2},
+     true, GameState::GameOver, 2, N, N, 2, FoulReason::EightBallEarly},
     {"break pots a red and the eight", 1, N, N, {}, false, 0, R, {{1, 1}, {8, 3}},
-     true, GameState::GameOver, 2, R, Y, 2},
+     true, GameState::GameOver, 2, R, Y, 2, FoulReason::EightBallEarly},
     {"open table, nothing struck", 1, N, N, {}, false, 0, N, {},
      false, GameState::StartTurn, 2, N, N, 0},
     {"group player strikes nothing", 1, R, Y, {}, false, 0, N, {},
-     true, GameState::StartBallInHand, 2, R, Y, 0},
+     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::NothingHit},
     {"red player strikes a yellow first and pots a red", 1, R, Y, {}, false, 0, Y, {{1, 4}},
-     true, GameState::StartBallInHand, 2, R, Y, 0},
+     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::WrongBallFirst},
     {"yellow player pots a red and a yellow", 2, R, Y, {}, false, 0, Y, {{1, 4}, {2, 6}},
-     true, GameState::StartBallInHand, 1, R, Y, 0},
+     true, GameState::StartBallInHand, 1, R, Y, 0, FoulReason::OtherGroupPocketed},
     {"clean shot, nothing potted", 2, R, Y, {}, false, 0, Y, {},
      false, GameState::StartTurn, 1, R, Y, 0},
     {"red player pots the last red", 1, R, Y, kAllRedsButFifteen, false, 0, R, {{15, 2}},
@@ -67,9 +68,9 @@ const RuleCase kCases[] = {
     {"last red with the pocket to be named", 1, R, Y, kAllRedsButFifteen, true, 0, R, {{15, 2}},
      false, GameState::StartNominatePocket, 1, E, Y, 0},
     {"player on the eight strikes a red first", 1, E, Y, kAllRedsButFifteen, false, 0, R, {},
-     true, GameState::GameOver, 2, E, Y, 2},
+     true, GameState::GameOver, 2, E, Y, 2, FoulReason::WrongBallFirst},
     {"player on the eight pots the cue ball", 1, E, Y, kAllRedsButFifteen, false, 0, E, {{0, 6}},
-     true, GameState::GameOver, 2, E, Y, 2},
+     true, GameState::GameOver, 2, E, Y, 2, FoulReason::CueBallPocketed},
     {"player on the eight pots it cleanly", 1, E, Y, kAllRedsButFifteen, false, 0, E, {{8, 6}},
      false, GameState::GameOver, 1, E, Y, 1},
     {"player on the eight misses it", 1, E, Y, kAllRedsButFifteen, false, 0, E, {},
@@ -79,11 +80,11 @@ const RuleCase kCases[] = {
     {"eight in the named pocket", 1, E, Y, kAllRedsButFifteen, true, 4, E, {{8, 4}},
      false, GameState::GameOver, 1, E, Y, 1},
     {"eight in another pocket than the named one", 1, E, Y, kAllRedsButFifteen, true, 4, E,
-     {{8, 5}}, true, GameState::GameOver, 2, E, Y, 2},
+     {{8, 5}}, true, GameState::GameOver, 2, E, Y, 2, FoulReason::EightInWrongPocket},
     {"open table pots the cue ball and two yellows", 1, N, N, {}, false, 0, Y,
-     {{0, 1}, {2, 1}, {4, 3}}, true, GameState::StartBallInHand, 2, Y, R, 0},
+     {{0, 1}, {2, 1}, {4, 3}}, true, GameState::StartBallInHand, 2, Y, R, 0, FoulReason::CueBallPocketed},
     {"open table pots only the cue ball", 1, N, N, {}, false, 0, N, {{0, 2}},
-     true, GameState::StartBallInHand, 2, N, N, 0},
+     true, GameState::StartBallInHand, 2, N, N, 0, FoulReason::CueBallPocketed},
 };
 
 class Rules : public ::testing::TestWithParam<RuleCase> {};
@@ -95,7 +96,7 @@ TEST_P(Rules, Verdict) {
   game.NewGame();
   for (int ball : c.alreadyOff) h.balls.SetPocket(ball, 1);
   h.balls.CommitPocketedBalls();
-  MatchState before = game.Match();
+  GameMatch before = game.Match();
   before.CurrentPlayer = static_cast<std::int16_t>(c.current);
   before.Groups = {c.group1, c.group2};
   before.NameEightBallPocket = c.nameEightPocket;
@@ -113,6 +114,7 @@ TEST_P(Rules, Verdict) {
   EXPECT_EQ(game.Player(1).Group, c.after1);
   EXPECT_EQ(game.Player(2).Group, c.after2);
   EXPECT_EQ(game.Winner(), c.winner);
+  EXPECT_EQ(game.LastVerdict().Reason, c.reason) << FoulReasonName(game.LastVerdict().Reason);
   EXPECT_FALSE(game.Arrow().Visible);
   EXPECT_EQ(h.collisions.GetFirstContactGroup(), 0);
   // Every ball that dropped is off the table for good, the cue ball included.
@@ -122,9 +124,10 @@ TEST_P(Rules, Verdict) {
   }
 }
 
-// The same verdicts from the rules alone, as a computer player or a tool
-// judges shots it plays out: a match value and the shot's outcome in, the
-// match after out, and the ball set left as it was.
+// The same verdicts from the eight-ball rule set alone, as a computer player
+// or a tool judges shots it plays out: the rules' match state and the shot's
+// outcome in, the verdict out (with the reason of a foul), and the ball set
+// left as it was.
 TEST_P(Rules, PureVerdict) {
   const RuleCase& c = GetParam();
   HeadlessGame h;
@@ -134,22 +137,20 @@ TEST_P(Rules, PureVerdict) {
   h.collisions.FirstContactGroup = static_cast<std::int32_t>(c.firstContact);
   for (auto [ball, pocket] : c.pocketed) h.balls.SetPocket(ball, static_cast<std::int16_t>(pocket));
   MatchState before;
-  before.State = GameState::Rolling;
   before.CurrentPlayer = static_cast<std::int16_t>(c.current);
   before.Groups = {c.group1, c.group2};
   before.NameEightBallPocket = c.nameEightPocket;
   before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
 
-  const MatchState after = JudgeOutcome(before, h.world.Outcome());
+  const Verdict verdict = EightBallRules().Judge(before, h.world.Outcome());
 
-  EXPECT_EQ(after.Foul, c.foul);
-  EXPECT_EQ(after.State, c.state) << GameStateName(after.State);
-  EXPECT_EQ(after.CurrentPlayer, c.nextPlayer);
-  EXPECT_EQ(after.Groups[0], c.after1);
-  EXPECT_EQ(after.Groups[1], c.after2);
-  EXPECT_EQ(after.Winner, c.winner);
-  EXPECT_EQ(after.NameEightBallPocket, c.nameEightPocket);
-  EXPECT_EQ(after.NamedPocket, c.namedPocket);
+  EXPECT_EQ(verdict.Foul, c.foul);
+  EXPECT_EQ(verdict.Reason, c.reason) << FoulReasonName(verdict.Reason);
+  EXPECT_EQ(StateAfter(verdict), c.state) << GameStateName(StateAfter(verdict));
+  EXPECT_EQ(verdict.NextPlayer, c.nextPlayer);
+  EXPECT_EQ(verdict.Groups[0], c.after1);
+  EXPECT_EQ(verdict.Groups[1], c.after2);
+  EXPECT_EQ(verdict.Winner, c.winner);
   EXPECT_EQ(h.collisions.GetFirstContactGroup(), static_cast<std::int32_t>(c.firstContact));
   for (auto [ball, pocket] : c.pocketed) EXPECT_EQ(h.balls.GetPocket(ball), pocket) << ball;
 }
@@ -162,6 +163,42 @@ INSTANTIATE_TEST_SUITE_P(EveryCase, Rules, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// The cue ball in hand is down: a foul skipped the move on to the eight, so
+// the rules make it now for the player about to shoot.
+TEST(EightBallRules, AfterBallInHand) {
+  struct Case {
+    const char* name;
+    BallGroup group;
+    std::vector<int> off;  // balls already off the table
+    bool nameEightPocket;
+    BallGroup after;
+    bool namePocket;
+  };
+  const std::vector<int> allReds{1, 3, 7, 9, 10, 14, 15};
+  const Case cases[] = {
+      {"open table", N, {}, true, N, false},
+      {"reds left", R, kAllRedsButFifteen, true, R, false},
+      {"reds cleared", R, allReds, false, E, false},
+      {"reds cleared, pocket to be named", R, allReds, true, E, true},
+      {"already on the eight, pocket to be named", E, allReds, true, E, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableWorld world;
+    world.Balls().SetRandomSource([] { return 0.5; });
+    world.Rack();
+    for (int ball : c.off) world.Balls().SetPocket(ball, 1);
+    world.FinishShot();
+    MatchState match;
+    match.CurrentPlayer = 2;
+    match.Groups = {Y, c.group};
+    match.NameEightBallPocket = c.nameEightPocket;
+    const BallInHandStart start = EightBallRules().AfterBallInHand(match, world.Snapshot());
+    EXPECT_EQ(start.Group, c.after);
+    EXPECT_EQ(start.NamePocket, c.namePocket);
+  }
+}
 
 }  // namespace
 }  // namespace vellicor

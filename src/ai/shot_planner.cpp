@@ -1,4 +1,4 @@
-#include "game/shot_planner.h"
+#include "ai/shot_planner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +39,16 @@ constexpr float kGhostReach = 0.04f;
 // maxZ from its centre.
 Reach ReachFrom(float radius, float maxX, float maxZ) {
   return {2 * radius, maxX - kGhostReach, maxZ - kGhostReach};
+}
+
+// Ball groups are fixed by number: the reds, the yellows, the eight.
+BallGroup GroupOfBall(int i) {
+  switch (i) {
+    case 0: return BallGroup::Cue;
+    case 8: return BallGroup::Eight;
+    case 1: case 3: case 7: case 9: case 10: case 14: case 15: return BallGroup::Red;
+    default: return BallGroup::Yellow;
+  }
 }
 
 Vector3 PositionOf(const BallRecord& b) { return {b.Matrix.m[3][0], b.Matrix.m[3][1], b.Matrix.m[3][2]}; }
@@ -153,6 +163,38 @@ PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cu
 
 }  // namespace
 
+ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts) {
+  // The shooter is player 1 of the rules' match.
+  MatchState before;
+  before.CurrentPlayer = 1;
+  before.Groups = {match.Own, match.Other};
+  before.NameEightBallPocket = match.NameEightBallPocket;
+  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
+  ShotOutcome shot;
+  shot.FirstContact = static_cast<BallGroup>(facts.FirstContact);
+  for (int i = 0; i < kBallCount; ++i) {
+    shot.Pocket[i] = facts.Pocket[i];
+    shot.Group[i] = GroupOfBall(i);
+    // A ball that dropped counts as on the table until it is taken off.
+    shot.OnTable[i] = facts.OnTable[i] || facts.Pocket[i] > 0;
+  }
+  const Verdict verdict = rules.Judge(before, shot);
+  ShotJudgement j;
+  j.Foul = verdict.Foul;
+  j.Own = verdict.Groups[0];
+  j.Other = verdict.Groups[1];
+  if (verdict.Winner != 0) {
+    j.Result = verdict.Winner == 1 ? ShotResult::ShooterWins : ShotResult::ShooterLoses;
+  } else if (verdict.BallInHand) {
+    j.Result = ShotResult::BallInHandForOther;
+  } else if (verdict.ChooseColour) {
+    j.Result = ShotResult::ShooterChoosesColour;
+  } else {
+    j.Result = verdict.NextPlayer == 1 ? ShotResult::ShooterPlaysOn : ShotResult::TurnPasses;
+  }
+  return j;
+}
+
 const char* ComputerLevelName(ComputerLevel level) {
   switch (level) {
     case ComputerLevel::Low: return "low";
@@ -228,7 +270,7 @@ ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGr
 }
 
 double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const {
-  const ShotJudgement j = JudgeShotFacts(match, outcome.Facts);
+  const ShotJudgement j = JudgeForShooter(rules_, match, outcome.Facts);
   auto position = [&](BallGroup g) {
     const Prospect p = ProspectFor(outcome.Rest, g);
     return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;

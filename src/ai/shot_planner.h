@@ -23,13 +23,52 @@
 #include <random>
 #include <vector>
 
-#include "game/shot_judge.h"
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
+#include "rules/rules.h"
 
 namespace vellicor {
 
 enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3 };
+
+// The match before a shot, seen from the shooter.
+struct ShotMatch {
+  BallGroup Own = BallGroup::None;    // the shooter's group
+  BallGroup Other = BallGroup::None;  // the opponent's group
+  bool NameEightBallPocket = false;
+  int NamedPocket = 0;  // 1..6, or 0
+};
+
+// What the balls did in one shot, read once they are at rest.
+struct ShotFacts {
+  std::array<std::int16_t, kBallCount> Pocket{};  // 1..6: dropped there in this shot
+  std::int32_t FirstContact = 0;                  // group the cue ball struck first, 0 none
+  // On the table once the dropped balls are taken off (the cue ball counts
+  // as off when it dropped).
+  std::array<bool, kBallCount> OnTable{};
+};
+
+// What the rules' verdict on a shot means for the shooter.
+enum class ShotResult {
+  ShooterWins,           // the eight dropped legally
+  ShooterLoses,          // a foul with the eight down or the shooter on it
+  BallInHandForOther,    // any other foul
+  ShooterChoosesColour,  // open table, both colours dropped
+  ShooterPlaysOn,        // a ball of his dropped
+  TurnPasses,            // nothing dropped, no foul
+};
+
+struct ShotJudgement {
+  bool Foul = false;
+  ShotResult Result = ShotResult::TurnPasses;
+  // Groups after the shot; the player to shoot next is moved on to the
+  // eight when his group is cleared, as the rules do.
+  BallGroup Own = BallGroup::None;
+  BallGroup Other = BallGroup::None;
+};
+
+// The rules' verdict on a shot the planner played out, seen from the shooter.
+ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts);
 
 // "low", "middle", "high" and back; ParseComputerLevel gives None for
 // anything else.
@@ -132,6 +171,7 @@ class ShotPlanner {
   LevelSettings settings_;
   std::mt19937_64 random_;
   TableWorld world_;
+  EightBallRules rules_;
   PocketTable pockets_{};
   float radius_ = 0;  // of every ball, table units
   // The bounds of play, enclosed by the cushion noses.

@@ -1,4 +1,4 @@
-#include "game/computer_player.h"
+#include "ai/computer_player.h"
 
 namespace vellicor {
 

@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/shot_planner.h"
+#include "ai/shot_planner.h"
 
 namespace vellicor {
 

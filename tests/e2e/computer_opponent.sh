@@ -61,8 +61,16 @@ xdotool mousedown 1
 xdotool mousemove_relative --sync -- -300 0
 sleep 0.2
 xdotool mouseup 1
+sleep 0.5
 xdotool key space
-shoot_until person_rolling top_view 5 || fail "the person's shot did not start"
+if ! shoot_until person_rolling top_view 5; then
+  # On a loaded machine the key has been seen to go missing after the drag
+  # (the view still aiming, the diamond at its new place): once more. A
+  # second Space while the balls roll does nothing.
+  xdotool windowfocus --sync "$wid"
+  xdotool key space
+  shoot_until person_rolling top_view 10 || fail "the person's shot did not start"
+fi
 
 # The computer's turn: after the approach it aims by itself (no input from
 # here on) and its shot switches to the top camera again.

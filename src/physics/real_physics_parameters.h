@@ -24,6 +24,9 @@
 //   ball's diameter.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace vellicor {
 
 // Metres per table unit: the ball radius 0.05 stands for 28.575 mm.
@@ -75,5 +78,23 @@ struct RealPhysicsParameters {
   // its mass 0.1 times the change of speed in table units per second.
   double ImpulseMass = 0.1;
 };
+
+// The farthest a cue tip may strike from the ball's centre, in ball radii:
+// past half the radius a real cue miscues.
+inline constexpr double kMaxCueTipOffset = 0.5;
+
+// Whether (side, height), in ball radii, is a hit point the cue can strike:
+// both finite and within kMaxCueTipOffset of the centre.
+bool IsValidCueTip(double side, double height);
+
+// Overrides one named constant for experiments, by the names the simulator
+// reads: "ball_ball_friction" (fixes it at every speed), "ball_ball_restitution",
+// "sliding_friction", "rolling_friction", "spinning_friction",
+// "cushion_restitution", "cushion_friction", "cushion_contact_height" (ball
+// radii, 1 to 2). Returns false with a one-line reason in error for an
+// unknown name or a value out of range (a negative friction, a restitution
+// outside 0..1, anything not finite); the parameters are then unchanged.
+bool SetRealParameter(RealPhysicsParameters& parameters, std::string_view name, double value,
+                      std::string& error);
 
 }  // namespace vellicor

@@ -17,6 +17,7 @@
 #include "testing/headless.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
+#include "physics/real_physics.h"
 #include "core/error.h"
 #include "scenario.h"
 #include "table/pool_table.h"
@@ -132,8 +133,98 @@ std::string EvaluationField(const ShotVerdict& verdict) {
   return out;
 }
 
+// The tick line of the Real model: the classic line's keys, and for each
+// ball its angular velocity and its motion state.
+void AppendRealTickLine(std::string& out, long tick, const RealStepEvents& step, const RealPhysics& physics,
+                        const PoolBalls& balls) {
+  out += "{\"tick\":";
+  AppendInteger(out, tick);
+  out += ",\"ball_hit\":";
+  AppendFloat(out, step.BallHitStrength);
+  out += ",\"cushion_hit\":";
+  AppendFloat(out, step.CushionHitStrength);
+  out += ",\"pocketed\":";
+  AppendBool(out, step.Pocketed);
+  out += ",\"first_contact\":";
+  AppendInteger(out, static_cast<int>(step.FirstContact));
+  out += ",\"moving\":";
+  AppendBool(out, step.Moving);
+  out += ",\"balls\":[";
+  for (int i = 0; i < balls.GetCount(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"ball\":";
+    AppendInteger(out, i);
+    out += ",\"position\":";
+    AppendVector(out, balls.GetPosition(i));
+    out += ",\"velocity\":";
+    AppendVector(out, balls.GetVelocity(i));
+    out += ",\"angular_velocity\":";
+    AppendVector(out, balls.GetAngularVelocity(i));
+    out += ",\"motion\":\"";
+    out += BallMotionName(physics.Ball(i).Motion);
+    out += "\",\"pocket\":";
+    AppendInteger(out, balls.GetPocket(i));
+    out += ",\"sink\":";
+    AppendInteger(out, balls.BallRecords[i].SinkCounter);
+    out += '}';
+  }
+  out += "]}\n";
+}
+
+// The shot with the Real model: frames of 25 ms, each answering the events
+// that fall within it; the same result line and verdict as the classic run.
+int RunReal(const Scenario& scenario) {
+  PoolTable table;
+  table.ComputeGeometry(2, 4);
+  PoolBalls balls;
+  balls.CreatePhysicalBalls();
+  ApplyScenario(scenario, balls);
+  RealPhysics physics(table, scenario.Parameters);
+  physics.SetUp(balls.BallRecords);
+  if (scenario.CueVelocity) physics.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight);
+
+  std::string out;
+  out.reserve(1 << 16);
+  ShotSummary shot;
+  // Marked moving as a launch does: at least one frame runs.
+  bool moving = true;
+  while (moving && shot.Ticks < scenario.MaxTicks) {
+    const RealStepEvents step = physics.Step();
+    physics.WriteTo(balls.BallRecords);
+    moving = step.Moving;
+    ++shot.Ticks;
+    if (scenario.Trace) {
+      AppendRealTickLine(out, shot.Ticks, step, physics, balls);
+      if (out.size() > (1 << 15)) {
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        out.clear();
+      }
+    }
+  }
+  balls.AnyMoving = moving;
+  shot.AtRest = !moving;
+  for (int i = 0; i < balls.GetCount(); ++i) {
+    if (balls.GetPocket(i) > 0) shot.Pocketed.emplace_back(i, balls.GetPocket(i));
+  }
+  shot.FirstContact = static_cast<int>(physics.FirstContact());
+  // The rules read the first contact where the classic controller keeps it.
+  PoolCollisionController collisions;
+  collisions.FirstContactGroup = shot.FirstContact;
+  MatchBeforeShot match;
+  match.CurrentPlayer = scenario.Players.Current;
+  match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
+  match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
+  match.NameEightBallPocket = scenario.Players.NameEightPocket;
+  match.NamedPocket = scenario.Players.NamedPocket;
+  const ShotVerdict verdict = JudgeShot(balls, collisions, match);
+  AppendResultLine(out, shot, EvaluationField(verdict));
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
+  if (scenario.RealPhysics) return RunReal(scenario);
 
   PoolTable table;
   table.ComputeGeometry(2, 4);

@@ -8,6 +8,7 @@
 #include "physics/pool_balls.h"
 #include "physics/real_physics.h"
 #include "table/pool_table.h"
+#include "../bench/table_outline.h"
 
 namespace vellicor {
 namespace {
@@ -318,17 +319,28 @@ TEST_F(RealPhysicsTest, BreaksKeepTheInvariantsAndRepeatExactly) {
         if (e.EnergyBefore > last + tolerance || e.EnergyAfter > e.EnergyBefore + tolerance) ++gains;
         last = e.EnergyAfter;
       });
-      const long steps = physics.RunToRest(20000);
+      TableOutline outline(table);
+      int outside = 0;
+      long steps = 0;
+      for (; physics.Moving() && steps < 20000; ++steps) {
+        physics.Step();
+        for (int i = 0; i < kBallCount; ++i) {
+          const RealBall& b = physics.Ball(i);
+          if (b.Motion != BallMotion::Pocketed &&
+              !outline.Contains(static_cast<float>(b.Position.x), static_cast<float>(b.Position.z))) {
+            ++outside;
+          }
+        }
+      }
       EXPECT_LT(steps, 20000) << "not at rest";
       EXPECT_EQ(gains, 0);
+      EXPECT_EQ(outside, 0) << "ball-frames outside the cushions' outline";
       out = rack.BallRecords;
       physics.WriteTo(out);
       for (int i = 0; i < kBallCount; ++i) {
         const RealBall& b = physics.Ball(i);
         EXPECT_TRUE(std::isfinite(b.Position.x) && std::isfinite(b.Position.z));
         if (b.Motion == BallMotion::Pocketed) continue;
-        EXPECT_LE(std::fabs(b.Position.x), 0.74 - kRadius + 1e-6) << "ball " << i;
-        EXPECT_LE(std::fabs(b.Position.z), 1.74 - kRadius + 1e-6) << "ball " << i;
         for (int j = i + 1; j < kBallCount; ++j) {
           if (physics.Ball(j).Motion == BallMotion::Pocketed) continue;
           const double d2 = std::hypot(b.Position.x - physics.Ball(j).Position.x,
@@ -407,6 +419,87 @@ TEST_F(RealPhysicsTest, FramesReportImpactsAndTheFirstContact) {
   EXPECT_EQ(framesWithHits, 1);
   EXPECT_GT(ballHits, 0.05f);  // about 0.1 x the approach speed
   EXPECT_EQ(physics.FirstContact(), BallGroup::Yellow);
+}
+
+// A golden hash of one break played to rest (positions, velocities, spins,
+// orientations, pockets of every ball, as the records get them): any change
+// of the model's arithmetic changes it. A deliberate change of the physics
+// updates the constant in the same commit and says why.
+TEST_F(RealPhysicsTest, BreakToRestHasItsGoldenHash) {
+  PoolBalls rack;
+  rack.CreatePhysicalBalls();
+  rack.SetRandomSource([] { return 0.5; });
+  rack.RackBalls();
+  RealPhysics physics(table, RealPhysicsParameters{});
+  physics.SetUp(rack.BallRecords);
+  physics.Strike(MakeVector3(0.1f, 0, 7), 0.2f, -0.3f);
+  physics.RunToRest(20000);
+  Records out = rack.BallRecords;
+  physics.WriteTo(out);
+  std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  auto mix = [&](const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k < size; ++k) hash = (hash ^ bytes[k]) * 1099511628211ull;
+  };
+  for (const BallRecord& r : out) {
+    mix(&r.Matrix, sizeof r.Matrix);
+    mix(&r.Velocity, sizeof r.Velocity);
+    mix(&r.AngularVelocity, sizeof r.AngularVelocity);
+    mix(&r.Pocket, sizeof r.Pocket);
+  }
+  EXPECT_EQ(hash, 10628436139642716835ull) << hash;
+}
+
+// Shots at the pockets' jaws and mouths from anywhere on the table, with
+// an object ball near the pocket and any spin: every frame, every ball on
+// the table has its centre inside the cushions' outline (the jaws, the noses
+// and the lines across the mouths), and every shot comes to rest.
+TEST_F(RealPhysicsTest, ShotsAtTheJawsNeverLeaveTheTable) {
+  TableOutline outline(table);
+  PocketTable pockets{};
+  float pocketRadius = 0;
+  table.GetPockets(pockets, pocketRadius);
+  std::uint32_t seed = 77;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1u << 24);
+  };
+  int outside = 0, pocketed = 0, restless = 0;
+  for (int shot = 0; shot < 300; ++shot) {
+    const Vector3 pocket = pockets[shot % kPocketCount];
+    Records records = EmptyTable();
+    const double cx = (next() * 2 - 1) * 0.6, cz = (next() * 2 - 1) * 1.6;
+    Place(records, 0, cx, cz);
+    // The object ball a little way out from the pocket towards the centre.
+    const double ox = pocket.x * (0.7 + 0.15 * next()), oz = pocket.z * (0.7 + 0.15 * next());
+    if (std::hypot(ox - cx, oz - cz) > 2.5 * kRadius) Place(records, 1, ox, oz);
+    RealPhysics physics(table, RealPhysicsParameters{});
+    physics.SetUp(records);
+    const double tx = pocket.x + (next() * 2 - 1) * 0.25, tz = pocket.z + (next() * 2 - 1) * 0.25;
+    const double speed = 0.5 + 6.5 * next();
+    const double angle = next() * 6.2831853, tip = 0.5 * std::sqrt(next());
+    Vector3 d = Normalize(MakeVector3(static_cast<float>(tx - cx), 0, static_cast<float>(tz - cz)));
+    physics.Strike(Scale(d, static_cast<float>(speed)), static_cast<float>(tip * std::cos(angle)),
+                   static_cast<float>(tip * std::sin(angle)));
+    long steps = 0;
+    for (; physics.Moving() && steps < 20000; ++steps) {
+      physics.Step();
+      for (int i = 0; i < 2; ++i) {
+        const RealBall& b = physics.Ball(i);
+        if (b.InPlay && b.Motion != BallMotion::Pocketed &&
+            !outline.Contains(static_cast<float>(b.Position.x), static_cast<float>(b.Position.z))) {
+          ++outside;
+        }
+      }
+    }
+    if (physics.Moving()) ++restless;
+    pocketed += physics.Ball(0).Motion == BallMotion::Pocketed;
+    pocketed += physics.Ball(1).Motion == BallMotion::Pocketed;
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(restless, 0);
+  // Most shots at a pocket drop a ball; none would mean the capture is broken.
+  EXPECT_GT(pocketed, 30);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // vellicor-sim: the headless shot simulator. Reads one scenario (a JSON file,
 // or "-" for standard input), plays the shot tick by tick exactly as the
-// game's rolling loop does (ResolveCollisions, then MoveBalls), and writes
-// JSON lines: one per tick (unless "trace" is false) and a result line.
+// game's rolling loop does (through the table world's steps), and writes
+// JSON lines: one per tick (unless "trace" is false) and a result line. With
+// "physics": "real" a tick is one 25 ms frame of the event-based model and
+// its lines add each ball's angular velocity and motion state
+// (docs/real-physics.md).
 //
 // Every float is printed as its float32 value with 9 significant digits, so a
 // line holds the exact bits of the state and the same scenario always gives
@@ -14,13 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "testing/headless.h"
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "physics/real_physics.h"
 #include "core/error.h"
+#include "game/rules.h"
+#include "physics/table_world.h"
 #include "scenario.h"
-#include "table/pool_table.h"
 
 namespace vellicor {
 namespace {
@@ -51,20 +51,19 @@ void AppendVector(std::string& out, const Vector3& v) {
   out += ']';
 }
 
-void AppendTickLine(std::string& out, long tick, const PoolCollisionController& collisions,
-                    const PoolBalls& balls) {
+void AppendTickLine(std::string& out, long tick, const StepEvents& step, const PoolBalls& balls) {
   out += "{\"tick\":";
   AppendInteger(out, tick);
   out += ",\"ball_hit\":";
-  AppendFloat(out, collisions.GetBallHitStrength());
+  AppendFloat(out, step.BallHitStrength);
   out += ",\"cushion_hit\":";
-  AppendFloat(out, collisions.GetCushionHitStrength());
+  AppendFloat(out, step.CushionHitStrength);
   out += ",\"pocketed\":";
-  AppendBool(out, collisions.WasBallPocketed());
+  AppendBool(out, step.Pocketed);
   out += ",\"first_contact\":";
-  AppendInteger(out, collisions.GetFirstContactGroup());
+  AppendInteger(out, static_cast<int>(step.FirstContact));
   out += ",\"moving\":";
-  AppendBool(out, balls.IsAnyBallMoving());
+  AppendBool(out, step.Moving);
   out += ",\"balls\":[";
   for (int i = 0; i < balls.GetCount(); ++i) {
     if (i > 0) out += ',';
@@ -75,6 +74,44 @@ void AppendTickLine(std::string& out, long tick, const PoolCollisionController& 
     out += ",\"velocity\":";
     AppendVector(out, balls.GetVelocity(i));
     out += ",\"pocket\":";
+    AppendInteger(out, balls.GetPocket(i));
+    out += ",\"sink\":";
+    AppendInteger(out, balls.BallRecords[i].SinkCounter);
+    out += '}';
+  }
+  out += "]}\n";
+}
+
+// The tick line of the Real model: the classic line's keys, and for each
+// ball its angular velocity and its motion state.
+void AppendRealTickLine(std::string& out, long tick, const StepEvents& step, const RealPhysics& physics,
+                        const PoolBalls& balls) {
+  out += "{\"tick\":";
+  AppendInteger(out, tick);
+  out += ",\"ball_hit\":";
+  AppendFloat(out, step.BallHitStrength);
+  out += ",\"cushion_hit\":";
+  AppendFloat(out, step.CushionHitStrength);
+  out += ",\"pocketed\":";
+  AppendBool(out, step.Pocketed);
+  out += ",\"first_contact\":";
+  AppendInteger(out, static_cast<int>(step.FirstContact));
+  out += ",\"moving\":";
+  AppendBool(out, step.Moving);
+  out += ",\"balls\":[";
+  for (int i = 0; i < balls.GetCount(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"ball\":";
+    AppendInteger(out, i);
+    out += ",\"position\":";
+    AppendVector(out, balls.GetPosition(i));
+    out += ",\"velocity\":";
+    AppendVector(out, balls.GetVelocity(i));
+    out += ",\"angular_velocity\":";
+    AppendVector(out, balls.GetAngularVelocity(i));
+    out += ",\"motion\":\"";
+    out += BallMotionName(physics.Ball(i).Motion);
+    out += "\",\"pocket\":";
     AppendInteger(out, balls.GetPocket(i));
     out += ",\"sink\":";
     AppendInteger(out, balls.BallRecords[i].SinkCounter);
@@ -114,7 +151,7 @@ void AppendResultLine(std::string& out, const ShotSummary& shot, const std::stri
 }
 
 // ,"evaluation":{...}: the rules' verdict on the shot.
-std::string EvaluationField(const ShotVerdict& verdict) {
+std::string EvaluationField(const MatchState& verdict) {
   std::string out = ",\"evaluation\":{\"foul\":";
   AppendBool(out, verdict.Foul);
   out += ",\"state\":\"";
@@ -133,135 +170,52 @@ std::string EvaluationField(const ShotVerdict& verdict) {
   return out;
 }
 
-// The tick line of the Real model: the classic line's keys, and for each
-// ball its angular velocity and its motion state.
-void AppendRealTickLine(std::string& out, long tick, const RealStepEvents& step, const RealPhysics& physics,
-                        const PoolBalls& balls) {
-  out += "{\"tick\":";
-  AppendInteger(out, tick);
-  out += ",\"ball_hit\":";
-  AppendFloat(out, step.BallHitStrength);
-  out += ",\"cushion_hit\":";
-  AppendFloat(out, step.CushionHitStrength);
-  out += ",\"pocketed\":";
-  AppendBool(out, step.Pocketed);
-  out += ",\"first_contact\":";
-  AppendInteger(out, static_cast<int>(step.FirstContact));
-  out += ",\"moving\":";
-  AppendBool(out, step.Moving);
-  out += ",\"balls\":[";
-  for (int i = 0; i < balls.GetCount(); ++i) {
-    if (i > 0) out += ',';
-    out += "{\"ball\":";
-    AppendInteger(out, i);
-    out += ",\"position\":";
-    AppendVector(out, balls.GetPosition(i));
-    out += ",\"velocity\":";
-    AppendVector(out, balls.GetVelocity(i));
-    out += ",\"angular_velocity\":";
-    AppendVector(out, balls.GetAngularVelocity(i));
-    out += ",\"motion\":\"";
-    out += BallMotionName(physics.Ball(i).Motion);
-    out += "\",\"pocket\":";
-    AppendInteger(out, balls.GetPocket(i));
-    out += ",\"sink\":";
-    AppendInteger(out, balls.BallRecords[i].SinkCounter);
-    out += '}';
-  }
-  out += "]}\n";
-}
-
-// The shot with the Real model: frames of 25 ms, each answering the events
-// that fall within it; the same result line and verdict as the classic run.
-int RunReal(const Scenario& scenario) {
-  PoolTable table;
-  table.ComputeGeometry(2, 4);
-  PoolBalls balls;
-  balls.CreatePhysicalBalls();
-  ApplyScenario(scenario, balls);
-  RealPhysics physics(table, scenario.Parameters);
-  physics.SetUp(balls.BallRecords);
-  if (scenario.CueVelocity) physics.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight);
-
-  std::string out;
-  out.reserve(1 << 16);
-  ShotSummary shot;
-  // Marked moving as a launch does: at least one frame runs.
-  bool moving = true;
-  while (moving && shot.Ticks < scenario.MaxTicks) {
-    const RealStepEvents step = physics.Step();
-    physics.WriteTo(balls.BallRecords);
-    moving = step.Moving;
-    ++shot.Ticks;
-    if (scenario.Trace) {
-      AppendRealTickLine(out, shot.Ticks, step, physics, balls);
-      if (out.size() > (1 << 15)) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-      }
-    }
-  }
-  balls.AnyMoving = moving;
-  shot.AtRest = !moving;
-  for (int i = 0; i < balls.GetCount(); ++i) {
-    if (balls.GetPocket(i) > 0) shot.Pocketed.emplace_back(i, balls.GetPocket(i));
-  }
-  shot.FirstContact = static_cast<int>(physics.FirstContact());
-  // The rules read the first contact where the classic controller keeps it.
-  PoolCollisionController collisions;
-  collisions.FirstContactGroup = shot.FirstContact;
-  MatchBeforeShot match;
-  match.CurrentPlayer = scenario.Players.Current;
-  match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
-  match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
-  match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = scenario.Players.NamedPocket;
-  const ShotVerdict verdict = JudgeShot(balls, collisions, match);
-  AppendResultLine(out, shot, EvaluationField(verdict));
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
-  if (scenario.RealPhysics) return RunReal(scenario);
 
-  PoolTable table;
-  table.ComputeGeometry(2, 4);
-  PoolBalls balls;
-  balls.CreatePhysicalBalls();
-  ApplyScenario(scenario, balls);
-  PoolCollisionController collisions;
-  collisions.CreateController(&balls, &table);
+  // "physics": "real" plays the shot with the event-based model; its strike
+  // takes the cue's hit point. Classic scenarios run as they always did.
+  TableWorld world(scenario.RealPhysics ? PhysicsModel::Real : PhysicsModel::FixedTick, scenario.Parameters);
+  const PoolBalls& balls = world.Balls();
+  ApplyScenario(scenario, world.Balls());
+  if (scenario.RealPhysics && scenario.CueVelocity) {
+    world.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight);
+  }
 
   std::string out;
   out.reserve(1 << 16);
   ShotSummary shot;
-  while (balls.IsAnyBallMoving() && shot.Ticks < scenario.MaxTicks) {
-    collisions.ResolveCollisions();
-    balls.MoveBalls();
-    ++shot.Ticks;
-    if (scenario.Trace) {
-      AppendTickLine(out, shot.Ticks, collisions, balls);
-      if (out.size() > (1 << 15)) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-      }
+  long tick = 0;
+  const ShotRun run = world.RunToRest(scenario.MaxTicks, [&](const StepEvents& step) {
+    ++tick;
+    if (!scenario.Trace) return;
+    if (const RealPhysics* real = world.Real()) {
+      AppendRealTickLine(out, tick, step, *real, balls);
+    } else {
+      AppendTickLine(out, tick, step, balls);
     }
+    if (out.size() > (1 << 15)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  });
+  shot.Ticks = run.Steps;
+  shot.AtRest = run.AtRest;
+  const ShotOutcome outcome = world.Outcome();
+  for (int i = 0; i < kBallCount; ++i) {
+    if (outcome.Pocket[i] > 0) shot.Pocketed.emplace_back(i, outcome.Pocket[i]);
   }
-  shot.AtRest = !balls.IsAnyBallMoving();
-  for (int i = 0; i < balls.GetCount(); ++i) {
-    if (balls.GetPocket(i) > 0) shot.Pocketed.emplace_back(i, balls.GetPocket(i));
-  }
-  shot.FirstContact = collisions.GetFirstContactGroup();
+  shot.FirstContact = static_cast<int>(outcome.FirstContact);
   // The game's own rules give the verdict (and commit the pocketed balls).
-  MatchBeforeShot match;
-  match.CurrentPlayer = scenario.Players.Current;
+  MatchState match;
+  match.State = GameState::Rolling;
+  match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
   match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = scenario.Players.NamedPocket;
-  const ShotVerdict verdict = JudgeShot(balls, collisions, match);
+  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  world.FinishShot();
+  const MatchState verdict = JudgeOutcome(match, outcome);
   AppendResultLine(out, shot, EvaluationField(verdict));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -19,9 +19,7 @@
 #include <cmath>
 #include <vector>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 #include "table_outline.h"
 
 namespace vellicor {
@@ -72,11 +70,10 @@ bool SameEnd(const ShotEnd& a, const ShotEnd& b) {
 
 class OneBallShots {
  public:
-  OneBallShots() : outline_(MakeTable(table_)) {
-    balls_.CreatePhysicalBalls();
+  explicit OneBallShots(PhysicsModel model = PhysicsModel::FixedTick)
+      : world_(model), outline_(world_.Table()) {
     balls_.SetRandomSource([] { return 0.5; });
     balls_.RackBalls();
-    controller_.CreateController(&balls_, &table_);
   }
 
   ShotEnd Run(const Spot& spot, const Vector3& velocity, bool catchEscapes) {
@@ -88,31 +85,28 @@ class OneBallShots {
     cue.Matrix = TranslationMatrix(spot.x, balls_.Radius, spot.z);
     cue.SinkCounter = 0;
     cue.AngularVelocity = {};
-    balls_.SetCueVelocity(velocity);
-    controller_.CatchEscapingBalls = catchEscapes;
-    controller_.ClearFirstContact();
+    world_.Collisions().CatchEscapingBalls = catchEscapes;
+    world_.BeginShot();
+    world_.Strike(velocity, side_, height_);
     ShotEnd end;
-    while (balls_.IsAnyBallMoving() && end.ticks < 10000) {
-      controller_.ResolveCollisions();
-      balls_.MoveBalls();
-      ++end.ticks;
-    }
+    end.ticks = static_cast<int>(world_.RunToRest(10000).Steps);
     end.balls = balls_.BallRecords;
     const Vector3 p = balls_.GetPosition(0);
     end.outside = balls_.IsOnTable(0) && balls_.GetPocket(0) == 0 && !outline_.Contains(p.x, p.z);
     return end;
   }
 
- private:
-  static const PoolTable& MakeTable(PoolTable& table) {
-    table.ComputeGeometry(2, 4);
-    return table;
+  // The Real model's hit point for the following shots, ball radii.
+  void SetTip(float side, float height) {
+    side_ = side;
+    height_ = height;
   }
 
-  PoolTable table_;
+ private:
+  TableWorld world_;
+  PoolBalls& balls_ = world_.Balls();
   TableOutline outline_;
-  PoolBalls balls_;
-  PoolCollisionController controller_;
+  float side_ = 0, height_ = 0;
 };
 
 struct EscapeFigures {
@@ -162,6 +156,39 @@ void BM_PocketEscapeSweep(benchmark::State& state) {
   state.counters["cue_spot_escapes"] = figures.cueSpotEscapes;
 }
 BENCHMARK(BM_PocketEscapeSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same shots with the Real model, each with one of five hit points
+// (centre, draw, follow, left, right at 0.4 radius) in turn; the Real model
+// has no catch to switch off, so only the shots ending outside the
+// cushions' outline count (the goal is 0).
+void BM_PocketEscapeSweepReal(benchmark::State& state) {
+  constexpr float kTips[5][2] = {{0, 0}, {0, -0.4f}, {0, 0.4f}, {-0.4f, 0}, {0.4f, 0}};
+  int shotsPlayed = 0, outside = 0;
+  for (auto _ : state) {
+    OneBallShots shots(PhysicsModel::Real);
+    shotsPlayed = outside = 0;
+    const std::vector<Spot> spots = StartingSpots();
+    for (const Spot& spot : spots) {
+      for (int d = 0; d < kDirections; ++d) {
+        const double a = d * 2 * 3.14159265358979323846 / kDirections;
+        for (int k = 1; k <= kStrengths; ++k) {
+          const double speed = kStrongest * k / kStrengths;
+          const float* tip = kTips[(d + k) % 5];
+          shots.SetTip(tip[0], tip[1]);
+          const ShotEnd end = shots.Run(spot,
+                                        MakeVector3(static_cast<float>(speed * std::sin(a)), 0,
+                                                    static_cast<float>(speed * std::cos(a))),
+                                        true);
+          ++shotsPlayed;
+          outside += end.outside;
+        }
+      }
+    }
+  }
+  state.counters["shots"] = shotsPlayed;
+  state.counters["outside"] = outside;
+}
+BENCHMARK(BM_PocketEscapeSweepReal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

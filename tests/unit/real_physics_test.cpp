@@ -7,6 +7,7 @@
 
 #include "physics/pool_balls.h"
 #include "physics/real_physics.h"
+#include "physics/table_world.h"
 #include "table/pool_table.h"
 #include "../bench/table_outline.h"
 
@@ -448,6 +449,37 @@ TEST_F(RealPhysicsTest, BreakToRestHasItsGoldenHash) {
     mix(&r.Pocket, sizeof r.Pocket);
   }
   EXPECT_EQ(hash, 10628436139642716835ull) << hash;
+}
+
+// The table world plays Real shots behind its usual calls: the strike takes
+// the hit point, steps keep the ball set up to date, the outcome names the
+// first ball struck and the pockets, and the next shot starts afresh.
+TEST_F(RealPhysicsTest, TableWorldPlaysRealShots) {
+  EXPECT_EQ(TableWorld().Real(), nullptr);
+  TableWorld world(PhysicsModel::Real);
+  ASSERT_NE(world.Real(), nullptr);
+  Records records = EmptyTable();
+  // Ball 12 straight on to the corner pocket 3 at (0.8, 1.8), the cue ball
+  // 0.3 behind it on the same line.
+  const Vector3 d = Normalize(MakeVector3(0.2f, 0, 0.3f));
+  Place(records, 12, 0.6, 1.5);
+  Place(records, 0, 0.6 - 0.3 * d.x, 1.5 - 0.3 * d.z);
+  records[12].Group = BallGroup::Yellow;
+  world.SetUp(records);
+  world.Strike(Scale(d, 2), 0, -0.4f);  // a draw
+  EXPECT_TRUE(world.Moving());
+  const ShotRun run = world.RunToRest(2000);
+  EXPECT_TRUE(run.AtRest);
+  const ShotOutcome outcome = world.Outcome();
+  EXPECT_EQ(outcome.FirstContact, BallGroup::Yellow);
+  EXPECT_EQ(outcome.Pocket[12], 3);
+  EXPECT_EQ(outcome.Pocket[0], 0);
+  // Drawn back from where it touched ball 12 by a radius at least.
+  const Vector3 cue = world.Balls().GetPosition(0);
+  EXPECT_LT(cue.z, 1.5f - 0.1f * d.z - 0.05f);
+  world.FinishShot();
+  EXPECT_FALSE(world.Balls().IsOnTable(12));
+  EXPECT_EQ(world.Outcome().FirstContact, BallGroup::None);
 }
 
 // Shots at the pockets' jaws and mouths from anywhere on the table, with

@@ -24,6 +24,17 @@ add_custom_command(
   COMMENT "Making the help page"
   VERBATIM)
 add_custom_target(vellicor-help ALL DEPENDS ${VELLICOR_BIN_DIR}/help/index.html)
+# The same facts as rows of C++ for the help the window shows over the view.
+set(VELLICOR_HELP_SOURCE_DIR ${CMAKE_BINARY_DIR}/generated/help)
+add_custom_command(
+  OUTPUT ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELLICOR_HELP_SOURCE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ${VELLICOR_SANITIZER_ENV} $<TARGET_FILE:vellicor-make-help> ${VELLICOR_HELP_FACTS} --source ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc
+  DEPENDS vellicor-make-help ${VELLICOR_HELP_FACTS}
+  COMMENT "Making the help's rows for the window"
+  VERBATIM)
+target_sources(vellicor_window PRIVATE ${VELLICOR_HELP_SOURCE_DIR}/help_facts.inc)
+target_include_directories(vellicor_window PRIVATE ${VELLICOR_HELP_SOURCE_DIR})
 
 # The desktop's icons, drawn by the asset generator at the theme's sizes.
 set(VELLICOR_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
@@ -40,20 +51,16 @@ add_custom_target(vellicor-icons ALL DEPENDS ${VELLICOR_ICON_DIR}/256x256/apps/v
 set(VELLICOR_SCREENSHOT_URL "https://example.org/vellicor/screenshot.png" CACHE STRING
     "Web address of the screenshot named in the AppStream metadata")
 
-# Files with the version in them, and the man page compressed as Debian
-# wants it.
-set(VELLICOR_PRIVATE_DIR ${CMAKE_INSTALL_PREFIX}/${VELLICOR_PRIVATE_REL})
+# Files with the version in them, compressed as Debian wants them.
 set(VELLICOR_PKG_DIR ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/vellicor.metainfo.xml.in ${VELLICOR_PKG_DIR}/vellicor.metainfo.xml @ONLY)
-configure_file(packaging/vellicor.6.in ${VELLICOR_PKG_DIR}/vellicor.6 @ONLY)
 configure_file(packaging/changelog.in ${VELLICOR_PKG_DIR}/changelog @ONLY)
 add_custom_command(
-  OUTPUT ${VELLICOR_PKG_DIR}/vellicor.6.gz ${VELLICOR_PKG_DIR}/changelog.gz
-  COMMAND gzip -9nkf ${VELLICOR_PKG_DIR}/vellicor.6 ${VELLICOR_PKG_DIR}/changelog
-  DEPENDS ${VELLICOR_PKG_DIR}/vellicor.6 ${VELLICOR_PKG_DIR}/changelog
+  OUTPUT ${VELLICOR_PKG_DIR}/changelog.gz
+  COMMAND gzip -9nkf ${VELLICOR_PKG_DIR}/changelog
+  DEPENDS ${VELLICOR_PKG_DIR}/changelog
   VERBATIM)
-add_custom_target(vellicor-packaging-files ALL
-  DEPENDS ${VELLICOR_PKG_DIR}/vellicor.6.gz ${VELLICOR_PKG_DIR}/changelog.gz)
+add_custom_target(vellicor-packaging-files ALL DEPENDS ${VELLICOR_PKG_DIR}/changelog.gz)
 file(MAKE_DIRECTORY ${VELLICOR_PKG_DIR}/games)
 file(CREATE_LINK ../${VELLICOR_PRIVATE_REL}/vellicor ${VELLICOR_PKG_DIR}/games/vellicor SYMBOLIC)
 
@@ -68,6 +75,17 @@ install(FILES packaging/vellicor.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ap
 install(DIRECTORY ${VELLICOR_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT game)
 install(FILES ${VELLICOR_PKG_DIR}/vellicor.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         COMPONENT game)
+# The man page names the folder the game went to, known only when installing:
+# the prefix of `cmake --install` (/usr/local by default), /usr for the
+# package.
+install(CODE "
+  set(VELLICOR_PRIVATE_DIR \"\${CMAKE_INSTALL_PREFIX}/${VELLICOR_PRIVATE_REL}\")
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  file(READ \"${CMAKE_SOURCE_DIR}/packaging/vellicor.6.in\" page)
+  string(CONFIGURE \"\${page}\" page @ONLY)
+  file(WRITE \"${VELLICOR_PKG_DIR}/vellicor.6\" \"\${page}\")
+  execute_process(COMMAND gzip -9nf \"${VELLICOR_PKG_DIR}/vellicor.6\" COMMAND_ERROR_IS_FATAL ANY)
+" COMPONENT game)
 install(FILES ${VELLICOR_PKG_DIR}/vellicor.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT game)
 install(FILES packaging/copyright ${VELLICOR_PKG_DIR}/changelog.gz docs/screenshot.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vellicor COMPONENT game)
@@ -97,9 +115,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libgl1, libegl1, libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-wqy-microhei, fonts-dejavu-core, fonts-dejavu-extra, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three-dimensional eight-ball pool for two players")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three-dimensional eight-ball pool for two players or against the computer")
 set(CPACK_PACKAGE_DESCRIPTION "Vellicor is a game of eight-ball pool in three dimensions for two players
-taking turns at one computer. The camera flies down to the cue ball; you
+taking turns at one computer, or for one player against the computer. The camera flies down to the cue ball; you
 turn and move it with the mouse to aim, set the strength on the power
 indicator and shoot. The balls roll, collide, bounce off the cushions and
 drop into the pockets, while the rules decide fouls, colour groups, ball in

@@ -1,13 +1,14 @@
 #include "scenario.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "core/text.h"
 
@@ -23,6 +24,9 @@ using nlohmann::json;
 // one ("balls" -> a ball -> "position") needs 4. Anything deeper is refused
 // while it is read, before any copy of it could recurse through it.
 constexpr int kMaxDepth = 32;
+// Most values (numbers, strings, lists, objects...) a scenario may hold; a
+// real one holds a few hundred (sixteen balls of ten values each at most).
+constexpr long kMaxValues = 100000;
 
 // Where a ball may start: on the table's outer rectangle (x across, z along)
 // and at most a table's length above or below the bed, in table units.
@@ -155,19 +159,117 @@ PlayersSetup ParsePlayers(const json& value) {
   return players;
 }
 
+// The whole text of path ("-": standard input, already open as descriptor
+// 0), at most kMaxScenarioBytes of it; name is how messages call it.
+std::string ReadScenarioText(const std::string& path, const std::string& name) {
+  int fd = 0;
+  if (path != "-") {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) Fail(name + ": cannot be opened (" + std::strerror(errno) + ")");
+  }
+  struct Closer {
+    int fd;
+    bool own;
+    ~Closer() {
+      if (own) ::close(fd);
+    }
+  } closer{fd, path != "-"};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    if (errno == EBADF) Fail(name + ": no input (it is closed)");
+    Fail(name + ": cannot be read (" + std::strerror(errno) + ")");
+  }
+  if (S_ISDIR(info.st_mode)) Fail(name + ": is a directory");
+  std::string text;
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    text.reserve(static_cast<std::size_t>(std::min<off_t>(info.st_size, kMaxScenarioBytes + 1)));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    // One byte past the limit tells a file at the limit from a larger one;
+    // nothing more is read after it (the input may be endless).
+    const std::size_t room = std::min(sizeof buffer, kMaxScenarioBytes + 1 - text.size());
+    const ssize_t count = ::read(fd, buffer, room);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EISDIR) Fail(name + ": is a directory");
+      Fail(name + ": cannot be read (" + std::strerror(errno) + ")");
+    }
+    if (count == 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+    if (text.size() > kMaxScenarioBytes) {
+      Fail(name + ": larger than " + std::to_string(kMaxScenarioBytes >> 20) +
+           " MB, more than any scenario holds");
+    }
+  }
+  if (text.empty()) Fail(name + ": no input (it is empty)");
+  return text;
+}
+
+// Builds the document as the library's own parser does, refusing nesting
+// deeper than kMaxDepth and more than kMaxValues values as it goes. (The
+// library's parser with a callback could refuse the nesting too, but it
+// walks the enclosing list again at the end of every object, which makes a
+// long list of objects quadratic.) Building a value costs an allocation or
+// more, so a 16 MB list of millions of them is refused after the first
+// kMaxValues instead of being built whole, only to be refused after.
+class LimitedBuilder {
+ public:
+  explicit LimitedBuilder(json& root) : dom_(root) {}
+
+  bool null() { return Count() && dom_.null(); }
+  bool boolean(bool value) { return Count() && dom_.boolean(value); }
+  bool number_integer(json::number_integer_t value) { return Count() && dom_.number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return Count() && dom_.number_unsigned(value); }
+  bool number_float(json::number_float_t value, const json::string_t& text) {
+    return Count() && dom_.number_float(value, text);
+  }
+  bool string(json::string_t& value) { return Count() && dom_.string(value); }
+  bool binary(json::binary_t& value) { return Count() && dom_.binary(value); }
+  bool key(json::string_t& value) { return dom_.key(value); }
+  bool start_object(std::size_t size) { return Count() && Enter() && dom_.start_object(size); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) { return Count() && Enter() && dom_.start_array(size); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    return dom_.parse_error(position, token, error);  // throws the error
+  }
+
+ private:
+  bool Count() {
+    if (++values_ > kMaxValues) Fail("more than " + std::to_string(kMaxValues) + " values");
+    return true;
+  }
+  bool Enter() {
+    if (depth_ >= kMaxDepth) Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    ++depth_;
+    return true;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+  int depth_ = 0;
+  long values_ = 0;
+};
+
 }  // namespace
 
 Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys) {
+  // The reader takes a NUL byte for the end of the text and would accept
+  // whatever follows it; no JSON text holds one.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+    Fail("invalid JSON: a NUL byte at byte " + std::to_string(nul));
+  }
   json root;
-  const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= kMaxDepth) {
-      Fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-    }
-    return true;
-  };
+  LimitedBuilder builder(root);
   try {
-    root = json::parse(text, limitDepth);
+    json::sax_parse(text, &builder);
   } catch (const json::exception& error) {
     // The message quotes what it read last, which can be any bytes.
     Fail("invalid JSON: " + EscapeText(error.what()));
@@ -248,22 +350,12 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
 }
 
 Scenario LoadScenario(const std::string& path, const std::set<std::string>& extraKeys) {
-  std::string text;
-  if (path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) Fail("standard input: cannot be read");
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) Fail(path + ": cannot be opened (" + std::strerror(errno) + ")");
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) Fail(path + ": cannot be read");
-    text = content.str();
-  }
+  const std::string name = path == "-" ? std::string("standard input") : EscapeText(path);
+  const std::string text = ReadScenarioText(path, name);
   try {
     return ParseScenario(text, extraKeys);
   } catch (const ScenarioError& error) {
-    Fail((path == "-" ? std::string("standard input") : path) + ": " + error.what());
+    Fail(name + ": " + error.what());
   }
 }
 

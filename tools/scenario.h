@@ -4,6 +4,7 @@
 // checked here, so the physics and the rules can trust what they get.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -66,12 +67,19 @@ struct Scenario {
 };
 
 // Parses and checks one scenario object. extraKeys are top-level keys that a
-// tool adds of its own; any other unknown key is an error, and so is nesting
-// deeper than 32 levels anywhere. Throws ScenarioError.
+// tool adds of its own; any other unknown key is an error, and so are nesting
+// deeper than 32 levels anywhere, more than 100,000 values in all, and any
+// byte after the object but white space. Takes time in proportion to the
+// text's length. Throws ScenarioError.
 Scenario ParseScenario(const std::string& text, const std::set<std::string>& extraKeys = {});
 
+// Largest scenario text read: real ones are a few KB, and a larger input
+// (a device that never ends, a wrong file) is refused before it fills memory.
+constexpr std::size_t kMaxScenarioBytes = std::size_t(16) << 20;
+
 // Reads the whole file ("-" for standard input) and parses it. Throws
-// ScenarioError naming the file when it cannot be read.
+// ScenarioError naming the file (escaped) when it cannot be read, is a
+// directory, is empty or larger than kMaxScenarioBytes.
 Scenario LoadScenario(const std::string& path, const std::set<std::string>& extraKeys = {});
 
 // Sets up a ball set (already through CreatePhysicalBalls) as the scenario

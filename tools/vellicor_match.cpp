@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "headless_ports.h"
+#include "tool_output.h"
 
 namespace vellicor {
 namespace {
@@ -191,8 +192,8 @@ int Run(const Options& o) {
   Tally total;
   for (long m = 1; m <= o.matches; ++m) {
     const std::string line = PlayMatch(o, m, total);
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    WriteStandardOutput(line + "\n");
+    FlushStandardOutput();
   }
   std::printf(
       "{\"summary\":{\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
@@ -204,12 +205,20 @@ int Run(const Options& o) {
       total.potAttempts, total.potsMade, total.fouls, total.legalEight, total.earlyEight,
       total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun,
       Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  FlushStandardOutput();
+  return 0;
 }
 
 }  // namespace
 }  // namespace vellicor
 
 int main(int argc, char** argv) {
-  return vellicor::Run(vellicor::ParseOptions(argc, argv));
+  vellicor::LetOversizedWritesFail();
+  const vellicor::Options options = vellicor::ParseOptions(argc, argv);
+  try {
+    return vellicor::Run(options);
+  } catch (const vellicor::OutputError& error) {
+    std::fprintf(stderr, "vellicor-match: %s\n", error.what());
+    return 1;
+  }
 }

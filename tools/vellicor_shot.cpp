@@ -25,6 +25,7 @@
 #include "platform/image_file.h"
 #include "platform/offscreen.h"
 #include "scenario.h"
+#include "tool_output.h"
 #include "view/device_setup.h"
 
 namespace vellicor {
@@ -155,6 +156,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
 
 int main(int argc, char** argv) {
   using namespace vellicor;
+  LetOversizedWritesFail();
   if (argc != 3) {
     std::fprintf(stderr, "usage: vellicor-shot SCENARIO.json OUT.png\n");
     return kBadInput;

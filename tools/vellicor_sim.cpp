@@ -9,7 +9,8 @@
 // Every float is printed as its float32 value with 9 significant digits, so a
 // line holds the exact bits of the state and the same scenario always gives
 // the same bytes. Bad input: one line on standard error, exit status 2,
-// nothing on standard output.
+// nothing on standard output. Standard output that cannot be written (a full
+// disk, a file-size limit): one line naming the cause, exit status 1.
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "game/rules.h"
 #include "physics/table_world.h"
 #include "scenario.h"
+#include "tool_output.h"
 
 namespace vellicor {
 namespace {
@@ -195,7 +197,7 @@ int Run(const std::string& path) {
       AppendTickLine(out, tick, step, balls);
     }
     if (out.size() > (1 << 15)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
+      WriteStandardOutput(out);
       out.clear();
     }
   });
@@ -217,14 +219,16 @@ int Run(const std::string& path) {
   world.FinishShot();
   const MatchState verdict = JudgeOutcome(match, outcome);
   AppendResultLine(out, shot, EvaluationField(verdict));
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  WriteStandardOutput(out);
+  FlushStandardOutput();
+  return 0;
 }
 
 }  // namespace
 }  // namespace vellicor
 
 int main(int argc, char** argv) {
+  vellicor::LetOversizedWritesFail();
   if (argc != 2) {
     std::fprintf(stderr, "usage: vellicor-sim SCENARIO.json (or - for standard input)\n");
     return vellicor::kBadInput;
@@ -235,6 +239,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vellicor-sim: %s\n", error.what());
     return vellicor::kBadInput;
   } catch (const std::exception& error) {
+    // Output failures and anything else that is not the input's fault.
     std::fprintf(stderr, "vellicor-sim: %s\n", error.what());
     return 1;
   }

@@ -2,6 +2,8 @@
 // checks that the README's controls table says the same.
 //   make_help FACTS OUT.html VERSION   writes the page
 //   make_help FACTS --check README.md  fails unless the README holds the table
+//   make_help FACTS --source OUT.inc   writes the facts as C++ rows for the
+//                                      help the window shows over the view
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -65,6 +67,33 @@ std::string Html(const std::string& text) {
   return out;
 }
 
+// A C++ string literal.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// One row per fact, {kind, English, what it does, Chinese, 作用}, in the
+// file's order within each kind; a rule's second and fifth fields are empty.
+std::string Source(const Facts& facts) {
+  std::string out = "// Made by docs/help/make_help.cpp from docs/help/facts.txt.\n";
+  const auto rows = [&](char kind, const std::vector<std::vector<std::string>>& list) {
+    for (const auto& f : list) {
+      const bool rule = f.size() == 2;
+      out += std::string("{'") + kind + "', " + Quoted(f[0]) + ", " + Quoted(rule ? "" : f[1]) + ", " +
+             Quoted(rule ? f[1] : f[2]) + ", " + Quoted(rule ? "" : f[3]) + "},\n";
+    }
+  };
+  rows('c', facts.controls);
+  rows('r', facts.rules);
+  rows('m', facts.menus);
+  return out;
+}
+
 // The README's table, header included.
 std::string ReadmeTable(const Facts& facts) {
   std::string table = "| Input | What it does |\n|---|---|\n";
@@ -82,10 +111,10 @@ std::string Page(const Facts& facts, const std::string& version) {
   const auto section = [&](bool chinese) {
     const int in = chinese ? 2 : 0;
     p << (chinese ? "<section lang=\"zh-CN\" id=\"zh\">\n<h1>Vellicor 帮助</h1>\n"
-                    "<p>三维八球台球游戏,两名玩家在同一台电脑上轮流击球。</p>\n<h2>操作</h2>\n"
+                    "<p>三维八球台球游戏:两名玩家在同一台电脑上轮流击球,或一名玩家与电脑对战。</p>\n<h2>操作</h2>\n"
                   : "<section id=\"en\">\n<h1>Vellicor help</h1>\n"
                     "<p>Eight-ball pool in three dimensions for two players taking turns at "
-                    "one computer.</p>\n<h2>Controls</h2>\n");
+                    "one computer, or for one player against the computer.</p>\n<h2>Controls</h2>\n");
     p << "<table>\n<tr><th>" << (chinese ? "输入" : "Input") << "</th><th>"
       << (chinese ? "作用" : "What it does") << "</th></tr>\n";
     for (const auto& c : facts.controls)
@@ -109,7 +138,8 @@ std::string Page(const Facts& facts, const std::string& version) {
 int main(int argc, char** argv) {
   Facts facts;
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_help FACTS OUT.html VERSION | make_help FACTS --check README.md\n");
+    std::fprintf(stderr, "usage: make_help FACTS OUT.html VERSION | make_help FACTS --check README.md | "
+                         "make_help FACTS --source OUT.inc\n");
     return 2;
   }
   if (!Read(argv[1], facts)) return 1;
@@ -124,10 +154,12 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  std::ofstream out(argv[2], std::ios::binary);
-  out << Page(facts, argv[3]);
+  const bool source = std::string(argv[2]) == "--source";
+  const char* path = source ? argv[3] : argv[2];
+  std::ofstream out(path, std::ios::binary);
+  out << (source ? Source(facts) : Page(facts, argv[3]));
   if (!out) {
-    std::fprintf(stderr, "make_help: cannot write %s\n", argv[2]);
+    std::fprintf(stderr, "make_help: cannot write %s\n", path);
     return 1;
   }
   return 0;

@@ -1,4 +1,5 @@
 // The launch of a shot and what the mouse means in each state.
+#include <cmath>
 #include <numbers>
 
 #include "game/game.h"
@@ -34,6 +35,26 @@ void Game::LaunchCueBall(float power) {
     PlayEffect(SoundEffect::Cue, power / 5);
   }
   if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
+}
+
+bool Game::PersonAiming() const { return state_ == GameState::Aiming && !ComputerTurn(); }
+
+bool Game::ComputerPlays() const {
+  return ComputerTurn() && state_ != GameState::GameOver && state_ != GameState::WaitNewGame;
+}
+
+void Game::TurnAim(float radians) {
+  // As a drag does: only the play camera aims, and only while it is shown.
+  if (!PersonAiming() || activeCamera_ != 1) return;
+  PoolCamera& camera = Camera(1);
+  const Vector3 cue = balls_->GetPosition(0);
+  // Eye, forward and up turn together about the vertical through the cue
+  // ball, so the line to the cue ball turns by exactly this angle.
+  const float c = std::cos(radians), s = std::sin(radians);
+  const auto turn = [&](const Vector3& v) { return Vector3{v.x * c - v.z * s, v.y, v.z * c + v.x * s}; };
+  const Vector3 eye = Add(cue, turn(Subtract(camera.Position(), cue)));
+  const Vector3 forward = turn(Row(camera.WorldMatrix(), 2));
+  camera.LookAt(eye, Add(eye, forward), turn(Row(camera.WorldMatrix(), 1)));
 }
 
 Vector3 Game::PickTablePoint(float x, float y, float h) const {

@@ -110,6 +110,10 @@ class Game final : public GameControl {
   void SetNameEightBallPocket(bool on) override;
   void SetToggleCameraAfterLaunch(bool on) override;
   void SetOpponent(int level) override;
+  void SetFastForward(bool on) override { fastForward_ = on; }
+  bool PersonAiming() const override;
+  void TurnAim(float radians) override;
+  bool ComputerPlays() const override;
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -195,6 +199,8 @@ class Game final : public GameControl {
   static constexpr std::uint32_t kFrameMilliseconds = 25;  // shortest frame
   static constexpr int kFoulShowFrames = 21;
   static constexpr int kFlightFrames = 100;
+  // Physics ticks per rolling frame while fast-forward is held.
+  static constexpr int kFastForwardTicks = 4;
   // The top view: straight down on the table's centre, +x up the screen.
   static constexpr Vector3 kTopEye{0, 3, 0};
   static constexpr Vector3 kTopTarget{0, 0, 0};
@@ -262,6 +268,7 @@ class Game final : public GameControl {
   float volume_ = -2000;                           // hundredths of a decibel
   bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
+  bool fastForward_ = false;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 

@@ -3,6 +3,8 @@
 // for input), so that a new game ends it at once.
 #include "game/game.h"
 
+#include <algorithm>
+
 namespace vellicor {
 
 void Game::HandleStartTurn() {
@@ -61,10 +63,21 @@ void Game::HandleRolling() {
     window_.PumpEvents();
     // A new game has already re-racked: the interrupted shot is not judged.
     if (abortLoop_) return;
-    const StepEvents step = world_->Step();
-    if (step.BallHitStrength > 0) PlayEffect(SoundEffect::BallHit, 2 * step.BallHitStrength);
-    if (step.CushionHitStrength > 0) PlayEffect(SoundEffect::CushionHit, step.CushionHitStrength);
-    if (step.Pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
+    // Fast-forward plays the same ticks in the same order, only fewer frames
+    // are drawn; a frame sounds each kind of hit once, as loud as its
+    // loudest tick, so four ticks never stack four sounds.
+    const int ticks = fastForward_ ? kFastForwardTicks : 1;
+    float ballHit = 0, cushionHit = 0;
+    bool pocketed = false;
+    for (int tick = 0; tick < ticks && world_->Moving(); ++tick) {
+      const StepEvents step = world_->Step();
+      ballHit = std::max(ballHit, step.BallHitStrength);
+      cushionHit = std::max(cushionHit, step.CushionHitStrength);
+      pocketed = pocketed || step.Pocketed;
+    }
+    if (ballHit > 0) PlayEffect(SoundEffect::BallHit, 2 * ballHit);
+    if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
+    if (pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
     CurrentCamera().UpdateCamera();
     renderer_.RenderFrame();
     WaitUntil(frameTick_ + kFrameMilliseconds);
@@ -108,9 +121,14 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFreeBall, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
-  SetPlayerLabel(12,
-                 "Move the cue-ball with your mouse to desired position on the table and "
-                 "release the ball with a left click.");
+  // The instruction is the person's; the computer's label stays its own.
+  if (ComputerTurn()) {
+    SetPlayerLabel(20, PlayerCaption());
+  } else {
+    SetPlayerLabel(12,
+                   "Move the cue-ball with your mouse to desired position on the table and "
+                   "release the ball with a left click.");
+  }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
   window_.SetMousePointers(kPointerCross, kPointerDefault, kPointerDefault);
@@ -142,7 +160,11 @@ void Game::HandleStartNominatePocket() {
   foul_ = false;
   ShowSticker(kStickerFoul, false);
   const int frames = StartTopFlight();
-  SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  if (ComputerTurn()) {
+    SetPlayerLabel(20, PlayerCaption());
+  } else {
+    SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  }
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerEightBall, true);
   cameraToggleEnabled_ = false;

@@ -87,6 +87,17 @@ class GameControl {
   // Player 2 from the next new game on: 0 a person, 1 to 3 the computer at
   // the low, middle or high level.
   virtual void SetOpponent(int level) { (void)level; }
+  // While on, the rolling balls run several physics ticks per drawn frame.
+  virtual void SetFastForward(bool on) { (void)on; }
+  // Whether the person at this computer is aiming now: the aiming keys act
+  // only then.
+  virtual bool PersonAiming() const { return false; }
+  // Turns the play camera around the cue ball by this angle (radians,
+  // positive to the left), exactly, while the person aims with it.
+  virtual void TurnAim(float radians) { (void)radians; }
+  // Whether the computer plays the turn now: the window then shows nothing
+  // addressed to the person (the launch and strength tips).
+  virtual bool ComputerPlays() const { return false; }
 };
 
 }  // namespace vellicor

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -267,6 +268,9 @@ Image DecodeDds(const Reader& in, const std::string& name) {
 }
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
+  // A folder opens as a stream too, and then claims a size no file has.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw GameError(kPlatformError, path + ": is a directory");
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) throw GameError(kPlatformError, path + ": file cannot be opened");
   const std::streamoff size = file.tellg();

@@ -13,8 +13,19 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/text.h"
 
+// gcc says it builds with AddressSanitizer through __SANITIZE_ADDRESS__;
+// clang 14 only through __has_feature, which gcc cannot parse in the same #if.
 #if defined(__SANITIZE_ADDRESS__)
+#define VELLICOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELLICOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(VELLICOR_ADDRESS_SANITIZER)
 #include <dlfcn.h>
 #include <link.h>
 
@@ -25,7 +36,7 @@ namespace vellicor {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELLICOR_ADDRESS_SANITIZER)
 // LeakSanitizer looks for leaks when the process ends, after Mesa has
 // unloaded its driver, and cannot name a leak inside code that is gone: keep
 // the driver loaded, so that the suppressions (Mesa's, not ours) match it.
@@ -85,7 +96,7 @@ OffscreenContext::OffscreenContext() {
     eglTerminate(display);
     Fail("eglMakeCurrent");
   }
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELLICOR_ADDRESS_SANITIZER)
   KeepDriverLoaded();
 #endif
 }
@@ -168,20 +179,22 @@ bool WriteRows(FILE* file, std::uint32_t width, std::uint32_t height, const std:
 
 void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height,
               const std::vector<std::uint32_t>& argb) {
+  // The path came from outside: it is quoted escaped in every message.
+  const std::string name = EscapeText(path);
   if (width == 0 || height == 0 || argb.size() != static_cast<std::size_t>(width) * height) {
-    throw GameError(kPlatformError, path + ": picture size does not match its pixels");
+    throw GameError(kPlatformError, name + ": picture size does not match its pixels");
   }
   // The picture appears under its name only once it is whole: a full disk
   // leaves no truncated file behind.
   std::string temporary;
   const int fd = CreateTemporaryBeside(path, temporary);
-  if (fd < 0) throw GameError(kPlatformError, path + ": cannot be created (" + std::strerror(errno) + ")");
+  if (fd < 0) throw GameError(kPlatformError, name + ": cannot be created (" + std::strerror(errno) + ")");
   FILE* file = ::fdopen(fd, "wb");
   if (!file) {
     const int error = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
-    throw GameError(kPlatformError, path + ": cannot be created (" + std::strerror(error) + ")");
+    throw GameError(kPlatformError, name + ": cannot be created (" + std::strerror(error) + ")");
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   PngFailure failure;
@@ -197,12 +210,12 @@ void WritePng(const std::string& path, std::uint32_t width, std::uint32_t height
   if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    throw GameError(kPlatformError, path + ": cannot be replaced (" + std::strerror(error) + ")");
+    throw GameError(kPlatformError, name + ": cannot be replaced (" + std::strerror(error) + ")");
   }
   if (!written) {
     ::unlink(temporary.c_str());
     std::string cause = failure.error != 0 ? std::strerror(failure.error) : failure.message;
-    throw GameError(kPlatformError, path + ": PNG cannot be written" + (cause.empty() ? "" : " (" + cause + ")"));
+    throw GameError(kPlatformError, name + ": PNG cannot be written" + (cause.empty() ? "" : " (" + cause + ")"));
   }
 }
 

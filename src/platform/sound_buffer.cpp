@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -117,7 +122,24 @@ int AudioDevice::ReserveChannel() {
   return channel;
 }
 
+namespace {
+
+// Why the file cannot be read at all, or nothing: the mixer's own word for a
+// missing file only says that it got no stream.
+std::string OpenFault(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot be opened: ") + std::strerror(errno);
+  struct stat info {};
+  const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+  ::close(fd);
+  return folder ? "is a directory" : "";
+}
+
+}  // namespace
+
 MixerSoundBuffer::MixerSoundBuffer(AudioDevice& device, const std::string& path) : chunk_(nullptr), channel_(-1) {
+  if (const std::string fault = OpenFault(path); !fault.empty())
+    throw GameError(kPlatformError, "Cannot load the sound '" + path + "': " + fault);
   if (const std::string fault = WaveChunkFault(path); !fault.empty())
     throw GameError(kPlatformError, "Cannot load the sound '" + path + "': " + fault);
   chunk_ = Mix_LoadWAV(path.c_str());

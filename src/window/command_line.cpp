@@ -1,7 +1,14 @@
 #include "window/command_line.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <string_view>
+#include <thread>
+
+extern char** environ;
 
 namespace vellicor {
 namespace {
@@ -55,6 +62,27 @@ std::string WebAddress(const std::string& setting, const std::string& appPath) {
     }
   }
   return address;
+}
+
+void OpenAddressQuietly(const std::string& address) {
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t pid = 0;
+  // A missing opener fails here, silently.
+  if (posix_spawnp(&pid, "xdg-open", &actions, nullptr, argv, environ) == 0) {
+    // The opener may wait for the browser; it is reaped aside.
+    std::thread([pid] {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }).detach();
+  }
+  posix_spawn_file_actions_destroy(&actions);
 }
 
 }  // namespace vellicor

@@ -15,4 +15,10 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv);
 // empty, the help page installed beside the game as a file:// address.
 std::string WebAddress(const std::string& setting, const std::string& appPath);
 
+// Hands the address to the desktop's opener (xdg-open) and returns at once.
+// The opener and whatever it starts read and write nothing of the game's:
+// with no browser installed it would fill standard error with its tries.
+// Whether anything opens is not reported.
+void OpenAddressQuietly(const std::string& address);
+
 }  // namespace vellicor

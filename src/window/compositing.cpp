@@ -100,6 +100,7 @@ void FrmPool::Impl::Paint() {
   DrawPanel(list);
   DrawGuide(list);
   DrawTooltip();
+  if (Handlers.HelpOpen()) DrawHelp();
   if (Overlay) Overlay();
   WantMouse = io.WantCaptureMouse && HitTest(static_cast<int>(io.MousePos.x),
                                               static_cast<int>(io.MousePos.y)) == Control::MenuBar;

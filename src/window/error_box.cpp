@@ -4,12 +4,33 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 
 namespace vellicor {
 namespace {
+
+// The game's process while the toolkit's box is being shown, else 0. On X11
+// the toolkit forks and draws the box in the child, while the game waits for
+// it in a loop that goes on through every interrupted wait.
+std::atomic<pid_t> boxParent{0};
+
+// Runs in the child of every fork: only the box's child is tied to the
+// game's life (a browser opened from the help menu must outlive the game).
+void TieBoxChildToTheGame() {
+  const pid_t parent = boxParent.load();
+  if (parent == 0) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The game may have ended before the line above took effect.
+  if (::getppid() != parent) ::_exit(1);
+}
 
 // Widest the box's text runs before it wraps, and the OK button's width
 // (pixels).
@@ -46,6 +67,14 @@ void DrawBox(const std::string& title, const std::string& text, bool& dismissed)
 
 }  // namespace
 
+void EndOnTerminationSignals() {
+  // The toolkit's own handlers would turn SIGINT and SIGTERM into a quit
+  // event, which nothing reads while its box waits for its child.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  static const bool registered = [] { return pthread_atfork(nullptr, nullptr, TieBoxChildToTheGame) == 0; }();
+  (void)registered;
+}
+
 bool ShowToolkitErrorBox(const std::string& title, const std::string& text) {
   std::string heading = title;
   heading.erase(0, heading.find_first_not_of(' '));
@@ -53,9 +82,10 @@ bool ShowToolkitErrorBox(const std::string& title, const std::string& text) {
   std::fflush(stderr);
   // In the C locale the toolkit draws an empty box.
   if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) std::setlocale(LC_ALL, "");
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0) {
-    return true;
-  }
+  boxParent = ::getpid();
+  const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+  boxParent = 0;
+  if (shown) return true;
   std::fprintf(stderr, "Vellicor: the system's message box cannot be shown: %s\n", SDL_GetError());
   std::fflush(stderr);
   return false;

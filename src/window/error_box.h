@@ -11,6 +11,13 @@ struct SDL_Window;
 
 namespace vellicor {
 
+// SIGTERM (a logout, a service manager, timeout), SIGINT and SIGHUP end the
+// game at once in every state, the error box included, by their default
+// action; a box that the toolkit shows from a child process ends with the
+// game. Called first thing in main, before the toolkit starts. A signal the
+// game was started with ignored (nohup) stays ignored.
+void EndOnTerminationSignals();
+
 // Writes "Vellicor: <title without its leading blanks>: <text>" to standard
 // error, then shows the toolkit's modal box and waits for OK. Returns false
 // when the toolkit could not show it (a note with the toolkit's reason is

@@ -48,24 +48,61 @@ void FormHandlers::Connect(GameControl& game) {
   MenuClick(MenuCommand::ToggleCamerasAfterLaunch);
 }
 
-void FormHandlers::KeyDown(int keyCode) {
+void FormHandlers::KeyDown(int keyCode, bool shift) {
+  // The help takes the keyboard while it shows, as a menu does: Esc closes
+  // it first, and the game's keys wait until it is gone.
+  if (HelpOpen_) {
+    if (keyCode == kKeyEscape || keyCode == kKeyF1) HelpOpen_ = false;
+    return;
+  }
   if (keyCode == kKeyEscape) {
     Unload();
     return;
   }
+  if (keyCode == kKeyF1) {
+    HelpOpen_ = true;
+    return;
+  }
   if (Game_ == nullptr) return;
+  constexpr float kRadiansPerDegree = 3.14159265358979f / 180;
   switch (keyCode) {
     case kKeySpace: Game_->LaunchCueBall(Power()); break;
     case kKeyTab: Game_->ToggleCamera(); break;
     case kKeyF2: Game_->NewGame(); break;
+    case kKeyF: Game_->SetFastForward(true); break;
+    case kKeyLeft:
+    case kKeyRight:
+      if (Game_->PersonAiming()) {
+        const float degrees = shift ? kFineAimStepDegrees : kAimStepDegrees;
+        Game_->TurnAim((keyCode == kKeyLeft ? 1 : -1) * degrees * kRadiansPerDegree);
+      }
+      break;
+    case kKeyUp:
+    case kKeyDown:
+      if (Game_->PersonAiming()) {
+        const float step = shift ? kFinePowerStep : kPowerStep;
+        Indicator_.Step(keyCode == kKeyUp ? step : -step);
+      }
+      break;
     default: break;
   }
+}
+
+void FormHandlers::KeyUp(int keyCode) {
+  if (keyCode == kKeyF && Game_ != nullptr) Game_->SetFastForward(false);
+}
+
+void FormHandlers::KeysLost() {
+  if (Game_ != nullptr) Game_->SetFastForward(false);
 }
 
 void FormHandlers::MenuClick(MenuCommand command) {
   switch (command) {
     case MenuCommand::GameExit: Unload(); return;
     case MenuCommand::WebLink:
+      HelpOpen_ = true;
+      return;
+    case MenuCommand::HelpPage:
       // Whether a browser opens is not checked or reported.
       if (OpenUrl_) OpenUrl_(VELLICOR_WEB_ADDRESS);
       return;
@@ -110,12 +147,16 @@ void FormHandlers::ViewMouseDown(int button, float x, float y) {
 }
 
 void FormHandlers::ViewMouseMove(int buttons, float x, float y, float viewWidth,
-                                 float viewHeight) {
+                                 float viewHeight, bool fine) {
   const float previousX = LastMouseX_;
   const float previousY = LastMouseY_;
   LastMouseX_ = x;
   LastMouseY_ = y;
-  const ViewMotion motion = MeasureViewMotion(previousX, previousY, x, y, viewWidth, viewHeight);
+  ViewMotion motion = MeasureViewMotion(previousX, previousY, x, y, viewWidth, viewHeight);
+  if (fine) {
+    motion.dx *= kFineDrag;
+    motion.dy *= kFineDrag;
+  }
   if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(buttons, x, y, motion.dx, motion.dy);
   ShowDragPointer(buttons);
 }

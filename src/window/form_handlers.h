@@ -23,7 +23,8 @@ enum class MenuCommand {
   ToggleCameras,  // mnuTG (hidden)
   NameEightBallPocket,       // mnuN8BP (hidden)
   ToggleCamerasAfterLaunch,  // mnuTCL (hidden)
-  WebLink,        // the top-level web entry
+  WebLink,        // the top-level help entry: the help over the view
+  HelpPage,       // the help's link: the help page in a browser
   OpponentPerson,  // player 2 is a person (the start value)
   OpponentLow,     // player 2 is the computer, low level
   OpponentMiddle,
@@ -79,6 +80,22 @@ inline constexpr int kKeySpace = 32;
 inline constexpr int kKeyEscape = 27;
 inline constexpr int kKeyTab = 9;
 inline constexpr int kKeyF2 = 113;
+inline constexpr int kKeyF1 = 112;
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+inline constexpr int kKeyF = 70;  // held: fast-forward while the balls roll
+
+// The aiming keys' steps: Left and Right turn the aim by these angles
+// (degrees), Up and Down move the strength by these parts of the indicator's
+// range; the smaller ones with Shift. A drag with Shift turns and moves the
+// camera at kFineDrag of its rate.
+inline constexpr float kAimStepDegrees = 0.5f;
+inline constexpr float kFineAimStepDegrees = 0.05f;
+inline constexpr float kPowerStep = 0.02f;
+inline constexpr float kFinePowerStep = 0.005f;
+inline constexpr float kFineDrag = 0.1f;
 
 class FormHandlers {
  public:
@@ -91,14 +108,20 @@ class FormHandlers {
   // Input that arrives before this is ignored.
   void Connect(GameControl& game);
 
-  void KeyDown(int keyCode);
+  // shift: a Shift key is held (the aiming keys' fine steps).
+  void KeyDown(int keyCode, bool shift = false);
+  void KeyUp(int keyCode);
+  // The window lost the keyboard: a key held now is released unseen.
+  void KeysLost();
   void MenuClick(MenuCommand command);
 
   // Mouse over the 3D view, positions in pixels of the view. button for a
   // press: 1 left, 2 right, 4 middle; buttons for a move: the sum of the
   // buttons held (1 left, 2 right, 4 middle).
   void ViewMouseDown(int button, float x, float y);
-  void ViewMouseMove(int buttons, float x, float y, float viewWidth, float viewHeight);
+  // fine: Shift is held, and the motion counts a tenth.
+  void ViewMouseMove(int buttons, float x, float y, float viewWidth, float viewHeight,
+                     bool fine = false);
   void ViewMouseUp();
   void ViewDoubleClick();
   void ShootClick();
@@ -122,6 +145,15 @@ class FormHandlers {
   float Power() const { return Indicator_.Power(); }
   float LastMouseX() const { return LastMouseX_; }
   float LastMouseY() const { return LastMouseY_; }
+
+  // The tips that tell the person how to shoot and set the strength show
+  // only while the computer does not play.
+  bool PersonTipsShown() const { return Game_ == nullptr || !Game_->ComputerPlays(); }
+
+  // The help over the view: F1 and the help entry open it; F1, Esc or a
+  // click outside it close it (the window tells of the click).
+  bool HelpOpen() const { return HelpOpen_; }
+  void CloseHelp() { HelpOpen_ = false; }
 
   // Check marks of the menu items.
   bool Checked(MenuCommand command) const;
@@ -148,6 +180,7 @@ class FormHandlers {
   MenuCommand CheckedOpponent_ = MenuCommand::OpponentPerson;
   PowerIndicator ComputerIndicator_;
   bool ComputerShown_ = false;
+  bool HelpOpen_ = false;
 };
 
 }  // namespace vellicor

@@ -37,6 +37,9 @@ constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
 enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
 
+// Every character the help over the view can show, for the menu font's glyphs.
+std::string HelpTexts();
+
 // What the window reads from disk at load.
 struct WindowFiles {
   Picture panel, indicator, mask, range;
@@ -84,6 +87,8 @@ struct FrmPool::Impl {
                 bool wrap);
   void DrawGuide(ImDrawList* list);
   void DrawTooltip();
+  // The help over the view, while the handlers say it is open.
+  void DrawHelp();
   void UnderlineKey(const MenuCaption& caption, ImVec2 textPos);
 
   std::string AppPath;
@@ -144,6 +149,9 @@ struct FrmPool::Impl {
   Uint32 LastPaint = 0;
   // Events since the last paint that it did not show yet.
   bool PaintOwed = false;
+  // Where the help lay in the last paint (window pixels): a click outside
+  // closes it.
+  PixelRect HelpRect;
   // Drawn over everything in a paint (the error box when the toolkit's fails).
   std::function<void()> Overlay;
 

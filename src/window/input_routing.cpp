@@ -74,10 +74,15 @@ void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
           MustPaint = true;
           break;
         case SDL_WINDOWEVENT_LEAVE: Hovered = Control::None; break;
+        // A key released elsewhere never comes back as a key-up.
+        case SDL_WINDOWEVENT_FOCUS_LOST: Handlers.KeysLost(); break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: HandleKey(event.key); break;
+    case SDL_KEYUP:
+      if (event.key.keysym.sym == SDLK_f) Handlers.KeyUp(kKeyF);
+      break;
     case SDL_MOUSEBUTTONDOWN: MouseDown(event.button); break;
     case SDL_MOUSEBUTTONUP: MouseUp(event.button); break;
     case SDL_MOUSEMOTION: MouseMove(event.motion.x, event.motion.y, event.motion.state); break;
@@ -109,13 +114,25 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     LastPaint = 0;
     return;
   }
+  const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const bool helpWasOpen = Handlers.HelpOpen();
   switch (code) {
     case SDLK_SPACE: Handlers.KeyDown(kKeySpace); break;
     case SDLK_ESCAPE: Handlers.KeyDown(kKeyEscape); break;
     case SDLK_TAB: Handlers.KeyDown(kKeyTab); break;
     case SDLK_F2: Handlers.KeyDown(kKeyF2); break;
+    case SDLK_F1: Handlers.KeyDown(kKeyF1); break;
+    case SDLK_f: Handlers.KeyDown(kKeyF); break;
+    case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift); break;
+    case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift); break;
+    case SDLK_UP:
+    case SDLK_DOWN:
+      Handlers.KeyDown(code == SDLK_UP ? kKeyUp : kKeyDown, shift);
+      ComposePower();
+      break;
     default: break;
   }
+  if (Handlers.HelpOpen() != helpWasOpen) LastPaint = 0;
 }
 
 void FrmPool::Impl::PowerAt(int buttons, int x) {
@@ -129,6 +146,17 @@ void FrmPool::Impl::PowerAt(int buttons, int x) {
 void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
   const int value = ButtonValue(button.button);
   if (value == 0) return;
+  // A click outside the help closes it and does nothing else; inside, it
+  // belongs to the help.
+  if (Handlers.HelpOpen() && Captured == Control::None) {
+    const bool inside = button.x >= HelpRect.left && button.x < HelpRect.left + HelpRect.width &&
+                        button.y >= HelpRect.top && button.y < HelpRect.top + HelpRect.height;
+    if (!inside) {
+      Handlers.CloseHelp();
+      LastPaint = 0;
+    }
+    return;
+  }
   // With a menu open (or over the menu bar) the click belongs to the menus.
   if (Captured == Control::None && (WantMouse || MenuOpen)) return;
   const Control target = Captured != Control::None ? Captured : HitTest(button.x, button.y);
@@ -174,13 +202,14 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
     Hovered = target;
     HoverSince = SDL_GetTicks();
   }
-  if (Captured == Control::None && MenuOpen) return;
+  if (Captured == Control::None && (MenuOpen || Handlers.HelpOpen())) return;
   if (target == Control::View) {
     // In the frame's pixels: the same stretch scales the position and the
     // view's size, so the drag's measure is as before.
     const FramePoint at = WindowToFrame(x, y, ViewRect(), StartViewWidth, StartViewHeight);
+    const bool fine = (SDL_GetModState() & KMOD_SHIFT) != 0;
     Handlers.ViewMouseMove(buttons, at.x, at.y, static_cast<float>(StartViewWidth),
-                           static_cast<float>(StartViewHeight));
+                           static_cast<float>(StartViewHeight), fine);
   } else if (target == Control::Power) {
     PowerAt(buttons, x);
   }

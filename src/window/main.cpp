@@ -19,6 +19,7 @@
 #include "view/device_setup.h"
 #include "view/sound_effects.h"
 #include "window/command_line.h"
+#include "window/error_box.h"
 #include "window/frm_pool.h"
 
 namespace {
@@ -30,6 +31,7 @@ constexpr int kRestFrames = 40;
 
 int main(int argc, char** argv) {
   using namespace vellicor;
+  EndOnTerminationSignals();
   if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
   const std::string appPath = ExecutableFolder();
 

@@ -119,7 +119,10 @@ void FrmPool::Impl::DrawGuide(ImDrawList* list) {
 
 void FrmPool::Impl::DrawTooltip() {
   int mx = 0, my = 0;
-  if (MenuOpen || SDL_GetMouseState(&mx, &my) != 0 || SDL_GetMouseFocus() != Window) return;
+  if (MenuOpen || Handlers.HelpOpen() || SDL_GetMouseState(&mx, &my) != 0 ||
+      SDL_GetMouseFocus() != Window) {
+    return;
+  }
   // The controls move under a still pointer when the window is resized.
   const Control over = HitTest(mx, my);
   if (over != Hovered) {
@@ -129,12 +132,12 @@ void FrmPool::Impl::DrawTooltip() {
   if (SDL_GetTicks() - HoverSince < kTooltipDelayMs) return;
   const char* tip = nullptr;
   switch (Hovered) {
-    case Control::Power: tip = kTipPower; break;
-    case Control::Shoot: tip = kTipShoot; break;
+    case Control::Power: tip = Handlers.PersonTipsShown() ? kTipPower : nullptr; break;
+    case Control::Shoot: tip = Handlers.PersonTipsShown() ? kTipShoot : nullptr; break;
     case Control::Player: tip = kTipPlayer; break;
     default: return;
   }
-  ImGui::SetTooltip("%s", tip);
+  if (tip != nullptr) ImGui::SetTooltip("%s", tip);
 }
 
 }  // namespace vellicor

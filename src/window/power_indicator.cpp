@@ -16,6 +16,13 @@ bool PowerIndicator::HandleMouse(int button, float x) {
   return true;
 }
 
+void PowerIndicator::Step(float fraction) {
+  IndicatorX_ += fraction * (IndicatorMaxX_ - IndicatorMinX_);
+  if (IndicatorX_ < IndicatorMinX_) IndicatorX_ = IndicatorMinX_;
+  if (IndicatorX_ > IndicatorMaxX_) IndicatorX_ = IndicatorMaxX_;
+  ComputePower();
+}
+
 ScaleRect PowerIndicator::DiamondRect() const {
   return {IndicatorX_, IndicatorY_, IndicatorWidth_, IndicatorHeight_};
 }

@@ -28,6 +28,10 @@ class PowerIndicator {
   // x in box units. Returns true when the diamond was placed again.
   bool HandleMouse(int button, float x);
 
+  // Moves the diamond by this part of its slot (negative: to the left),
+  // held at the stops, as a drag would move it.
+  void Step(float fraction);
+
   // Where the diamond is drawn, in box units.
   ScaleRect DiamondRect() const;
 

@@ -57,7 +57,7 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
       Handlers([] { std::_Exit(0); },
                [appPath](const char* address) {
                  // Whether a browser opens or not, the game reports nothing.
-                 SDL_OpenURL(WebAddress(address, appPath).c_str());
+                 OpenAddressQuietly(WebAddress(address, appPath));
                }) {
   ReportFirstFrame = ReportFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");

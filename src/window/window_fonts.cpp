@@ -53,6 +53,8 @@ void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
   ImFontGlyphRangesBuilder builder;
   builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
   builder.AddText(fixedTexts.c_str());
+  // The help over the view is drawn in the menu font alone.
+  builder.AddText(HelpTexts().c_str());
   builder.BuildRanges(&ranges);
   labelRanges.clear();
   ImFontGlyphRangesBuilder labelBuilder;

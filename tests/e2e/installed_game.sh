@@ -97,6 +97,9 @@ if [[ $mode == staged ]]; then
       fail "$tool installed without being asked for"
   done
   [[ $("$link" --version) == "Vellicor $version" ]] || fail "--version: $("$link" --version)"
+  # The man page names the folder of this install.
+  zcat "$stage/usr/share/man/man6/vellicor.6.gz" | grep -q '^\.I /usr/lib/games/vellicor/help/index.html$' ||
+    fail "the man page does not name /usr/lib/games/vellicor"
   # Started through the link, from another folder: the game finds its assets
   # in its real folder.
   (cd / && play "$link")
@@ -116,6 +119,8 @@ deb=$build/vellicor_${version}_$(dpkg --print-architecture).deb
 [[ -f $deb ]] || fail "no package $deb"
 echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man6/vellicor.6.gz | zcat |
+  grep -q '^\.I /usr/lib/games/vellicor/help/index.html$' || fail "the package's man page does not name /usr"
 for tool in lintian desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || continue
   case $tool in

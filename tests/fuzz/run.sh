@@ -21,7 +21,12 @@ for name in image_bmp image_dds scenario wave; do
   set -- "$here/corpus/$name"
   [ -d "$here/regressions/$name" ] && set -- "$@" "$here/regressions/$name"
   log=$build/fuzz-$name.log
-  "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # libFuzzer's 4,096 bytes hold no input that is slow for its length; a
+  # scenario may be 16 MB (docs/testing.md says why it gets more room).
+  length=
+  [ "$name" = scenario ] && length="-max_len=1048576 -len_control=0"
+  # shellcheck disable=SC2086
+  "$program" $length -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/fuzz-crashes/$name-" "$corpus" "$@" >"$log" 2>&1
   rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)

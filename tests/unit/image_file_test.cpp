@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -235,6 +236,16 @@ TEST(ImageFile, BrokenFilesFailNamingTheFileAndTheReason) {
   } catch (const GameError& e) {
     EXPECT_NE(std::string(e.Description()).find("no-such-picture.bmp: file cannot be opened"), std::string::npos);
   }
+  const std::string folder = ::testing::TempDir() + "folder.bmp";
+  std::filesystem::create_directories(folder);
+  try {
+    LoadImageFile(folder);
+    ADD_FAILURE() << "a folder loaded";
+  } catch (const GameError& e) {
+    EXPECT_NE(std::string(e.Description()).find("folder.bmp: is a directory"), std::string::npos)
+        << e.Description();
+  }
+  std::filesystem::remove(folder);
 }
 
 TEST(ImageFile, ExtendedLoaderKeepsTheExactSizeAndReportsIt) {

@@ -128,6 +128,41 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
   }
   EXPECT_EQ(Run(folder_ / "no-such-scene.json", folder_ / "none.png"), 2);
   EXPECT_FALSE(fs::exists(folder_ / "none.png"));
+  // Inputs that are not a scenario file: each says why on one line.
+  fs::create_directories(folder_ / "folder.json");
+  const struct {
+    fs::path scenario;
+    const char* reason;
+  } inputs[] = {{folder_ / "folder.json", "folder.json: is a directory"},
+                {"/dev/zero", "/dev/zero: larger than 16 MB"},
+                {"/dev/null", "/dev/null: no input"}};
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.scenario);
+    EXPECT_EQ(Run(input.scenario, folder_ / "none.png"), 2);
+    EXPECT_FALSE(fs::exists(folder_ / "none.png"));
+    EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+    EXPECT_NE(errors_.find(input.reason), std::string::npos) << errors_;
+  }
+}
+
+// Paths come from outside: a line feed or an escape sequence in one is
+// quoted escaped, never printed raw.
+TEST_F(ShotTool, PathsArePrintedEscaped) {
+  const fs::path scene = kTests / "scenes" / "break.json";
+  const fs::path rawFolder = folder_ / "no\n\033[31mred";
+  const struct {
+    fs::path scenario, out;
+    int status;
+    const char* escaped;
+  } cases[] = {{rawFolder / "scene.json", folder_ / "frame.png", 2, "no\\n\\x1b[31mred/scene.json"},
+               {scene, rawFolder / "frame.png", 1, "no\\n\\x1b[31mred/frame.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    EXPECT_EQ(Run(c.scenario, c.out), c.status);
+    EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+    EXPECT_EQ(errors_.find('\033'), std::string::npos) << errors_;
+    EXPECT_NE(errors_.find(c.escaped), std::string::npos) << errors_;
+  }
 }
 
 // A picture missing beside the tool: the one line names the creation step
@@ -165,17 +200,22 @@ TEST_F(ShotTool, MissingPictureIsNamedOnOneLine) {
 // a picture already there stays as it was.
 TEST_F(ShotTool, FailedWriteLeavesNoPartialPicture) {
   const fs::path out = folder_ / "frame.png";
-  std::ofstream(out) << "earlier picture";
-  // 20 blocks of 512 or 1024 bytes: far below the frame's PNG.
-  EXPECT_EQ(Run(kTests / "scenes" / "break.json", out, kTool, "ulimit -f 20; trap '' XFSZ; "), 1);
-  EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
-  EXPECT_NE(errors_.find("PNG cannot be written"), std::string::npos) << errors_;
-  std::ifstream in(out);
-  const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(kept, "earlier picture");
-  for (const auto& entry : fs::directory_iterator(folder_)) {
-    EXPECT_TRUE(entry.path().filename() == "frame.png" || entry.path().filename() == "stderr.txt")
-        << entry.path();
+  // 20 blocks of 512 or 1024 bytes: far below the frame's PNG. The limit
+  // with its signal ignored by the shell, and with the signal left as it is
+  // (the tool itself lets the write fail then).
+  for (const std::string limit : {"ulimit -f 20; trap '' XFSZ; ", "ulimit -f 1; "}) {
+    SCOPED_TRACE(limit);
+    std::ofstream(out) << "earlier picture";
+    EXPECT_EQ(Run(kTests / "scenes" / "break.json", out, kTool, limit), 1);
+    EXPECT_EQ(errors_.find('\n'), errors_.size() - 1) << errors_;
+    EXPECT_NE(errors_.find("PNG cannot be written (File too large)"), std::string::npos) << errors_;
+    std::ifstream in(out);
+    const std::string kept{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(kept, "earlier picture");
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      EXPECT_TRUE(entry.path().filename() == "frame.png" || entry.path().filename() == "stderr.txt")
+          << entry.path();
+    }
   }
 }
 

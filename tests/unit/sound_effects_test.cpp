@@ -249,8 +249,16 @@ TEST_F(MixerSound, ADeviceTriedAheadIsTakenOverOrClosed) {
 TEST_F(MixerSound, AnUnreadableFileNamesItselfAndTheReason) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   AudioDevice device;
-  for (const std::string name : {"PH.wav", "absent.wav", "huge.wav"}) {
-    const std::string path = (folder_ / name).string();
+  fs::create_directories(folder_ / "folder.wav");
+  const struct {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"PH.wav", ""},
+               {"absent.wav", "cannot be opened: No such file or directory"},
+               {"folder.wav", "is a directory"},
+               {"huge.wav", "claims"}};
+  for (const auto& c : cases) {
+    const std::string path = (folder_ / c.name).string();
     try {
       MixerSoundBuffer buffer(device, path);
       ADD_FAILURE() << "loaded " << path;
@@ -259,6 +267,7 @@ TEST_F(MixerSound, AnUnreadableFileNamesItselfAndTheReason) {
       const std::string text = e.Description();
       EXPECT_NE(text.find(path), std::string::npos) << text;
       EXPECT_GT(text.size(), path.size() + 30) << "no reason given: " << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
   }
 }

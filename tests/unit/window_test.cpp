@@ -15,6 +15,7 @@ namespace vellicor {
 namespace {
 
 using ::testing::InSequence;
+using ::testing::Return;
 using ::testing::StrictMock;
 
 float ExpectedPower(double indicatorX) { return static_cast<float>((indicatorX + 1) / 210 * 7); }
@@ -164,6 +165,10 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetVolume, (float), (override));
   MOCK_METHOD(void, SetNameEightBallPocket, (bool), (override));
   MOCK_METHOD(void, SetToggleCameraAfterLaunch, (bool), (override));
+  MOCK_METHOD(void, SetFastForward, (bool), (override));
+  MOCK_METHOD(bool, PersonAiming, (), (const, override));
+  MOCK_METHOD(void, TurnAim, (float), (override));
+  MOCK_METHOD(bool, ComputerPlays, (), (const, override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -235,10 +240,106 @@ TEST_F(FormHandlersTest, HiddenOptionsFlipTheirMarks) {
   EXPECT_FALSE(FormHandlers::Hidden(MenuCommand::VolumeLoud));
 }
 
-TEST_F(FormHandlersTest, WebEntryOpensTheBuildAddressOnly) {
+TEST_F(FormHandlersTest, HelpEntryShowsTheHelpWhoseLinkOpensTheBuildAddressOnly) {
   handlers.MenuClick(MenuCommand::WebLink);
+  EXPECT_TRUE(handlers.HelpOpen());
+  EXPECT_TRUE(opened.empty());
+  handlers.MenuClick(MenuCommand::HelpPage);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], VELLICOR_WEB_ADDRESS);
+}
+
+TEST_F(FormHandlersTest, F1OpensTheHelpAndF1OrEscCloseItBeforeAnythingElse) {
+  // While it shows, the game's keys wait: no launch, no new game, no exit.
+  for (int closer : {kKeyF1, kKeyEscape}) {
+    handlers.KeyDown(kKeyF1);
+    EXPECT_TRUE(handlers.HelpOpen());
+    handlers.KeyDown(kKeySpace);
+    handlers.KeyDown(kKeyF2);
+    handlers.KeyDown(closer);
+    EXPECT_FALSE(handlers.HelpOpen());
+    EXPECT_FALSE(ended);
+  }
+  handlers.MenuClick(MenuCommand::WebLink);
+  handlers.CloseHelp();  // a click outside it
+  EXPECT_FALSE(handlers.HelpOpen());
+  EXPECT_CALL(game, RequestExit());
+  handlers.KeyDown(kKeyEscape);  // with the help gone Esc quits again
+  EXPECT_TRUE(ended);
+}
+
+TEST_F(FormHandlersTest, ArrowKeysTurnTheAimAndStepTheStrengthWhileThePersonAims) {
+  constexpr float kDegree = 3.14159265358979f / 180;
+  struct Case {
+    int key;
+    bool shift;
+    float turn;  // radians given to TurnAim, 0 for none
+    float step;  // change of the diamond's place, box units (slot 210 long)
+  };
+  const Case cases[] = {
+      {kKeyLeft, false, 0.5f * kDegree, 0},   {kKeyRight, false, -0.5f * kDegree, 0},
+      {kKeyLeft, true, 0.05f * kDegree, 0},   {kKeyRight, true, -0.05f * kDegree, 0},
+      {kKeyUp, false, 0, 4.2f},               {kKeyDown, false, 0, -4.2f},
+      {kKeyUp, true, 0, 1.05f},               {kKeyDown, true, 0, -1.05f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key << (c.shift ? " with Shift" : ""));
+    EXPECT_CALL(game, PersonAiming()).WillRepeatedly(Return(true));
+    if (c.turn != 0) EXPECT_CALL(game, TurnAim(::testing::FloatEq(c.turn)));
+    const float x = handlers.Indicator().IndicatorX();
+    handlers.KeyDown(c.key, c.shift);
+    EXPECT_NEAR(handlers.Indicator().IndicatorX() - x, c.step, 1e-4);
+    // The strength follows the diamond as after a drag: 7 per 210 units.
+    EXPECT_NEAR(handlers.Power(), (handlers.Indicator().IndicatorX() + 1) / 210 * 7, 1e-5);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+
+    // Not the person's aim (the computer's turn, the balls rolling): nothing.
+    EXPECT_CALL(game, PersonAiming()).WillRepeatedly(Return(false));
+    const float power = handlers.Power();
+    handlers.KeyDown(c.key, c.shift);
+    EXPECT_EQ(handlers.Power(), power);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+  }
+  // The steps stop where a drag stops: 1/3 and 22/3.
+  EXPECT_CALL(game, PersonAiming()).WillRepeatedly(Return(true));
+  for (int i = 0; i < 60; ++i) handlers.KeyDown(kKeyUp);
+  EXPECT_EQ(handlers.Indicator().IndicatorX(), 219);
+  EXPECT_FLOAT_EQ(handlers.Power(), 22.0f / 3);
+  for (int i = 0; i < 240; ++i) handlers.KeyDown(kKeyDown, true);
+  EXPECT_EQ(handlers.Indicator().IndicatorX(), 9);
+  EXPECT_FLOAT_EQ(handlers.Power(), 1.0f / 3);
+}
+
+TEST_F(FormHandlersTest, HoldingFFastForwardsUntilReleasedOrTheKeyboardIsLost) {
+  {
+    InSequence order;
+    EXPECT_CALL(game, SetFastForward(true)).Times(2);  // the key repeats while held
+    EXPECT_CALL(game, SetFastForward(false));
+    EXPECT_CALL(game, SetFastForward(true));
+    EXPECT_CALL(game, SetFastForward(false));
+  }
+  handlers.KeyDown(kKeyF);
+  handlers.KeyDown(kKeyF);
+  handlers.KeyUp(kKeyF);
+  handlers.KeyUp(kKeySpace);  // other keys' release does nothing
+  handlers.KeyDown(kKeyF);
+  handlers.KeysLost();
+}
+
+TEST_F(FormHandlersTest, TipsForThePersonHideWhileTheComputerPlays) {
+  EXPECT_CALL(game, ComputerPlays()).WillOnce(Return(false)).WillOnce(Return(true));
+  EXPECT_TRUE(handlers.PersonTipsShown());
+  EXPECT_FALSE(handlers.PersonTipsShown());
+}
+
+TEST_F(FormHandlersTest, ShiftDragMovesAtATenthOfTheRate) {
+  InSequence order;
+  EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
+  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 100, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2) * 0.1f, 0));
+  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 142.4f, 0, static_cast<float>((142.4f - 100.0f) / 424.0 * 0.2) * 0.1f));
+  handlers.ViewMouseDown(1, 100, 100);
+  handlers.ViewMouseMove(1, 176.6f, 100, 766, 424, true);
+  handlers.ViewMouseMove(1, 176.6f, 142.4f, 766, 424, true);
 }
 
 TEST_F(FormHandlersTest, ViewMouseDragForwardsAndSetsPointers) {

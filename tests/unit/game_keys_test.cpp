@@ -1,0 +1,196 @@
+// The game's side of the aiming keys and of fast-forward: the exact turn of
+// the aim and when it applies, the label on the computer's turn, and rolling
+// four ticks a frame ending every stored scenario exactly as one tick a frame
+// does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+#include "scenario.h"
+#include "testing/headless.h"
+
+namespace vellicor {
+namespace {
+
+void SetState(Game& game, GameState state) {
+  MatchState match = game.Match();
+  match.State = state;
+  game.SetMatch(match);
+}
+
+// The launch direction's angle in the table plane.
+float AimAngle(const Game& game, const PoolBalls& balls) {
+  const Vector3 cue = balls.GetPosition(0);
+  const Vector3 eye = game.Camera(1).Position();
+  return std::atan2(cue.x - eye.x, cue.z - eye.z);
+}
+
+TEST(AimingKeys, TurnTheAimExactlyAndOnlyWhileThePersonAimsWithThePlayCamera) {
+  HeadlessGame h;
+  Game& game = h.game;
+  game.NewGame();
+  SetState(game, GameState::Aiming);
+  game.SelectCamera(1);
+  game.Camera(1).LookAt({0.3f, 0.33f, -1.4f}, {0, 0.125f, -1}, {0, 1, 0});
+  ASSERT_TRUE(game.PersonAiming());
+  const Vector3 right = {game.Camera(1).World.m[0][0], 0, game.Camera(1).World.m[0][2]};
+  const float before = AimAngle(game, h.balls);
+  const float eyeHeight = game.Camera(1).Position().y;
+  const float distance = std::hypot(game.Camera(1).Position().x - h.balls.GetPosition(0).x,
+                                    game.Camera(1).Position().z - h.balls.GetPosition(0).z);
+
+  const float half = 0.5f * 3.14159265f / 180;
+  game.TurnAim(half);
+  EXPECT_NEAR(std::remainder(AimAngle(game, h.balls) - before, 6.2831853f), -half, 1e-5);
+  // Positive turns to the left: the new line leans against the old right.
+  const Vector3 cue = h.balls.GetPosition(0);
+  const Vector3 eye = game.Camera(1).Position();
+  EXPECT_LT((cue.x - eye.x) * right.x + (cue.z - eye.z) * right.z, 0.0f);
+  // Around the cue ball: height and distance stay.
+  EXPECT_NEAR(eye.y, eyeHeight, 1e-6);
+  EXPECT_NEAR(std::hypot(eye.x - cue.x, eye.z - cue.z), distance, 1e-5);
+  game.TurnAim(-half / 10);
+  EXPECT_NEAR(std::remainder(AimAngle(game, h.balls) - before, 6.2831853f), -0.9f * half, 1e-5);
+
+  // Nothing with the top camera shown, while rolling, or on the computer's turn.
+  const float now = AimAngle(game, h.balls);
+  game.SelectCamera(2);
+  game.TurnAim(half);
+  game.SelectCamera(1);
+  SetState(game, GameState::Rolling);
+  EXPECT_FALSE(game.PersonAiming());
+  game.TurnAim(half);
+  EXPECT_EQ(AimAngle(game, h.balls), now);
+
+  game.SetOpponent(1);
+  game.NewGame();
+  MatchState match = game.Match();
+  match.State = GameState::Aiming;
+  match.CurrentPlayer = 2;
+  game.SetMatch(match);
+  game.SelectCamera(1);
+  EXPECT_FALSE(game.PersonAiming());
+  const float computers = AimAngle(game, h.balls);
+  game.TurnAim(half);
+  EXPECT_EQ(AimAngle(game, h.balls), computers);
+}
+
+// The label under the view speaks to the person only on the person's turns:
+// the instructions of ball in hand and of naming the pocket are not shown
+// while the computer carries the ball or names the pocket.
+TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
+  struct Case {
+    int player;
+    GameState state;
+    const char* caption;  // the start of the label
+  };
+  const Case cases[] = {
+      {1, GameState::StartBallInHand, "Move the cue-ball with your mouse"},
+      {2, GameState::StartBallInHand, "玩家 2 (电脑)\r\n"},
+      {1, GameState::StartNominatePocket, "Left-click on the pocket"},
+      {2, GameState::StartNominatePocket, "玩家 2 (电脑)\r\n"},
+  };
+  for (const Case& c : cases) {
+    HeadlessGame h;
+    Game& game = h.game;
+    game.SetOpponent(1);
+    game.NewGame();
+    MatchState match = game.Match();
+    match.State = c.state;
+    match.CurrentPlayer = static_cast<std::int16_t>(c.player);
+    game.SetMatch(match);
+    EXPECT_EQ(game.ComputerPlays(), c.player == 2);
+    if (c.state == GameState::StartBallInHand) game.HandleStartBallInHand();
+    else game.HandleStartNominatePocket();
+    EXPECT_EQ(h.window.labelCaption.rfind(c.caption, 0), 0u) << h.window.labelCaption;
+    EXPECT_EQ(h.window.labelFontSize, c.player == 2 ? 20 : 12);
+  }
+}
+
+// What a shot played out through the game's rolling state left behind.
+struct Rolled {
+  std::array<BallRecord, kBallCount> Records{};
+  MatchState Match;
+  std::uint64_t Frames = 0;
+  // The sounds of each frame: for each kind, its strengths.
+  std::vector<std::map<SoundEffect, std::vector<float>>> FrameSounds;
+};
+
+Rolled Roll(const Scenario& scenario, bool fast) {
+  HeadlessGame h(scenario.Rack.value_or(0.5));
+  h.game.NewGame();
+  MatchState match = h.game.Match();
+  match.State = GameState::Rolling;
+  match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
+  match.Groups = {static_cast<BallGroup>(scenario.Players.Groups[0]),
+                  static_cast<BallGroup>(scenario.Players.Groups[1])};
+  match.NameEightBallPocket = scenario.Players.NameEightPocket;
+  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  h.game.SetMatch(match);
+  ApplyScenario(scenario, h.balls);
+  h.game.SetFastForward(fast);
+  Rolled rolled;
+  std::size_t heard = 0;
+  h.renderer.onFrame = [&] {
+    auto& sounds = rolled.FrameSounds.emplace_back();
+    for (; heard < h.sound.played.size(); ++heard) {
+      sounds[h.sound.played[heard].effect].push_back(h.sound.played[heard].strength);
+    }
+  };
+  h.game.HandleRolling();
+  rolled.Records = h.balls.BallRecords;
+  rolled.Match = h.game.Match();
+  rolled.Frames = h.renderer.frames;
+  return rolled;
+}
+
+TEST(FastForward, EveryStoredScenarioEndsAsWithoutItInAQuarterOfTheFrames) {
+  int scenarios = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(VELLICOR_SIM_DIR)) {
+    if (entry.path().extension() != ".json") continue;
+    ++scenarios;
+    SCOPED_TRACE(entry.path().filename().string());
+    const Scenario scenario = LoadScenario(entry.path().string());
+    const Rolled normal = Roll(scenario, false);
+    const Rolled fast = Roll(scenario, true);
+    for (int i = 0; i < kBallCount; ++i) {
+      const BallRecord& a = normal.Records[i];
+      const BallRecord& b = fast.Records[i];
+      EXPECT_EQ(std::memcmp(&a.Matrix, &b.Matrix, sizeof a.Matrix), 0) << "ball " << i;
+      EXPECT_EQ(a.Velocity, b.Velocity) << "ball " << i;
+      EXPECT_EQ(a.AngularVelocity, b.AngularVelocity) << "ball " << i;
+      EXPECT_EQ(a.Pocket, b.Pocket) << "ball " << i;
+      EXPECT_EQ(a.SinkCounter, b.SinkCounter) << "ball " << i;
+    }
+    EXPECT_EQ(normal.Match.State, fast.Match.State);
+    EXPECT_EQ(normal.Match.CurrentPlayer, fast.Match.CurrentPlayer);
+    EXPECT_EQ(normal.Match.Groups, fast.Match.Groups);
+    EXPECT_EQ(normal.Match.Foul, fast.Match.Foul);
+    EXPECT_EQ(normal.Match.Winner, fast.Match.Winner);
+    // One frame per tick without it; with it, four ticks a frame.
+    EXPECT_EQ(fast.Frames, (normal.Frames + 3) / 4);
+    // Each fast frame sounds every kind its four ticks sounded, once, as
+    // loud as the loudest of them.
+    ASSERT_EQ(fast.FrameSounds.size(), fast.Frames);
+    for (std::size_t f = 0; f < fast.Frames; ++f) {
+      std::map<SoundEffect, std::vector<float>> loudest;
+      for (std::size_t t = 4 * f; t < std::min<std::size_t>(4 * f + 4, normal.Frames); ++t) {
+        for (const auto& [effect, strengths] : normal.FrameSounds[t]) {
+          ASSERT_EQ(strengths.size(), 1u);
+          auto& kept = loudest[effect];
+          if (kept.empty()) kept.push_back(strengths[0]);
+          kept[0] = std::max(kept[0], strengths[0]);
+        }
+      }
+      EXPECT_EQ(fast.FrameSounds[f], loudest) << "frame " << f;
+    }
+  }
+  EXPECT_GE(scenarios, 10);
+}
+
+}  // namespace
+}  // namespace vellicor

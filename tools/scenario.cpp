@@ -105,14 +105,32 @@ Vector3 Position(const json& value, const std::string& where) {
   return p;
 }
 
+// A spin in radians per second; a launch gives at most about 150 (7.33
+// units/s at half a radius off centre), so 1000 leaves room and keeps
+// nonsense out.
+constexpr double kMaxSpin = 1000;
+
+Vector3 AngularVelocity(const json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 3) Fail(where + ": expected [x, y, z]");
+  const Vector3 w = {Single(value[0], where + "[0]"), Single(value[1], where + "[1]"),
+                     Single(value[2], where + "[2]")};
+  if (std::sqrt(double(w.x) * w.x + double(w.y) * w.y + double(w.z) * w.z) > kMaxSpin) {
+    Fail(where + ": faster than 1000 radians per second");
+  }
+  return w;
+}
+
 BallOverride ParseBall(const json& value, const std::string& where) {
   if (!value.is_object()) Fail(where + ": expected an object");
-  CheckKeys(value, {"ball", "position", "velocity", "on_table"}, where);
+  CheckKeys(value, {"ball", "position", "velocity", "angular_velocity", "on_table"}, where);
   if (!value.contains("ball")) Fail(where + ": missing \"ball\"");
   BallOverride ball;
   ball.Ball = static_cast<int>(Integer(value["ball"], where + ".ball", 0, kBallCount - 1));
   if (value.contains("position")) ball.Position = Position(value["position"], where + ".position");
   if (value.contains("velocity")) ball.Velocity = Velocity(value["velocity"], where + ".velocity");
+  if (value.contains("angular_velocity")) {
+    ball.AngularVelocity = AngularVelocity(value["angular_velocity"], where + ".angular_velocity");
+  }
   if (value.contains("on_table")) ball.OnTable = Boolean(value["on_table"], where + ".on_table");
   return ball;
 }
@@ -258,7 +276,8 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
   }
   if (!root.is_object()) Fail("the scenario must be a JSON object");
 
-  std::set<std::string> allowed = {"rack", "balls", "cue_velocity", "max_ticks", "players", "trace"};
+  std::set<std::string> allowed = {"rack",    "balls", "cue_velocity", "max_ticks", "players",
+                                   "trace",   "physics", "cue_tip",    "parameters"};
   allowed.insert(extraKeys.begin(), extraKeys.end());
   CheckKeys(root, allowed, "scenario");
 
@@ -281,6 +300,49 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
   }
   if (root.contains("players")) scenario.Players = ParsePlayers(root["players"]);
   if (root.contains("trace")) scenario.Trace = Boolean(root["trace"], "trace");
+  if (root.contains("physics")) {
+    const json& physics = root["physics"];
+    if (!physics.is_string() || (physics != "classic" && physics != "real")) {
+      Fail("physics: expected \"classic\" or \"real\"");
+    }
+    scenario.RealPhysics = physics == "real";
+  }
+  // What only the Real model reads is refused with the classic one, rather
+  // than silently ignored.
+  auto realOnly = [&](const std::string& key) {
+    if (!scenario.RealPhysics) Fail(key + ": only with \"physics\": \"real\"");
+  };
+  for (const BallOverride& ball : scenario.Balls) {
+    if (ball.AngularVelocity) realOnly("balls[].angular_velocity");
+  }
+  if (root.contains("cue_tip")) {
+    realOnly("cue_tip");
+    if (!scenario.CueVelocity) Fail("cue_tip: only with cue_velocity");
+    const json& tip = root["cue_tip"];
+    if (!tip.is_array() || tip.size() != 2) Fail("cue_tip: expected [side, height]");
+    scenario.CueSide = Single(tip[0], "cue_tip[0]");
+    scenario.CueHeight = Single(tip[1], "cue_tip[1]");
+    if (!IsValidCueTip(scenario.CueSide, scenario.CueHeight)) {
+      Fail("cue_tip: more than 0.5 ball radii from the centre");
+    }
+  }
+  if (root.contains("parameters")) {
+    realOnly("parameters");
+    const json& parameters = root["parameters"];
+    if (!parameters.is_object()) Fail("parameters: expected an object");
+    for (const auto& item : parameters.items()) {
+      const std::string where = "parameters." + EscapeText(item.key());
+      std::string error;
+      // A name with bytes that need escaping is no parameter's name; the
+      // message then quotes it escaped.
+      if (EscapeText(item.key()) != item.key()) {
+        Fail("parameters: unknown parameter \"" + EscapeText(item.key()) + "\"");
+      }
+      if (!SetRealParameter(scenario.Parameters, item.key(), Number(item.value(), where), error)) {
+        Fail("parameters: " + error);
+      }
+    }
+  }
   for (const std::string& key : extraKeys) {
     if (root.contains(key)) scenario.Extra[key] = root[key];
   }
@@ -319,6 +381,7 @@ void ApplyScenario(const Scenario& scenario, PoolBalls& balls) {
     ball.SinkCounter = override.OnTable ? 0 : static_cast<std::int16_t>(balls.SinkTicks + 1);
     if (override.Position) balls.SetPosition(override.Ball, *override.Position);
     ball.Velocity = override.Velocity;
+    if (override.AngularVelocity) ball.AngularVelocity = *override.AngularVelocity;
   }
   if (scenario.CueVelocity) balls.SetCueVelocity(*scenario.CueVelocity);
   balls.AnyMoving = true;

@@ -15,6 +15,7 @@
 
 #include "core/math.h"
 #include "physics/pool_balls.h"
+#include "physics/real_physics_parameters.h"
 
 namespace vellicor {
 
@@ -31,6 +32,9 @@ struct BallOverride {
   // starts are allowed.
   std::optional<Vector3> Position;
   Vector3 Velocity{};                 // units per second, at most 100 long
+  // Radians per second, the game's convention; Real physics only. Default:
+  // the spin the ball has (none without a rack).
+  std::optional<Vector3> AngularVelocity;
   bool OnTable = true;
 };
 
@@ -47,6 +51,14 @@ struct Scenario {
   std::vector<BallOverride> Balls;
   std::optional<Vector3> CueVelocity; // units per second, at most 100 long
   long MaxTicks = 10000;
+  // "physics": "real" plays the shot with the event-based model with spin;
+  // "classic" (the default) with the fixed-tick one.
+  bool RealPhysics = false;
+  // The cue's hit point (side, height) in ball radii, within 0.5 of the
+  // centre; Real physics and cue_velocity only.
+  float CueSide = 0, CueHeight = 0;
+  // The Real model's constants, with the scenario's "parameters" on top.
+  RealPhysicsParameters Parameters;
   PlayersSetup Players;
   bool Trace = true;
   // Keys the caller allowed on top of the common ones, unchecked, for the

@@ -70,6 +70,9 @@ int ReadInteger(const nlohmann::json& value, const std::string& name, long low, 
 ShotSetup ReadSetup(const std::string& path) {
   ShotSetup setup;
   setup.Shot = LoadScenario(path, {"simulate_ticks", "view", "camera", "stickers", "arrow"});
+  // The frame is drawn after the classic physics' ticks; a Real shot would
+  // be drawn as something it is not.
+  if (setup.Shot.RealPhysics) throw ScenarioError("physics: only \"classic\" is drawn by this tool");
   const nlohmann::json& extra = setup.Shot.Extra;
   if (extra.contains("simulate_ticks"))
     setup.SimulateTicks = ReadInteger(extra["simulate_ticks"], "simulate_ticks", 0, kMaxSimulateTicks);

@@ -1,7 +1,10 @@
 // vellicor-sim: the headless shot simulator. Reads one scenario (a JSON file,
 // or "-" for standard input), plays the shot tick by tick exactly as the
 // game's rolling loop does (through the table world's steps), and writes
-// JSON lines: one per tick (unless "trace" is false) and a result line.
+// JSON lines: one per tick (unless "trace" is false) and a result line. With
+// "physics": "real" a tick is one 25 ms frame of the event-based model and
+// its lines add each ball's angular velocity and motion state
+// (docs/real-physics.md).
 //
 // Every float is printed as its float32 value with 9 significant digits, so a
 // line holds the exact bits of the state and the same scenario always gives
@@ -81,6 +84,44 @@ void AppendTickLine(std::string& out, long tick, const StepEvents& step, const P
   out += "]}\n";
 }
 
+// The tick line of the Real model: the classic line's keys, and for each
+// ball its angular velocity and its motion state.
+void AppendRealTickLine(std::string& out, long tick, const StepEvents& step, const RealPhysics& physics,
+                        const PoolBalls& balls) {
+  out += "{\"tick\":";
+  AppendInteger(out, tick);
+  out += ",\"ball_hit\":";
+  AppendFloat(out, step.BallHitStrength);
+  out += ",\"cushion_hit\":";
+  AppendFloat(out, step.CushionHitStrength);
+  out += ",\"pocketed\":";
+  AppendBool(out, step.Pocketed);
+  out += ",\"first_contact\":";
+  AppendInteger(out, static_cast<int>(step.FirstContact));
+  out += ",\"moving\":";
+  AppendBool(out, step.Moving);
+  out += ",\"balls\":[";
+  for (int i = 0; i < balls.GetCount(); ++i) {
+    if (i > 0) out += ',';
+    out += "{\"ball\":";
+    AppendInteger(out, i);
+    out += ",\"position\":";
+    AppendVector(out, balls.GetPosition(i));
+    out += ",\"velocity\":";
+    AppendVector(out, balls.GetVelocity(i));
+    out += ",\"angular_velocity\":";
+    AppendVector(out, balls.GetAngularVelocity(i));
+    out += ",\"motion\":\"";
+    out += BallMotionName(physics.Ball(i).Motion);
+    out += "\",\"pocket\":";
+    AppendInteger(out, balls.GetPocket(i));
+    out += ",\"sink\":";
+    AppendInteger(out, balls.BallRecords[i].SinkCounter);
+    out += '}';
+  }
+  out += "]}\n";
+}
+
 // What the result line reports of the shot itself.
 struct ShotSummary {
   long Ticks = 0;
@@ -134,9 +175,14 @@ std::string EvaluationField(const Verdict& verdict, const MatchState& match) {
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
 
-  TableWorld world;
+  // "physics": "real" plays the shot with the event-based model; its strike
+  // takes the cue's hit point. Classic scenarios run as they always did.
+  TableWorld world(scenario.RealPhysics ? PhysicsModel::Real : PhysicsModel::FixedTick, scenario.Parameters);
   const PoolBalls& balls = world.Balls();
   ApplyScenario(scenario, world.Balls());
+  if (scenario.RealPhysics && scenario.CueVelocity) {
+    world.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight);
+  }
 
   std::string out;
   out.reserve(1 << 16);
@@ -145,7 +191,11 @@ int Run(const std::string& path) {
   const ShotRun run = world.RunToRest(scenario.MaxTicks, [&](const StepEvents& step) {
     ++tick;
     if (!scenario.Trace) return;
-    AppendTickLine(out, tick, step, balls);
+    if (const RealPhysics* real = world.Real()) {
+      AppendRealTickLine(out, tick, step, *real, balls);
+    } else {
+      AppendTickLine(out, tick, step, balls);
+    }
     if (out.size() > (1 << 15)) {
       WriteStandardOutput(out);
       out.clear();

@@ -2,21 +2,33 @@
 
 namespace vellicor {
 
-TableWorld::TableWorld(PhysicsModel model) : model_(model) {
+TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& parameters) : model_(model) {
   table_.ComputeGeometry(kTableWidth, kTableLength);
   balls_.CreatePhysicalBalls();
   collisions_.CreateController(&balls_, &table_);
+  if (model_ == PhysicsModel::Real) real_ = std::make_unique<RealPhysics>(table_, parameters);
+}
+
+void TableWorld::Strike(const Vector3& velocity, float side, float height) {
+  balls_.SetCueVelocity(velocity);
+  if (real_) {
+    real_->SetUp(balls_.BallRecords);
+    real_->Strike(velocity, side, height);
+    realStarted_ = true;
+  }
 }
 
 void TableWorld::Rack() {
   balls_.RackBalls();
   collisions_.ClearFirstContact();
+  realStarted_ = false;
 }
 
 void TableWorld::SetUp(const BallSnapshot& balls) {
   balls_.BallRecords = balls;
   balls_.SinkTicks = 20;
   collisions_.ClearFirstContact();
+  realStarted_ = false;
 }
 
 StepEvents TableWorld::Step() {
@@ -33,6 +45,23 @@ StepEvents TableWorld::Step() {
       events.Pocketed = collisions_.WasBallPocketed();
       events.FirstContact = static_cast<BallGroup>(collisions_.GetFirstContactGroup());
       break;
+    case PhysicsModel::Real: {
+      // A position arranged without a strike (velocities given by hand)
+      // starts from the ball set as it stands.
+      if (!realStarted_) {
+        real_->SetUp(balls_.BallRecords);
+        realStarted_ = true;
+      }
+      // The events that fall within the step, then the table at its end.
+      const RealStepEvents step = real_->Step(kTickSeconds);
+      real_->WriteTo(balls_.BallRecords);
+      balls_.AnyMoving = step.Moving;
+      events.BallHitStrength = step.BallHitStrength;
+      events.CushionHitStrength = step.CushionHitStrength;
+      events.Pocketed = step.Pocketed;
+      events.FirstContact = step.FirstContact;
+      break;
+    }
   }
   events.Moving = balls_.IsAnyBallMoving();
   return events;
@@ -52,6 +81,7 @@ ShotRun TableWorld::RunToRest(long maxSteps, const std::function<void(const Step
 ShotOutcome TableWorld::Outcome() const {
   ShotOutcome shot;
   shot.FirstContact = static_cast<BallGroup>(collisions_.GetFirstContactGroup());
+  if (real_ && realStarted_) shot.FirstContact = real_->FirstContact();
   for (std::int32_t i = 0; i < kBallCount; ++i) {
     shot.Pocket[i] = balls_.GetPocket(i);
     shot.Group[i] = balls_.GetGroup(i);
@@ -63,6 +93,7 @@ ShotOutcome TableWorld::Outcome() const {
 void TableWorld::FinishShot() {
   collisions_.ClearFirstContact();
   balls_.CommitPocketedBalls();
+  realStarted_ = false;
 }
 
 }  // namespace vellicor

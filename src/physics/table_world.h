@@ -19,11 +19,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "core/math.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
+#include "physics/real_physics.h"
 #include "table/pool_table.h"
 
 namespace vellicor {
@@ -32,6 +34,9 @@ namespace vellicor {
 enum class PhysicsModel : std::int32_t {
   // One contact pass and one motion tick per 0.025 s, no spin but rolling.
   FixedTick = 1,
+  // The event-based model with spin (RealPhysics): closed-form motion
+  // between exactly timed events, sampled at the end of every 0.025 s step.
+  Real = 2,
 };
 
 // The state of every ball, as a position to play from and as the world
@@ -72,7 +77,8 @@ class TableWorld {
  public:
   // The 2 x 4 table's geometry, the physical balls (not yet racked) and the
   // collision controller over both.
-  explicit TableWorld(PhysicsModel model = PhysicsModel::FixedTick);
+  explicit TableWorld(PhysicsModel model = PhysicsModel::FixedTick,
+                      const RealPhysicsParameters& parameters = {});
   // The controller keeps the addresses of the balls and the table.
   TableWorld(const TableWorld&) = delete;
   TableWorld& operator=(const TableWorld&) = delete;
@@ -88,14 +94,19 @@ class TableWorld {
   void SetUp(const BallSnapshot& balls);
   // A position arranged by hand through Balls() is where the next shot
   // starts: what the last shot struck first is forgotten.
-  void BeginShot() { collisions_.ClearFirstContact(); }
+  void BeginShot() {
+    collisions_.ClearFirstContact();
+    realStarted_ = false;
+  }
   // The balls as they stand.
   const BallSnapshot& Snapshot() const { return balls_.BallRecords; }
 
   // ---- Playing a shot.
   // Sends the cue ball off with this velocity (units per second); the balls
-  // count as moving from now on, even for a zero vector.
-  void Strike(const Vector3& velocity) { balls_.SetCueVelocity(velocity); }
+  // count as moving from now on, even for a zero vector. side and height:
+  // the cue's hit point in ball radii (IsValidCueTip), which only the Real
+  // model reads: the classic one gives every ball the rolling spin.
+  void Strike(const Vector3& velocity, float side = 0, float height = 0);
   // Whether a ball still moves (or the cue ball was just struck).
   bool Moving() const { return balls_.IsAnyBallMoving(); }
   // One step of the shot: the contacts of the step, then the motion.
@@ -122,6 +133,9 @@ class TableWorld {
   const PoolCollisionController& Collisions() const { return collisions_; }
   // The table's geometry (no meshes): pockets, cushions, bounds of play.
   const PoolTable& Table() const { return table_; }
+  // The Real model's own state (motion states, exact values); null with the
+  // FixedTick model. The ball set holds its state as of the last step.
+  const RealPhysics* Real() const { return real_.get(); }
 
  private:
   PhysicsModel model_;
@@ -129,6 +143,10 @@ class TableWorld {
   PoolBalls balls_;
   PoolCollisionController collisions_;
   std::function<void(const PoolBalls&)> contactsObserver_;
+  // The Real model, and whether it has taken the ball set's state since the
+  // position was last set up (a strike or the first step of a shot does).
+  std::unique_ptr<RealPhysics> real_;
+  bool realStarted_ = false;
 };
 
 }  // namespace vellicor

@@ -70,7 +70,8 @@ bool SameEnd(const ShotEnd& a, const ShotEnd& b) {
 
 class OneBallShots {
  public:
-  OneBallShots() : outline_(world_.Table()) {
+  explicit OneBallShots(PhysicsModel model = PhysicsModel::FixedTick)
+      : world_(model), outline_(world_.Table()) {
     balls_.SetRandomSource([] { return 0.5; });
     balls_.RackBalls();
   }
@@ -86,7 +87,7 @@ class OneBallShots {
     cue.AngularVelocity = {};
     world_.Collisions().CatchEscapingBalls = catchEscapes;
     world_.BeginShot();
-    world_.Strike(velocity);
+    world_.Strike(velocity, side_, height_);
     ShotEnd end;
     end.ticks = static_cast<int>(world_.RunToRest(10000).Steps);
     end.balls = balls_.BallRecords;
@@ -95,10 +96,17 @@ class OneBallShots {
     return end;
   }
 
+  // The Real model's hit point for the following shots, ball radii.
+  void SetTip(float side, float height) {
+    side_ = side;
+    height_ = height;
+  }
+
  private:
   TableWorld world_;
   PoolBalls& balls_ = world_.Balls();
   TableOutline outline_;
+  float side_ = 0, height_ = 0;
 };
 
 struct EscapeFigures {
@@ -148,6 +156,39 @@ void BM_PocketEscapeSweep(benchmark::State& state) {
   state.counters["cue_spot_escapes"] = figures.cueSpotEscapes;
 }
 BENCHMARK(BM_PocketEscapeSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same shots with the Real model, each with one of five hit points
+// (centre, draw, follow, left, right at 0.4 radius) in turn; the Real model
+// has no catch to switch off, so only the shots ending outside the
+// cushions' outline count (the goal is 0).
+void BM_PocketEscapeSweepReal(benchmark::State& state) {
+  constexpr float kTips[5][2] = {{0, 0}, {0, -0.4f}, {0, 0.4f}, {-0.4f, 0}, {0.4f, 0}};
+  int shotsPlayed = 0, outside = 0;
+  for (auto _ : state) {
+    OneBallShots shots(PhysicsModel::Real);
+    shotsPlayed = outside = 0;
+    const std::vector<Spot> spots = StartingSpots();
+    for (const Spot& spot : spots) {
+      for (int d = 0; d < kDirections; ++d) {
+        const double a = d * 2 * 3.14159265358979323846 / kDirections;
+        for (int k = 1; k <= kStrengths; ++k) {
+          const double speed = kStrongest * k / kStrengths;
+          const float* tip = kTips[(d + k) % 5];
+          shots.SetTip(tip[0], tip[1]);
+          const ShotEnd end = shots.Run(spot,
+                                        MakeVector3(static_cast<float>(speed * std::sin(a)), 0,
+                                                    static_cast<float>(speed * std::cos(a))),
+                                        true);
+          ++shotsPlayed;
+          outside += end.outside;
+        }
+      }
+    }
+  }
+  state.counters["shots"] = shotsPlayed;
+  state.counters["outside"] = outside;
+}
+BENCHMARK(BM_PocketEscapeSweepReal)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

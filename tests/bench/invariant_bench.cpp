@@ -34,11 +34,11 @@ namespace {
 
 // state.range(0) shots, breaks and placements in turn; the same seed gives
 // the same shots on every run.
-void BM_InvariantSweep(benchmark::State& state) {
+void Sweep(benchmark::State& state, PhysicsModel model) {
   InvariantFigures figures;
   for (auto _ : state) {
     figures = {};
-    InvariantSweep sweep(20261216);
+    InvariantSweep sweep(20261216, model);
     for (long shot = 0; shot < state.range(0); ++shot) sweep.Shot(shot % 2 == 0, figures);
     benchmark::DoNotOptimize(figures);
   }
@@ -53,7 +53,12 @@ void BM_InvariantSweep(benchmark::State& state) {
   state.counters["merged_at_end"] = static_cast<double>(figures.mergedAtEnd);
   state.counters["not_at_rest"] = static_cast<double>(figures.notAtRest);
 }
+void BM_InvariantSweep(benchmark::State& state) { Sweep(state, PhysicsModel::FixedTick); }
 BENCHMARK(BM_InvariantSweep)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same shots with the Real model, each with a random hit point.
+void BM_InvariantSweepReal(benchmark::State& state) { Sweep(state, PhysicsModel::Real); }
+BENCHMARK(BM_InvariantSweepReal)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

@@ -27,7 +27,10 @@ struct InvariantFigures {
 
 class InvariantSweep {
  public:
-  explicit InvariantSweep(std::uint64_t seed) : random_(seed), outline_(world_.Table()) {}
+  // model: the physics the shots are played with; the Real model's strikes
+  // also take a random hit point within half a radius of the centre.
+  explicit InvariantSweep(std::uint64_t seed, PhysicsModel model = PhysicsModel::FixedTick)
+      : random_(seed), world_(model), outline_(world_.Table()) {}
 
   void Shot(bool rack, InvariantFigures& figures) {
     if (rack) {
@@ -39,14 +42,23 @@ class InvariantSweep {
     }
     const double a = Uniform(0, 2 * 3.14159265358979323846);
     const double speed = Uniform(0, kInvariantStrongest);
+    float side = 0, height = 0;
+    if (world_.Model() == PhysicsModel::Real) {
+      const double tipAngle = Uniform(0, 2 * 3.14159265358979323846), tip = 0.5 * std::sqrt(Uniform(0, 1));
+      side = static_cast<float>(tip * std::cos(tipAngle));
+      height = static_cast<float>(tip * std::sin(tipAngle));
+    }
     world_.BeginShot();
     world_.Strike(MakeVector3(static_cast<float>(speed * std::sin(a)), 0,
-                              static_cast<float>(speed * std::cos(a))));
+                              static_cast<float>(speed * std::cos(a))),
+                  side, height);
     ++figures.shots;
     std::array<bool, kBallCount> wasOutside{};
     long mergedTicks = 0;
-    // What the contacts leave, before the motion of the same tick.
-    world_.SetContactsObserver([&](const PoolBalls&) {
+    // What the contacts leave, before the motion of the same tick (the
+    // FixedTick model); the Real model answers its contacts at their exact
+    // times, so it is looked at after each whole step.
+    auto check = [&] {
       bool notFinite = false, outside = false, outsideTwice = false;
       for (int i = 0; i < kBallCount; ++i) {
         if (!InPlay(i)) {
@@ -63,8 +75,13 @@ class InvariantSweep {
       figures.notFinite += notFinite;
       figures.outsideTicks += outside;
       figures.outsideTwoTicks += outsideTwice;
+    };
+    const bool real = world_.Model() == PhysicsModel::Real;
+    if (!real) world_.SetContactsObserver([&](const PoolBalls&) { check(); });
+    const ShotRun run = world_.RunToRest(kInvariantMaxTicks, [&](const StepEvents&) {
+      if (real) check();
+      mergedTicks += MergedAtRest();
     });
-    const ShotRun run = world_.RunToRest(kInvariantMaxTicks, [&](const StepEvents&) { mergedTicks += MergedAtRest(); });
     world_.SetContactsObserver({});
     const long ticks = run.Steps;
     figures.ticks += ticks;

@@ -33,5 +33,25 @@ TEST(PhysicsInvariants, HoldOverRandomShots) {
   }
 }
 
+// The same shots with the Real model and a random hit point: after every
+// step every ball on the table lies inside the cushions' outline (its
+// contacts are answered at their exact times, so not even for one step
+// outside), the rest as above.
+TEST(PhysicsInvariants, HoldOverRandomShotsWithTheRealModel) {
+  constexpr long kShots = 300;
+  InvariantSweep sweep(20261216, PhysicsModel::Real);
+  for (long shot = 0; shot < kShots; ++shot) {
+    InvariantFigures figures;
+    sweep.Shot(shot % 2 == 0, figures);
+    SCOPED_TRACE(::testing::Message() << "shot " << shot << (shot % 2 == 0 ? " (a break)" : " (a placement)"));
+    ASSERT_EQ(figures.notFinite, 0);
+    ASSERT_EQ(figures.outsideTicks, 0);
+    ASSERT_EQ(figures.outsideAtRest, 0);
+    ASSERT_EQ(figures.mergedAtEnd, 0);
+    ASSERT_EQ(figures.notAtRest, 0);
+    ASSERT_GT(figures.ticks, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -17,7 +17,7 @@ namespace vellicor {
 namespace {
 
 void SetState(Game& game, GameState state) {
-  MatchState match = game.Match();
+  GameMatch match = game.Match();
   match.State = state;
   game.SetMatch(match);
 }
@@ -68,7 +68,7 @@ TEST(AimingKeys, TurnTheAimExactlyAndOnlyWhileThePersonAimsWithThePlayCamera) {
 
   game.SetOpponent(1);
   game.NewGame();
-  MatchState match = game.Match();
+  GameMatch match = game.Match();
   match.State = GameState::Aiming;
   match.CurrentPlayer = 2;
   game.SetMatch(match);
@@ -99,7 +99,7 @@ TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
     Game& game = h.game;
     game.SetOpponent(1);
     game.NewGame();
-    MatchState match = game.Match();
+    GameMatch match = game.Match();
     match.State = c.state;
     match.CurrentPlayer = static_cast<std::int16_t>(c.player);
     game.SetMatch(match);
@@ -114,7 +114,7 @@ TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
 // What a shot played out through the game's rolling state left behind.
 struct Rolled {
   std::array<BallRecord, kBallCount> Records{};
-  MatchState Match;
+  GameMatch Match;
   std::uint64_t Frames = 0;
   // The sounds of each frame: for each kind, its strengths.
   std::vector<std::map<SoundEffect, std::vector<float>>> FrameSounds;
@@ -123,7 +123,7 @@ struct Rolled {
 Rolled Roll(const Scenario& scenario, bool fast) {
   HeadlessGame h(scenario.Rack.value_or(0.5));
   h.game.NewGame();
-  MatchState match = h.game.Match();
+  GameMatch match = h.game.Match();
   match.State = GameState::Rolling;
   match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
   match.Groups = {static_cast<BallGroup>(scenario.Players.Groups[0]),

@@ -9,19 +9,21 @@ DESTDIR ?=
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build configure deps deps-test bench bench-desktop fuzz clean install uninstall package
+.PHONY: run game test build build-tests configure configure-tests deps deps-test bench bench-desktop fuzz clean install uninstall package
 
-run: deps build
+# The player's command: the game and what it opens, nothing that needs a test
+# package, so a machine with only the build and run groups plays.
+run: deps game
 	$(BUILD)/bin/vellicor
 
-test: deps-test build
+test: deps-test build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps-test build
+bench: deps-test build-tests
 	$(BUILD)/bin/vellicor-bench
 
 # The real game under a virtual display: CPU, memory, start-up, frame intervals.
-bench-desktop: deps-test build
+bench-desktop: deps-test build-tests
 	tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor
 
 # Each fuzz target of tests/fuzz for FUZZ_SECONDS, built with clang's libFuzzer
@@ -38,10 +40,26 @@ deps:
 deps-test:
 	@tools/install-deps.sh build run test
 
+# A first configure leaves the tests out (they need GoogleTest and Google
+# Benchmark, which only the test group installs); a folder configured with
+# them keeps them.
 configure:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CONFIG)
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CONFIG) -DBUILD_TESTING=OFF
 
+# The same folder with the tests switched on (again, if `make run` made it).
+configure-tests:
+	@if ! test -f $(BUILD)/build.ninja || grep -q '^BUILD_TESTING:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CONFIG) -DBUILD_TESTING=ON; fi
+
+# The game, its generated pictures and sounds, its help page.
+game: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vellicor-game vellicor-assets vellicor-help
+
+# Everything the folder is configured for.
 build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-tests: configure-tests
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:

@@ -47,42 +47,10 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
   window.Connect(game);
   game.SetViewSize(766, 424);
   game.CreateCameras();
-  table.ComputeGeometry(2, 4);
-  game.AttachTable(table);
-  balls.CreatePhysicalBalls();
   balls.SetRandomSource([rackNumber] { return rackNumber; });
-  game.AttachBalls(balls);
-  collisions.CreateController(&balls, &table);
-  game.AttachCollisions(collisions);
+  game.AttachWorld(world);
   game.PlaceStickers();
   game.SetToggleCameraAfterLaunch(true);
-}
-
-}  // namespace vellicor
-
-namespace vellicor {
-
-ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
-                      const MatchBeforeShot& match) {
-  MatchState before;
-  before.State = GameState::Rolling;
-  before.CurrentPlayer = static_cast<std::int16_t>(match.CurrentPlayer);
-  before.Groups = {match.Groups[0], match.Groups[1]};
-  before.NameEightBallPocket = match.NameEightBallPocket;
-  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
-  const ShotOutcome shot = ReadShotOutcome(balls, collisions);
-  collisions.ClearFirstContact();
-  balls.CommitPocketedBalls();
-  const MatchState after = JudgeOutcome(before, shot);
-  ShotVerdict verdict;
-  verdict.Foul = after.Foul;
-  verdict.State = after.State;
-  verdict.CurrentPlayer = after.CurrentPlayer;
-  verdict.Groups[0] = after.Groups[0];
-  verdict.Groups[1] = after.Groups[1];
-  verdict.Winner = after.Winner;
-  verdict.NamedPocket = after.NamedPocket;
-  return verdict;
 }
 
 }  // namespace vellicor

@@ -15,7 +15,7 @@
 #include "game/ports.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 
@@ -120,41 +120,13 @@ class HeadlessGame {
   ScriptedWindow window;
   SilentSound sound;
   CountingRenderer renderer;
-  PoolTable table;
-  PoolBalls balls;
-  PoolCollisionController collisions;
+  TableWorld world;
+  PoolBalls& balls = world.Balls();
+  PoolCollisionController& collisions = world.Collisions();
   Game game;
 };
 
 // Pixel of the view under which the world point p lies, through the active camera.
 void ScreenOf(const Game& game, const Vector3& p, float& x, float& y);
-
-}  // namespace vellicor
-
-namespace vellicor {
-
-// The match as it stands before a shot, for judging a shot outside a match.
-struct MatchBeforeShot {
-  int CurrentPlayer = 1;  // 1 or 2
-  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
-  bool NameEightBallPocket = false;
-  int NamedPocket = 0;    // 0..6
-};
-
-// What the rules decided.
-struct ShotVerdict {
-  bool Foul = false;
-  GameState State = GameState::StartTurn;
-  int CurrentPlayer = 1;
-  BallGroup Groups[2] = {BallGroup::None, BallGroup::None};
-  int Winner = 0;
-  int NamedPocket = 0;
-};
-
-// Judges the shot that the ball set and the controller have just played out
-// with the game's own rules (JudgeOutcome); like the game, this commits the
-// pocketed balls and clears the first contact.
-ShotVerdict JudgeShot(PoolBalls& balls, PoolCollisionController& collisions,
-                      const MatchBeforeShot& match);
 
 }  // namespace vellicor

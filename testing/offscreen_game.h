@@ -10,7 +10,7 @@
 #include "testing/headless.h"
 #include "game/start_up.h"
 #include "platform/gl_device.h"
-#include "testing/offscreen.h"
+#include "platform/offscreen.h"
 
 namespace vellicor {
 

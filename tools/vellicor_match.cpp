@@ -1,6 +1,6 @@
 // vellicor-match: whole matches of the computer against itself, headless,
-// through the game's real states, rules and physics (the headless doubles
-// stand in for the window, the sound and the frames). Player A breaks in odd
+// through the game's real states, rules and physics (headless ports stand
+// in for the window, the sound and the frames). Player A breaks in odd
 // matches, B in even ones. One JSON line per match, then a summary line.
 //
 //   vellicor-match --a LEVEL --b LEVEL --matches N --seed S
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/headless.h"
+#include "headless_ports.h"
 
 namespace vellicor {
 namespace {
@@ -108,7 +108,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   // The rack's position and the computers' randomness both follow the seed.
   std::mt19937_64 seeds(o.seed * 1000003ULL + static_cast<unsigned long long>(m));
   const double rack = static_cast<double>(seeds() >> 11) * 0x1.0p-53;
-  HeadlessGame h(rack);
+  HeadlessMatch h(rack);
   Game& game = h.game;
   const bool aBreaks = m % 2 == 1;
   game.SetComputerLevel(1, aBreaks ? o.a : o.b);
@@ -141,7 +141,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
       shot.active = false;
       const bool foul = game.Foul();
       if (foul) ++t.fouls;
-      if (shot.target >= 0 && !shot.breakShot && !foul && !h.balls.IsOnTable(shot.target)) ++t.potsMade;
+      if (shot.target >= 0 && !shot.breakShot && !foul && !h.world.Balls().IsOnTable(shot.target)) ++t.potsMade;
       if (game.State() == GameState::GameOver) {
         winner = game.Winner();
         if (!foul) ending = "legal_eight";

@@ -14,11 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "testing/offscreen_game.h"
 #include "core/error.h"
+#include "core/paths.h"
 #include "core/text.h"
+#include "game/game.h"
+#include "game/game_scene.h"
+#include "game/start_up.h"
+#include "headless_ports.h"
+#include "platform/gl_device.h"
 #include "platform/image_file.h"
+#include "platform/offscreen.h"
 #include "scenario.h"
+#include "view/device_setup.h"
 
 namespace vellicor {
 namespace {
@@ -109,25 +116,34 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   const auto width = static_cast<std::uint32_t>(setup.ViewWidth);
   const auto height = static_cast<std::uint32_t>(setup.ViewHeight);
 
-  OffscreenGame shot(setup.ViewWidth, setup.ViewHeight, appPath);
-  Game& game = shot.game;
-  GameObjects& objects = shot.objects;
+  // The game's own start-up on a context that needs no display. In this
+  // order: the context outlives the device, the objects the game.
+  OffscreenContext context;
+  JumpingClock clock;
+  HiddenWindow window;
+  NoSound sound;
+  GameScene scene;
+  GameObjects objects;
+  Game game(clock, window, sound, scene);
+  game.SetViewSize(setup.ViewWidth, setup.ViewHeight);
+  objects.Device = InitDevice(width, height);
+  CreateGameObjects(game, objects, appPath, nullptr);
+  scene.Attach(game, objects.Device.get(), objects.Sprite.get());
 
   if (setup.PlaceCamera) {
     game.SelectCamera(setup.ActiveCamera);
     game.Camera(setup.ActiveCamera).LookAt(setup.Eye, setup.Target, setup.Up);
   }
-  ApplyScenario(setup.Shot, objects.Balls);
-  for (long tick = 0; tick < setup.SimulateTicks; ++tick) {
-    objects.Collisions.ResolveCollisions();
-    objects.Balls.MoveBalls();
-  }
+  ApplyScenario(setup.Shot, objects.World.Balls());
+  // Exactly so many steps, at rest or not: the picture shows the table as
+  // that frame of the shot would.
+  for (long tick = 0; tick < setup.SimulateTicks; ++tick) objects.World.Step();
   game.Arrow().Position = setup.ArrowPosition;
   game.Arrow().Visible = setup.ShowArrow;
   for (int index : setup.Stickers) game.Sticker(index).Visible = true;
 
-  shot.scene.RenderFrame();
-  WritePng(outPath, width, height, shot.Device().ReadPixels());
+  scene.RenderFrame();
+  WritePng(outPath, width, height, static_cast<GlDevice&>(*objects.Device).ReadPixels());
   return 0;
 }
 

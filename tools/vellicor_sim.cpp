@@ -1,6 +1,6 @@
 // vellicor-sim: the headless shot simulator. Reads one scenario (a JSON file,
 // or "-" for standard input), plays the shot tick by tick exactly as the
-// game's rolling loop does (ResolveCollisions, then MoveBalls), and writes
+// game's rolling loop does (through the table world's steps), and writes
 // JSON lines: one per tick (unless "trace" is false) and a result line.
 //
 // Every float is printed as its float32 value with 9 significant digits, so a
@@ -14,12 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "testing/headless.h"
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
 #include "core/error.h"
+#include "game/rules.h"
+#include "physics/table_world.h"
 #include "scenario.h"
-#include "table/pool_table.h"
 
 namespace vellicor {
 namespace {
@@ -50,20 +48,19 @@ void AppendVector(std::string& out, const Vector3& v) {
   out += ']';
 }
 
-void AppendTickLine(std::string& out, long tick, const PoolCollisionController& collisions,
-                    const PoolBalls& balls) {
+void AppendTickLine(std::string& out, long tick, const StepEvents& step, const PoolBalls& balls) {
   out += "{\"tick\":";
   AppendInteger(out, tick);
   out += ",\"ball_hit\":";
-  AppendFloat(out, collisions.GetBallHitStrength());
+  AppendFloat(out, step.BallHitStrength);
   out += ",\"cushion_hit\":";
-  AppendFloat(out, collisions.GetCushionHitStrength());
+  AppendFloat(out, step.CushionHitStrength);
   out += ",\"pocketed\":";
-  AppendBool(out, collisions.WasBallPocketed());
+  AppendBool(out, step.Pocketed);
   out += ",\"first_contact\":";
-  AppendInteger(out, collisions.GetFirstContactGroup());
+  AppendInteger(out, static_cast<int>(step.FirstContact));
   out += ",\"moving\":";
-  AppendBool(out, balls.IsAnyBallMoving());
+  AppendBool(out, step.Moving);
   out += ",\"balls\":[";
   for (int i = 0; i < balls.GetCount(); ++i) {
     if (i > 0) out += ',';
@@ -113,7 +110,7 @@ void AppendResultLine(std::string& out, const ShotSummary& shot, const std::stri
 }
 
 // ,"evaluation":{...}: the rules' verdict on the shot.
-std::string EvaluationField(const ShotVerdict& verdict) {
+std::string EvaluationField(const MatchState& verdict) {
   std::string out = ",\"evaluation\":{\"foul\":";
   AppendBool(out, verdict.Foul);
   out += ",\"state\":\"";
@@ -135,42 +132,40 @@ std::string EvaluationField(const ShotVerdict& verdict) {
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
 
-  PoolTable table;
-  table.ComputeGeometry(2, 4);
-  PoolBalls balls;
-  balls.CreatePhysicalBalls();
-  ApplyScenario(scenario, balls);
-  PoolCollisionController collisions;
-  collisions.CreateController(&balls, &table);
+  TableWorld world;
+  const PoolBalls& balls = world.Balls();
+  ApplyScenario(scenario, world.Balls());
 
   std::string out;
   out.reserve(1 << 16);
   ShotSummary shot;
-  while (balls.IsAnyBallMoving() && shot.Ticks < scenario.MaxTicks) {
-    collisions.ResolveCollisions();
-    balls.MoveBalls();
-    ++shot.Ticks;
-    if (scenario.Trace) {
-      AppendTickLine(out, shot.Ticks, collisions, balls);
-      if (out.size() > (1 << 15)) {
-        std::fwrite(out.data(), 1, out.size(), stdout);
-        out.clear();
-      }
+  long tick = 0;
+  const ShotRun run = world.RunToRest(scenario.MaxTicks, [&](const StepEvents& step) {
+    ++tick;
+    if (!scenario.Trace) return;
+    AppendTickLine(out, tick, step, balls);
+    if (out.size() > (1 << 15)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
     }
+  });
+  shot.Ticks = run.Steps;
+  shot.AtRest = run.AtRest;
+  const ShotOutcome outcome = world.Outcome();
+  for (int i = 0; i < kBallCount; ++i) {
+    if (outcome.Pocket[i] > 0) shot.Pocketed.emplace_back(i, outcome.Pocket[i]);
   }
-  shot.AtRest = !balls.IsAnyBallMoving();
-  for (int i = 0; i < balls.GetCount(); ++i) {
-    if (balls.GetPocket(i) > 0) shot.Pocketed.emplace_back(i, balls.GetPocket(i));
-  }
-  shot.FirstContact = collisions.GetFirstContactGroup();
+  shot.FirstContact = static_cast<int>(outcome.FirstContact);
   // The game's own rules give the verdict (and commit the pocketed balls).
-  MatchBeforeShot match;
-  match.CurrentPlayer = scenario.Players.Current;
+  MatchState match;
+  match.State = GameState::Rolling;
+  match.CurrentPlayer = static_cast<std::int16_t>(scenario.Players.Current);
   match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = scenario.Players.NamedPocket;
-  const ShotVerdict verdict = JudgeShot(balls, collisions, match);
+  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  world.FinishShot();
+  const MatchState verdict = JudgeOutcome(match, outcome);
   AppendResultLine(out, shot, EvaluationField(verdict));
   std::fwrite(out.data(), 1, out.size(), stdout);
   return std::fflush(stdout) == 0 ? 0 : 1;

@@ -18,7 +18,7 @@
 #include "game/ports.h"
 #include "core/error.h"
 #include "window/frm_pool.h"
-#include "testing/stand_in.h"
+#include "stand_in.h"
 
 namespace {
 

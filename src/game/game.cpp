@@ -72,23 +72,20 @@ void Game::CreateCameras() {
   Camera(2).CreateCamera(kTopEye, kTopTarget, kTopUp, 10, 0.01f, aspect);
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
-  tableWidth_ = 2;
-  tableLength_ = 4;
+  tableWidth_ = kTableWidth;
+  tableLength_ = kTableLength;
 }
 
-void Game::AttachTable(PoolTable& table) {
-  table_ = &table;
+void Game::AttachTable(PoolTable& table) { table_ = &table; }
+
+void Game::AttachWorld(TableWorld& world) {
+  world_ = &world;
+  balls_ = &world.Balls();
+  ballCount_ = balls_->GetCount();
   float pocketRadius = 0;  // the collision controller's business, not the game's
-  table.GetPockets(pockets_, pocketRadius);
-  table.GetPlayBounds(boundMinZ_, boundMaxZ_, boundMinX_, boundMaxX_);
+  world.Table().GetPockets(pockets_, pocketRadius);
+  world.Table().GetPlayBounds(boundMinZ_, boundMaxZ_, boundMinX_, boundMaxX_);
 }
-
-void Game::AttachBalls(PoolBalls& balls) {
-  balls_ = &balls;
-  ballCount_ = balls.GetCount();
-}
-
-void Game::AttachCollisions(PoolCollisionController& collisions) { collisions_ = &collisions; }
 
 void Game::PlaceStickers() {
   const auto places = StickerPlaces(viewWidth_, viewHeight_);

@@ -20,7 +20,7 @@
 #include "game/ports.h"
 #include "game/rules.h"
 #include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
+#include "physics/table_world.h"
 #include "table/pool_table.h"
 #include "view/pool_billboard.h"
 #include "view/pool_camera.h"
@@ -71,11 +71,11 @@ class Game final : public GameControl {
   // Both cameras with their start poses and the view's proportion; camera 2
   // active, toggling off; the table's size 2 x 4.
   void CreateCameras();
-  // The table whose geometry is computed: pockets and bounds of play.
+  // The table that is drawn (its meshes made).
   void AttachTable(PoolTable& table);
-  // The ball set, created; BallCount from it.
-  void AttachBalls(PoolBalls& balls);
-  void AttachCollisions(PoolCollisionController& collisions);
+  // The table world every shot is played in: its balls (BallCount from
+  // them), and its geometry for the pockets and the bounds of play.
+  void AttachWorld(TableWorld& world);
   // Places and sizes of the ten stickers from the view size (the picture
   // loading of each sticker is the caller's, with StickerPlaces).
   void PlaceStickers();
@@ -151,6 +151,7 @@ class Game final : public GameControl {
   const PoolBillboard& Arrow() const { return arrow_; }
   PoolTable* Table() const { return table_; }
   PoolBalls* Balls() const { return balls_; }
+  TableWorld* World() const { return world_; }
   int ActiveCamera() const { return activeCamera_; }  // 1 play camera, 2 top camera
   bool CameraToggleEnabled() const { return cameraToggleEnabled_; }
   const Viewport& ViewRect() const { return viewRect_; }  // the device viewport
@@ -247,7 +248,7 @@ class Game final : public GameControl {
   // ---- Run: collaborators, view, objects, options.
   PoolTable* table_ = nullptr;
   PoolBalls* balls_ = nullptr;
-  PoolCollisionController* collisions_ = nullptr;
+  TableWorld* world_ = nullptr;
   std::array<PoolCamera, 2> cameras_{};           // 1 play camera, 2 top camera
   std::array<ScreenSticker, kStickerCount> stickers_{};
   PoolBillboard arrow_;

@@ -56,18 +56,15 @@ void Game::HandleAiming() {
 
 void Game::HandleRolling() {
   abortLoop_ = false;
-  while (balls_->IsAnyBallMoving()) {
+  while (world_->Moving()) {
     frameTick_ = clock_.TickCount();
     window_.PumpEvents();
     // A new game has already re-racked: the interrupted shot is not judged.
     if (abortLoop_) return;
-    collisions_->ResolveCollisions();
-    const float ballHit = collisions_->GetBallHitStrength();
-    if (ballHit > 0) PlayEffect(SoundEffect::BallHit, 2 * ballHit);
-    const float cushionHit = collisions_->GetCushionHitStrength();
-    if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
-    if (collisions_->WasBallPocketed()) PlayEffect(SoundEffect::Pocket, 0.5f);
-    balls_->MoveBalls();
+    const StepEvents step = world_->Step();
+    if (step.BallHitStrength > 0) PlayEffect(SoundEffect::BallHit, 2 * step.BallHitStrength);
+    if (step.CushionHitStrength > 0) PlayEffect(SoundEffect::CushionHit, step.CushionHitStrength);
+    if (step.Pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
     CurrentCamera().UpdateCamera();
     renderer_.RenderFrame();
     WaitUntil(frameTick_ + kFrameMilliseconds);

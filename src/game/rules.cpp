@@ -19,17 +19,6 @@ bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
 
 }  // namespace
 
-ShotOutcome ReadShotOutcome(const PoolBalls& balls, const PoolCollisionController& collisions) {
-  ShotOutcome shot;
-  shot.FirstContact = static_cast<BallGroup>(collisions.GetFirstContactGroup());
-  for (std::int32_t i = 0; i < kBallCount; ++i) {
-    shot.Pocket[i] = balls.GetPocket(i);
-    shot.Group[i] = balls.GetGroup(i);
-    shot.OnTable[i] = balls.IsOnTable(i);
-  }
-  return shot;
-}
-
 MatchState JudgeOutcome(const MatchState& before, const ShotOutcome& shot) {
   MatchState match = before;
   bool eightPocketed = false;
@@ -137,9 +126,8 @@ void Game::SetMatch(const MatchState& match) {
 void Game::EvaluateShot() {
   // The arrow marks a named pocket only until the next shot ends.
   if (arrow_.Visible) arrow_.Visible = false;
-  const ShotOutcome shot = ReadShotOutcome(*balls_, *collisions_);
-  collisions_->ClearFirstContact();
-  balls_->CommitPocketedBalls();
+  const ShotOutcome shot = world_->Outcome();
+  world_->FinishShot();
   const MatchState after = JudgeOutcome(Match(), shot);
   state_ = after.State;
   currentPlayer_ = after.CurrentPlayer;

@@ -8,8 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 
@@ -42,22 +41,6 @@ struct MatchState {
   bool NameEightBallPocket = false;
   std::int16_t NamedPocket = 0;    // 1..6, 0 when none is named
 };
-
-// What one shot did, read once the balls are at rest.
-struct ShotOutcome {
-  // The group of the first ball the cue ball struck (None: struck nothing).
-  BallGroup FirstContact = BallGroup::None;
-  // Per ball (index = ball number): the pocket it fell into during the shot
-  // (1..6, 0 when it did not), its group, and whether it was on the table
-  // before the shot's pocketed balls are taken off.
-  std::array<std::int16_t, kBallCount> Pocket{};
-  std::array<BallGroup, kBallCount> Group{};
-  std::array<bool, kBallCount> OnTable{};
-};
-
-// The outcome of the shot the ball set and the controller have just played
-// out (before CommitPocketedBalls and ClearFirstContact).
-ShotOutcome ReadShotOutcome(const PoolBalls& balls, const PoolCollisionController& collisions);
 
 // The rules' verdict: fouls, groups, whose turn, the winner and the next
 // state. Touches nothing else; NameEightBallPocket and NamedPocket pass

@@ -10,8 +10,6 @@ namespace vellicor {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kRadius = 0.05f;
-constexpr float kContact = 2 * kRadius;  // centres of two touching balls
 // A shot that has not come to rest after this many ticks (100 s) is judged
 // where it stands; no shot from the indicator's range rolls that long.
 constexpr int kMaxTicks = 4000;
@@ -25,6 +23,23 @@ constexpr double kBallInHandForOther = -90;
 constexpr double kPlaysOn = 100;
 constexpr double kPositionWeight = 60;  // times the position value 0..1
 constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
+
+// What the free functions below need of the table: the distance of two
+// touching centres and how far from the centre a ghost ball may stand.
+struct Reach {
+  float Contact;        // two radii
+  float GhostX, GhostZ;  // a ghost ball's centre stays within these
+};
+
+// A ghost ball may stand a little closer to a cushion's nose than a ball
+// can: the line is still worth playing when the cushion takes a hair of it.
+constexpr float kGhostReach = 0.04f;
+
+// For balls of this radius on a table whose bounds of play reach maxX and
+// maxZ from its centre.
+Reach ReachFrom(float radius, float maxX, float maxZ) {
+  return {2 * radius, maxX - kGhostReach, maxZ - kGhostReach};
+}
 
 Vector3 PositionOf(const BallRecord& b) { return {b.Matrix.m[3][0], b.Matrix.m[3][1], b.Matrix.m[3][2]}; }
 bool OnTable(const BallRecord& b) { return b.SinkCounter == 0 && b.Pocket == 0; }
@@ -48,10 +63,11 @@ float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
 
 // Whether a ball can travel from a to b without touching another ball on
 // the table (balls skip1 and skip2 are the ones taking part).
-bool PathClear(const BallSnapshot& balls, const Vector3& a, const Vector3& b, int skip1, int skip2) {
+bool PathClear(const BallSnapshot& balls, const Vector3& a, const Vector3& b, int skip1, int skip2,
+               float contact) {
   for (int k = 0; k < kBallCount; ++k) {
     if (k == skip1 || k == skip2 || !OnTable(balls[k])) continue;
-    if (SegmentDistance(a, b, PositionOf(balls[k])) < kContact) return false;
+    if (SegmentDistance(a, b, PositionOf(balls[k])) < contact) return false;
   }
   return true;
 }
@@ -104,8 +120,9 @@ struct PotLine {
   float MinPower = 0;   // least launch speed that still reaches the pocket
 };
 
-PotLine LineFor(const BallSnapshot& balls, const Vector3& cue, int target, int pocket,
-                const Vector3& aim, const Vector3& pocketCentre) {
+PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cue, int target,
+                int pocket, const Vector3& aim, const Vector3& pocketCentre) {
+  const float contact = reach.Contact;
   PotLine line;
   const Vector3 t = PositionOf(balls[target]);
   const Vector3 toPocket{aim.x - t.x, 0, aim.z - t.z};
@@ -114,16 +131,16 @@ PotLine LineFor(const BallSnapshot& balls, const Vector3& cue, int target, int p
   const Vector3 u = FlatUnit(toPocket);
   const double pocketFactor = PocketFactor(pocket, pocketCentre, u);
   if (pocketFactor <= 0) return line;
-  const Vector3 ghost{t.x - u.x * kContact, t.y, t.z - u.z * kContact};
-  if (std::abs(ghost.x) > 0.70f || std::abs(ghost.z) > 1.70f) return line;
+  const Vector3 ghost{t.x - u.x * contact, t.y, t.z - u.z * contact};
+  if (std::abs(ghost.x) > reach.GhostX || std::abs(ghost.z) > reach.GhostZ) return line;
   const Vector3 toGhost{ghost.x - cue.x, 0, ghost.z - cue.z};
   const float d1 = Flat(toGhost);
   if (d1 < 1e-4f) return line;
   const Vector3 dir = FlatUnit(toGhost);
   const float cosCut = dir.x * u.x + dir.z * u.z;
   if (cosCut < 0.17f) return line;  // thinner than about 80 degrees
-  if (!PathClear(balls, t, aim, target, 0)) return line;
-  if (!PathClear(balls, cue, ghost, 0, target)) return line;
+  if (!PathClear(balls, t, aim, target, 0, contact)) return line;
+  if (!PathClear(balls, cue, ghost, 0, target, contact)) return line;
   line.Ok = true;
   line.Direction = dir;
   line.Ease = std::pow(static_cast<double>(cosCut), 1.5) * std::sqrt(pocketFactor) /
@@ -164,11 +181,10 @@ LevelSettings SettingsOf(ComputerLevel level) {
 
 ShotPlanner::ShotPlanner(ComputerLevel level, std::uint64_t seed)
     : level_(level), settings_(SettingsOf(level)), random_(seed) {
-  table_.ComputeGeometry(2, 4);
-  float radius = 0;
-  table_.GetPockets(pockets_, radius);
-  balls_.CreatePhysicalBalls();
-  collisions_.CreateController(&balls_, &table_);
+  float pocketRadius = 0;
+  world_.Table().GetPockets(pockets_, pocketRadius);
+  world_.Table().GetPlayBounds(minZ_, maxZ_, minX_, maxX_);
+  radius_ = world_.Balls().Radius;
 }
 
 void ShotPlanner::Reseed(std::uint64_t seed) { random_.seed(seed); }
@@ -182,20 +198,16 @@ double ShotPlanner::Gaussian() {
 
 ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, float power) {
   ++simulations_;
-  balls_.BallRecords = balls;
-  balls_.SinkTicks = 20;
-  collisions_.ClearFirstContact();
-  balls_.SetCueVelocity({std::sin(angle) * power, 0, std::cos(angle) * power});
-  for (int tick = 0; tick < kMaxTicks && balls_.IsAnyBallMoving(); ++tick) {
-    collisions_.ResolveCollisions();
-    balls_.MoveBalls();
-  }
+  world_.SetUp(balls);
+  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power});
+  world_.RunToRest(kMaxTicks);
+  const ShotOutcome shot = world_.Outcome();
   Outcome out;
-  for (int i = 0; i < kBallCount; ++i) out.Facts.Pocket[i] = balls_.GetPocket(i);
-  out.Facts.FirstContact = collisions_.GetFirstContactGroup();
-  balls_.CommitPocketedBalls();
-  for (int i = 0; i < kBallCount; ++i) out.Facts.OnTable[i] = balls_.IsOnTable(i);
-  out.Rest = balls_.BallRecords;
+  out.Facts.Pocket = shot.Pocket;
+  out.Facts.FirstContact = static_cast<std::int32_t>(shot.FirstContact);
+  world_.FinishShot();
+  for (int i = 0; i < kBallCount; ++i) out.Facts.OnTable[i] = world_.Balls().IsOnTable(i);
+  out.Rest = world_.Snapshot();
   return out;
 }
 
@@ -206,7 +218,7 @@ ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGr
   for (int t : LegalTargets(balls, group)) {
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
-      const PotLine line = LineFor(balls, cue, t, p, centre, centre);
+      const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
       prospect.Best = std::max(prospect.Best, line.Ease);
       if (line.Ease >= kGoodEase) ++prospect.Good;
@@ -252,7 +264,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
-      PotLine line = LineFor(balls, cue, t, p, centre, centre);
+      PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
       // Softest first: the cue ball that travels least runs into least.
       std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
@@ -266,7 +278,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         const Vector3 u = FlatUnit({centre.x - t0.x, 0, centre.z - t0.z});
         for (float offset : {0.025f, -0.025f, 0.045f, -0.045f}) {
           const Vector3 aim{centre.x - u.z * offset, 0, centre.z + u.x * offset};
-          const PotLine shifted = LineFor(balls, cue, t, p, aim, centre);
+          const PotLine shifted = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, aim, centre);
           if (!shifted.Ok || shifted.MinPower > kMaxShotPower) continue;
           Outcome again = Play(balls, AngleOf(shifted.Direction), powers[0]);
           if (again.Facts.Pocket[t] == p) {
@@ -308,7 +320,7 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
   // Full hits on each legal ball it can see.
   for (int t : targets) {
     const Vector3 tp = PositionOf(balls[t]);
-    if (!PathClear(balls, cue, tp, 0, t)) continue;
+    if (!PathClear(balls, cue, tp, 0, t, 2 * radius_)) continue;
     const float angle = AngleOf({tp.x - cue.x, 0, tp.z - cue.z});
     add(angle, 1.5f);
     if (settings_.Kicks) add(angle, 3.0f);
@@ -316,7 +328,7 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
   // Off one rail: aim at the legal ball's mirror image behind the rail line
   // the cue ball's centre bounces on.
   if (settings_.Kicks) {
-    const float lineX = 0.74f - kRadius, lineZ = 1.74f - kRadius;
+    const float lineX = maxX_ - radius_, lineZ = maxZ_ - radius_;
     for (int t : targets) {
       const Vector3 tp = PositionOf(balls[t]);
       const std::array<Vector3, 4> images = {{{2 * lineX - tp.x, 0, tp.z},
@@ -444,17 +456,16 @@ PlannedShot ShotPlanner::PlanShot(const BallSnapshot& balls, const ShotMatch& ma
 }
 
 bool ShotPlanner::FreeSpot(const BallSnapshot& balls, const Vector3& p) const {
-  float minZ = 0, maxZ = 0, minX = 0, maxX = 0;
-  table_.GetPlayBounds(minZ, maxZ, minX, maxX);
   // The game's own test, with a hair of room so that rounding never matters.
-  constexpr float kMargin = kRadius + 0.002f;
-  if (!(p.x > minX + kMargin && p.x < maxX - kMargin && p.z > minZ + kMargin && p.z < maxZ - kMargin)) {
+  const float margin = radius_ + 0.002f;
+  if (!(p.x > minX_ + margin && p.x < maxX_ - margin && p.z > minZ_ + margin && p.z < maxZ_ - margin)) {
     return false;
   }
   for (int i = 1; i < kBallCount; ++i) {
     const Vector3 b = PositionOf(balls[i]);
     const float dx = b.x - p.x, dz = b.z - p.z;
-    if (dx * dx + dz * dz < (kContact + 0.002f) * (kContact + 0.002f)) return false;
+    const float clear = 2 * radius_ + 0.002f;
+    if (dx * dx + dz * dz < clear * clear) return false;
   }
   return true;
 }
@@ -465,12 +476,12 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
   trial[0].Pocket = 0;
   auto placeAt = [&](const Vector3& p) {
     trial[0].Matrix.m[3][0] = p.x;
-    trial[0].Matrix.m[3][1] = kRadius;
+    trial[0].Matrix.m[3][1] = radius_;
     trial[0].Matrix.m[3][2] = p.z;
   };
   const BallGroup group = match.Own;
   double bestValue = -1;
-  Vector3 best{0, kRadius, -1};
+  Vector3 best{0, radius_, -1};
   // Straight in from behind each legal ball, a short way back.
   for (int t : LegalTargets(balls, group)) {
     const Vector3 tp = PositionOf(balls[t]);
@@ -478,7 +489,8 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
       const Vector3& centre = pockets_[p - 1];
       const Vector3 u = FlatUnit({centre.x - tp.x, 0, centre.z - tp.z});
       for (float back : {0.25f, 0.4f, 0.6f}) {
-        const Vector3 spot{tp.x - u.x * (kContact + back), kRadius, tp.z - u.z * (kContact + back)};
+        const float behind = 2 * radius_ + back;
+        const Vector3 spot{tp.x - u.x * behind, radius_, tp.z - u.z * behind};
         if (!FreeSpot(balls, spot)) continue;
         placeAt(spot);
         const Prospect prospect = ProspectFor(trial, group);
@@ -491,10 +503,12 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
     }
   }
   if (bestValue > 0) return best;
-  // Nothing straight: the free place on a coarse grid with the best shot.
-  for (float z = -1.6f; z <= 1.6f; z += 0.1f) {
-    for (float x = -0.6f; x <= 0.6f; x += 0.1f) {
-      const Vector3 spot{x, kRadius, z};
+  // Nothing straight: the free place on a coarse grid with the best shot,
+  // kept a little over a ball's width inside the cushion noses.
+  constexpr float kGridInset = 0.14f;
+  for (float z = minZ_ + kGridInset; z <= maxZ_ - kGridInset; z += 0.1f) {
+    for (float x = minX_ + kGridInset; x <= maxX_ - kGridInset; x += 0.1f) {
+      const Vector3 spot{x, radius_, z};
       if (!FreeSpot(balls, spot)) continue;
       placeAt(spot);
       const double value = ProspectFor(trial, group).Best;

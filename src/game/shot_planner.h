@@ -1,7 +1,6 @@
 // ShotPlanner: the computer player's thinking. It imagines candidate shots
-// on its own copy of the table and plays each one out to rest with the
-// game's own ball set and collision controller (the same motion tick, the
-// same contacts), judges the result with the rules' verdict and keeps the
+// on its own table world and plays each one out to rest with the game's
+// own physics (the same steps as the game's shots), judges the result with the rules' verdict and keeps the
 // best: a legal pot of its own group first, then the position that pot
 // leaves (how many good shots follow), minus what a miss leaves the opponent.
 // Fouls and an early or illegal eight are worth the least.
@@ -26,8 +25,7 @@
 
 #include "game/shot_judge.h"
 #include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 
@@ -41,9 +39,6 @@ ComputerLevel ParseComputerLevel(const char* text);
 // The launch speeds the power indicator can set, table units per second.
 inline constexpr float kMinShotPower = 1.0f / 3.0f;
 inline constexpr float kMaxShotPower = 22.0f / 3.0f;
-
-// The ball state the planner starts from: a copy of the game's balls.
-using BallSnapshot = std::array<BallRecord, kBallCount>;
 
 struct PlannedShot {
   float Angle = 0;  // radians; the cue ball moves along (sin, 0, cos)
@@ -136,10 +131,11 @@ class ShotPlanner {
   ComputerLevel level_;
   LevelSettings settings_;
   std::mt19937_64 random_;
-  PoolTable table_;
-  PoolBalls balls_;
-  PoolCollisionController collisions_;
+  TableWorld world_;
   PocketTable pockets_{};
+  float radius_ = 0;  // of every ball, table units
+  // The bounds of play, enclosed by the cushion noses.
+  float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   int simulations_ = 0;
 };
 

@@ -18,10 +18,8 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
   game.CreateCameras();
   objects.Table.CreateTable(game.TableWidth(), game.TableLength(), device, appPath, lightVector);
   game.AttachTable(objects.Table);
-  objects.Balls.CreateBalls(device, appPath, lightVector);
-  game.AttachBalls(objects.Balls);
-  objects.Collisions.CreateController(&objects.Balls, &objects.Table);
-  game.AttachCollisions(objects.Collisions);
+  objects.World.Balls().CreateBalls(device, appPath, lightVector);
+  game.AttachWorld(objects.World);
 
   game.Arrow().CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, device);
   objects.Sprite = std::make_unique<Sprite>(device);
@@ -35,7 +33,7 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
 
 void ReleaseGameObjects(Game& game, GameObjects& objects) {
   objects.Table = PoolTable{};
-  objects.Balls = PoolBalls{};
+  objects.World.Balls() = PoolBalls{};
   game.Arrow() = PoolBillboard{};
   for (int i = 1; i <= kStickerCount; ++i) game.Sticker(i) = ScreenSticker{};
   objects.Sprite.reset();

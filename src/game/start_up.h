@@ -10,8 +10,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
+#include "physics/table_world.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
 #include "table/pool_table.h"
@@ -22,9 +21,8 @@ namespace vellicor {
 struct GameObjects {
   std::unique_ptr<vellicor::Device> Device;
   Light SceneLight;
-  PoolTable Table;
-  PoolBalls Balls;
-  PoolCollisionController Collisions;
+  PoolTable Table;  // drawn; the world keeps the geometry the balls meet
+  TableWorld World;
   std::unique_ptr<vellicor::Sprite> Sprite;
 };
 

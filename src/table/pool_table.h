@@ -19,6 +19,9 @@ namespace vellicor {
 struct TableMesh;
 
 inline constexpr int kPocketCount = 6;
+// The game's table: its outer size in table units, x across and z along.
+inline constexpr float kTableWidth = 2;
+inline constexpr float kTableLength = 4;
 inline constexpr int kCushionCount = 6;
 
 // Points 1..5 of each cushion as the collision controller reads them: the

@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 
@@ -33,29 +31,21 @@ struct BreakOverlap {
 // that is drawn, among balls still on the table and not captured.
 class BreakSweep {
  public:
-  BreakSweep() {
-    table_.ComputeGeometry(2, 4);
-    balls_.CreatePhysicalBalls();
-    controller_.CreateController(&balls_, &table_);
-  }
+  BreakSweep() = default;
 
   BreakOverlap Run(int rack, int direction, int maxTicks = 10000) {
     const double u = static_cast<double>(rack) / kSweepRacks;
     balls_.SetRandomSource([u] { return u; });
-    balls_.RackBalls();
-    controller_.ClearFirstContact();
+    world_.Rack();
     const double a = direction * 2 * 3.14159265358979323846 / kSweepDirections;
-    balls_.SetCueVelocity(MakeVector3(static_cast<float>(7 * std::sin(a)), 0,
-                                      static_cast<float>(7 * std::cos(a))));
+    world_.Strike(MakeVector3(static_cast<float>(7 * std::sin(a)), 0,
+                              static_cast<float>(7 * std::cos(a))));
     BreakOverlap result;
     deepRun_ = 0;
-    while (balls_.IsAnyBallMoving() && result.ticks < maxTicks) {
-      controller_.ResolveCollisions();
-      balls_.MoveBalls();
+    result.atRest = world_.RunToRest(maxTicks, [&](const StepEvents&) {
       ++result.ticks;
       Measure(result);
-    }
-    result.atRest = !balls_.IsAnyBallMoving();
+    }).AtRest;
     result.closestAtRest = ClosestPair();
     return result;
   }
@@ -69,7 +59,7 @@ class BreakSweep {
   bool InPlay(int i) const { return balls_.IsOnTable(i) && balls_.GetPocket(i) == 0; }
 
   PoolBalls& Balls() { return balls_; }
-  PoolCollisionController& Controller() { return controller_; }
+  PoolCollisionController& Controller() { return world_.Collisions(); }
 
  private:
   void Measure(BreakOverlap& result) {
@@ -103,9 +93,8 @@ class BreakSweep {
     return closest;
   }
 
-  PoolTable table_;
-  PoolBalls balls_;
-  PoolCollisionController controller_;
+  TableWorld world_;
+  PoolBalls& balls_ = world_.Balls();
   int deepRun_ = 0;
 };
 

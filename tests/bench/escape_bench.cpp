@@ -19,9 +19,7 @@
 #include <cmath>
 #include <vector>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 #include "table_outline.h"
 
 namespace vellicor {
@@ -72,11 +70,9 @@ bool SameEnd(const ShotEnd& a, const ShotEnd& b) {
 
 class OneBallShots {
  public:
-  OneBallShots() : outline_(MakeTable(table_)) {
-    balls_.CreatePhysicalBalls();
+  OneBallShots() : outline_(world_.Table()) {
     balls_.SetRandomSource([] { return 0.5; });
     balls_.RackBalls();
-    controller_.CreateController(&balls_, &table_);
   }
 
   ShotEnd Run(const Spot& spot, const Vector3& velocity, bool catchEscapes) {
@@ -88,15 +84,11 @@ class OneBallShots {
     cue.Matrix = TranslationMatrix(spot.x, balls_.Radius, spot.z);
     cue.SinkCounter = 0;
     cue.AngularVelocity = {};
-    balls_.SetCueVelocity(velocity);
-    controller_.CatchEscapingBalls = catchEscapes;
-    controller_.ClearFirstContact();
+    world_.Collisions().CatchEscapingBalls = catchEscapes;
+    world_.BeginShot();
+    world_.Strike(velocity);
     ShotEnd end;
-    while (balls_.IsAnyBallMoving() && end.ticks < 10000) {
-      controller_.ResolveCollisions();
-      balls_.MoveBalls();
-      ++end.ticks;
-    }
+    end.ticks = static_cast<int>(world_.RunToRest(10000).Steps);
     end.balls = balls_.BallRecords;
     const Vector3 p = balls_.GetPosition(0);
     end.outside = balls_.IsOnTable(0) && balls_.GetPocket(0) == 0 && !outline_.Contains(p.x, p.z);
@@ -104,15 +96,9 @@ class OneBallShots {
   }
 
  private:
-  static const PoolTable& MakeTable(PoolTable& table) {
-    table.ComputeGeometry(2, 4);
-    return table;
-  }
-
-  PoolTable table_;
+  TableWorld world_;
+  PoolBalls& balls_ = world_.Balls();
   TableOutline outline_;
-  PoolBalls balls_;
-  PoolCollisionController controller_;
 };
 
 struct EscapeFigures {

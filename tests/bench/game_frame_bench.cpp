@@ -15,7 +15,7 @@ namespace {
 
 void SetUpFrame(OffscreenGame& frame, int camera) {
   Game& game = frame.game;
-  frame.objects.Balls.SetRandomSource([] { return 0.5; });
+  frame.objects.World.Balls().SetRandomSource([] { return 0.5; });
   game.NewGame();  // racked balls, stickers 1 and 6
   game.SelectCamera(camera);
   // Camera 1 as the turn's approach leaves it, behind the cue ball.

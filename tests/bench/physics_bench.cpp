@@ -2,28 +2,19 @@
 // under 2 ms, one tick far below the game's 25 ms frame.
 #include <benchmark/benchmark.h>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
-#include "table/pool_table.h"
+#include "physics/table_world.h"
 
 namespace vellicor {
 namespace {
 
 struct BreakSetUp {
-  BreakSetUp() {
-    table.ComputeGeometry(2, 4);
-    balls.CreatePhysicalBalls();
-    balls.SetRandomSource([] { return 0.5; });
-    controller.CreateController(&balls, &table);
-  }
+  BreakSetUp() { balls.SetRandomSource([] { return 0.5; }); }
   void Rack() {
-    balls.RackBalls();
-    controller.ClearFirstContact();
-    balls.SetCueVelocity(MakeVector3(0, 0, 7));
+    world.Rack();
+    world.Strike(MakeVector3(0, 0, 7));
   }
-  PoolTable table;
-  PoolBalls balls;
-  PoolCollisionController controller;
+  TableWorld world;
+  PoolBalls& balls = world.Balls();
 };
 
 // One tick with all sixteen balls on the table and moving: the state a few
@@ -31,18 +22,14 @@ struct BreakSetUp {
 void BM_TickSixteenMovingBalls(benchmark::State& state) {
   BreakSetUp s;
   s.Rack();
-  for (int tick = 0; tick < 12; ++tick) {
-    s.controller.ResolveCollisions();
-    s.balls.MoveBalls();
-  }
+  for (int tick = 0; tick < 12; ++tick) s.world.Step();
   for (int i = 0; i < 16; ++i) {
     if (s.balls.GetVelocity(i) == Vector3{}) s.balls.SetVelocity(i, MakeVector3(0.3f, 0, -0.2f));
   }
   const auto snapshot = s.balls.BallRecords;
   for (auto _ : state) {
     s.balls.BallRecords = snapshot;
-    s.controller.ResolveCollisions();
-    s.balls.MoveBalls();
+    s.world.Step();
     benchmark::DoNotOptimize(s.balls.BallRecords);
   }
 }
@@ -54,12 +41,7 @@ void BM_BreakShotToRest(benchmark::State& state) {
   int ticks = 0;
   for (auto _ : state) {
     s.Rack();
-    ticks = 0;
-    while (s.balls.IsAnyBallMoving()) {
-      s.controller.ResolveCollisions();
-      s.balls.MoveBalls();
-      ++ticks;
-    }
+    ticks = static_cast<int>(s.world.RunToRest(1000000).Steps);
     benchmark::DoNotOptimize(s.balls.BallRecords);
   }
   state.counters["ticks"] = ticks;

@@ -14,7 +14,7 @@
 #include "platform/buffer_copy.h"
 #include "platform/gl_device.h"
 #include "platform/mesh.h"
-#include "testing/offscreen.h"
+#include "platform/offscreen.h"
 #include "platform/sprite.h"
 #include "view/device_setup.h"
 #include "view/render_frame.h"

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "fuzz_target.h"
-#include "physics/pool_balls.h"
-#include "physics/pool_collision_controller.h"
+#include "physics/table_world.h"
 #include "scenario.h"
-#include "table/pool_table.h"
 
 namespace {
 
@@ -29,21 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const ScenarioError&) {
     return 0;
   }
-  static PoolTable table;
-  static PoolBalls balls;
-  static PoolCollisionController collisions;
-  static const bool created = [] {
-    table.ComputeGeometry(2, 4);
-    balls.CreatePhysicalBalls();
-    collisions.CreateController(&balls, &table);
-    return true;
-  }();
-  (void)created;
-  ApplyScenario(scenario, balls);
-  collisions.ClearFirstContact();
-  for (long tick = 0; tick < std::min(scenario.MaxTicks, kTicks) && balls.IsAnyBallMoving(); ++tick) {
-    collisions.ResolveCollisions();
-    balls.MoveBalls();
-  }
+  static TableWorld world;
+  ApplyScenario(scenario, world.Balls());
+  world.BeginShot();
+  world.RunToRest(std::min(scenario.MaxTicks, kTicks));
   return 0;
 }

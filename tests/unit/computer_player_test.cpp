@@ -34,24 +34,16 @@ BallSnapshot TableWith(const std::vector<std::pair<int, Vector3>>& placed) {
 // Plays a planned shot on the game's physics and judges it.
 ShotJudgement PlayOut(const BallSnapshot& start, const ShotMatch& match, const PlannedShot& shot,
                       std::array<std::int16_t, kBallCount>* pockets = nullptr) {
-  PoolTable table;
-  table.ComputeGeometry(2, 4);
-  PoolBalls balls;
-  balls.CreatePhysicalBalls();
-  balls.BallRecords = start;
-  balls.SinkTicks = 20;
-  PoolCollisionController collisions;
-  collisions.CreateController(&balls, &table);
-  balls.SetCueVelocity({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power});
-  while (balls.IsAnyBallMoving()) {
-    collisions.ResolveCollisions();
-    balls.MoveBalls();
-  }
+  TableWorld world;
+  world.SetUp(start);
+  world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power});
+  EXPECT_TRUE(world.RunToRest(100000).AtRest);
+  const ShotOutcome outcome = world.Outcome();
   ShotFacts facts;
-  for (int i = 0; i < kBallCount; ++i) facts.Pocket[i] = balls.GetPocket(i);
-  facts.FirstContact = collisions.GetFirstContactGroup();
-  balls.CommitPocketedBalls();
-  for (int i = 0; i < kBallCount; ++i) facts.OnTable[i] = balls.IsOnTable(i);
+  facts.Pocket = outcome.Pocket;
+  facts.FirstContact = static_cast<std::int32_t>(outcome.FirstContact);
+  world.FinishShot();
+  for (int i = 0; i < kBallCount; ++i) facts.OnTable[i] = world.Balls().IsOnTable(i);
   if (pockets != nullptr) *pockets = facts.Pocket;
   return JudgeShotFacts(match, facts);
 }

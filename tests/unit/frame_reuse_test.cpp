@@ -20,7 +20,7 @@ constexpr int kWidth = 766, kHeight = 424;
 class FrameReuse : public ::testing::Test {
  protected:
   FrameReuse() : frame_(kWidth, kHeight, VELLICOR_BIN_DIR) {
-    frame_.objects.Balls.SetRandomSource([] { return 0.5; });
+    frame_.objects.World.Balls().SetRandomSource([] { return 0.5; });
     frame_.Device().SetPresentHandler([this] { ++presents_; });
     Reset();
   }

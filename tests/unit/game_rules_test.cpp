@@ -140,7 +140,7 @@ TEST_P(Rules, PureVerdict) {
   before.NameEightBallPocket = c.nameEightPocket;
   before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
 
-  const MatchState after = JudgeOutcome(before, ReadShotOutcome(h.balls, h.collisions));
+  const MatchState after = JudgeOutcome(before, h.world.Outcome());
 
   EXPECT_EQ(after.Foul, c.foul);
   EXPECT_EQ(after.State, c.state) << GameStateName(after.State);

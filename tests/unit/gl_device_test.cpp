@@ -11,7 +11,7 @@
 #include "platform/buffer_copy.h"
 #include "core/error.h"
 #include "platform/gl_device.h"
-#include "testing/offscreen.h"
+#include "platform/offscreen.h"
 #include "platform/sprite.h"
 #include "view/device_setup.h"
 

@@ -9,6 +9,7 @@
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "core/error.h"
+#include "physics/table_world.h"
 #include "table/pool_table.h"
 
 namespace vellicor {
@@ -21,12 +22,9 @@ constexpr float kRadius = 0.05f;
 class CollisionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    table.ComputeGeometry(2, 4);
-    balls.CreatePhysicalBalls();
     balls.SetRandomSource([] { return 0.5; });
     balls.RackBalls();
     for (auto& ball : balls.BallRecords) ball.SinkCounter = 21;
-    controller.CreateController(&balls, &table);
   }
   // A ball on the bed with the rolling spin of its velocity.
   void Put(int index, float x, float z, Vector3 velocity = {}) {
@@ -38,23 +36,21 @@ class CollisionTest : public ::testing::Test {
                                           1 / kRadius));
   }
   // One tick as the rolling loop runs it.
-  void Tick() {
-    controller.ResolveCollisions();
-    balls.MoveBalls();
-  }
+  void Tick() { world.Step(); }
   float HorizontalDistance(int a, int b) const {
     const Vector3 d = Subtract(balls.GetPosition(a), balls.GetPosition(b));
     return std::sqrt(d.x * d.x + d.z * d.z);
   }
 
-  PoolTable table;
-  PoolBalls balls;
-  PoolCollisionController controller;
+  TableWorld world;
+  PoolBalls& balls = world.Balls();
+  PoolCollisionController& controller = world.Collisions();
+  const PoolTable& table = world.Table();
 };
 
 TEST(CollisionController, CreationFailsWithoutBallsOrTable) {
   PoolTable table;
-  table.ComputeGeometry(2, 4);
+  table.ComputeGeometry(kTableWidth, kTableLength);
   PoolBalls balls;
   balls.CreatePhysicalBalls();
   for (auto [b, t] : {std::pair<PoolBalls*, PoolTable*>{nullptr, &table}, {&balls, nullptr}}) {
@@ -344,24 +340,31 @@ TEST_F(CollisionTest, NoBallPassesThroughACushionAtHighestPower) {
   constexpr float kEnd = 1.74f;   // end nose lines
   for (int direction = 0; direction < 48; ++direction) {
     SCOPED_TRACE(direction);
-    balls.RackBalls();
+    world.Rack();
     const float a = static_cast<float>(direction) * 2 * 3.14159265f / 48;
-    balls.SetCueVelocity(MakeVector3(7 * std::sin(a), 0, 7 * std::cos(a)));
-    for (int tick = 0; tick < 3000 && balls.IsAnyBallMoving(); ++tick) {
-      controller.ResolveCollisions();
-      for (int i = 0; i < 16; ++i) {
+    world.Strike(MakeVector3(7 * std::sin(a), 0, 7 * std::cos(a)));
+    int tick = 0;
+    bool intoCushion = false;
+    // Once the tick's contacts are answered, before the motion.
+    world.SetContactsObserver([&](const PoolBalls&) {
+      for (int i = 0; i < 16 && !intoCushion; ++i) {
         if (!balls.IsOnTable(i) || balls.GetPocket(i) != 0) continue;
         const Vector3 p = balls.GetPosition(i), v = balls.GetVelocity(i);
         // Between the jaws of a side cushion, and of an end cushion.
         if (std::fabs(p.z) < 1.55f && std::fabs(p.z) > 0.25f && std::fabs(p.x) > kNose - kRadius) {
-          ASSERT_LE(p.x * v.x, 0.0f) << "ball " << i << " tick " << tick;
+          intoCushion = p.x * v.x > 0.0f;
+          EXPECT_LE(p.x * v.x, 0.0f) << "ball " << i << " tick " << tick;
         }
         if (std::fabs(p.x) < 0.55f && std::fabs(p.z) > kEnd - kRadius) {
-          ASSERT_LE(p.z * v.z, 0.0f) << "ball " << i << " tick " << tick;
+          intoCushion = intoCushion || p.z * v.z > 0.0f;
+          EXPECT_LE(p.z * v.z, 0.0f) << "ball " << i << " tick " << tick;
         }
       }
-      balls.MoveBalls();
-    }
+      ++tick;
+    });
+    world.RunToRest(3000);
+    world.SetContactsObserver({});
+    ASSERT_FALSE(intoCushion);
     EXPECT_FALSE(balls.IsAnyBallMoving());
     for (int i = 0; i < 16; ++i) {
       if (!balls.IsOnTable(i) || balls.GetPocket(i) != 0) continue;
@@ -395,15 +398,15 @@ TEST_F(CollisionTest, NoBallPassesThroughAnotherAtHighestPower) {
       const Vector3 start = Add(Scale(d, -0.6f), Scale(side, static_cast<float>(offset) * 0.024f));
       Put(5, 0, 0);
       Put(0, start.x, start.z);
-      controller.ClearFirstContact();
-      balls.SetCueVelocity(Scale(d, 7));
-      for (int tick = 0; tick < 3000 && balls.IsAnyBallMoving(); ++tick) {
-        controller.ResolveCollisions();
+      world.BeginShot();
+      world.Strike(Scale(d, 7));
+      world.SetContactsObserver([&](const PoolBalls&) {
         if (balls.GetPocket(0) == 0 && balls.GetPocket(5) == 0) {
           closest = std::min(closest, HorizontalDistance(0, 5));
         }
-        balls.MoveBalls();
-      }
+      });
+      world.RunToRest(3000);
+      world.SetContactsObserver({});
       EXPECT_FALSE(balls.IsAnyBallMoving());
       if (offset != 4 && offset != -4) {
         EXPECT_EQ(controller.GetFirstContactGroup(), 1);
@@ -497,13 +500,9 @@ TEST_F(CollisionTest, GoldenBreakIsDeterministic) {
   // 10 of this break balls 7 and 11 overlap by 0.005, and that correction
   // changes the rest of the break (now 839 ticks, ball 4 into pocket 5).
   constexpr std::uint64_t kBreakHash = 11015755065517896020ull;  // 839 ticks
-  balls.RackBalls();  // u = 0.5
-  balls.SetCueVelocity(MakeVector3(0, 0, 7));
-  int ticks = 0;
-  while (balls.IsAnyBallMoving() && ticks < 10000) {
-    Tick();
-    ++ticks;
-  }
+  world.Rack();  // u = 0.5
+  world.Strike(MakeVector3(0, 0, 7));
+  int ticks = static_cast<int>(world.RunToRest(10000).Steps);
   std::uint64_t hash = 14695981039346656037ull;
   auto mix = [&](const void* data, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);

@@ -9,7 +9,7 @@
 
 #include "platform/gl_device.h"
 #include "platform/image_file.h"
-#include "testing/offscreen.h"
+#include "platform/offscreen.h"
 #include "physics/pool_balls.h"
 #include "table/pool_table.h"
 #include "view/device_setup.h"

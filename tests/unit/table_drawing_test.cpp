@@ -86,7 +86,7 @@ TEST_F(TableDrawing, CreatesBuffersOfTheStatedSizesInBuilderOrder) {
 
   // The collision outlines are the geometry's, read back from the drawn cushions.
   PoolTable geometry;
-  geometry.ComputeGeometry(2, 4);
+  geometry.ComputeGeometry(kTableWidth, kTableLength);
   EXPECT_EQ(table.CushionOutlines, geometry.CushionOutlines);
 }
 

@@ -14,7 +14,7 @@ constexpr float kTol = 1e-5f;
 
 PoolTable GameTable() {
   PoolTable table;
-  table.ComputeGeometry(2, 4);
+  table.ComputeGeometry(kTableWidth, kTableLength);
   return table;
 }
 

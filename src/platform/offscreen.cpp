@@ -1,4 +1,4 @@
-#include "testing/offscreen.h"
+#include "platform/offscreen.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

@@ -1,4 +1,4 @@
-#include "testing/stand_in.h"
+#include "stand_in.h"
 
 #include <epoxy/gl.h>
 

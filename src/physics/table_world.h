@@ -1,0 +1,134 @@
+// TableWorld: the table as a place where shots happen. It owns the ball set,
+// the collision controller and the table's geometry, and it is the one place
+// that knows the order of a step. Everything that plays a shot (the game's
+// rolling state, the computer's planner, the simulator, the frame tool, the
+// tests, the fuzz targets and the benchmarks) sets up a position, strikes the
+// cue ball and then steps or runs to rest through it; nobody writes the loop
+// again.
+//
+// The physics behind the calls is chosen by PhysicsModel. The present one,
+// FixedTick, answers the contacts of a 0.025 s tick (PoolCollisionController)
+// and then moves, damps and turns the balls by that tick (MoveBalls). A
+// second model can join the enumeration and sit behind the same calls; the
+// callers read only the step's events and the shot's outcome.
+//
+// Units: table units (the table 2 wide and 4 long), seconds, units per
+// second, impulses in mass times units per second.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <utility>
+
+#include "core/math.h"
+#include "physics/pool_balls.h"
+#include "physics/pool_collision_controller.h"
+#include "table/pool_table.h"
+
+namespace vellicor {
+
+// The physics a table world runs its shots with.
+enum class PhysicsModel : std::int32_t {
+  // One contact pass and one motion tick per 0.025 s, no spin but rolling.
+  FixedTick = 1,
+};
+
+// The state of every ball, as a position to play from and as the world
+// leaves it at rest.
+using BallSnapshot = std::array<BallRecord, kBallCount>;
+
+// What one step did, for the sounds and the drawing.
+struct StepEvents {
+  float BallHitStrength = 0;     // sum of the ball-ball impulses of the step
+  float CushionHitStrength = 0;  // sum of the ball-cushion impulses of the step
+  bool Pocketed = false;         // a pocket captured a ball in the step
+  // The group of the first ball the cue ball struck in this shot so far
+  // (None while it has struck nothing).
+  BallGroup FirstContact = BallGroup::None;
+  bool Moving = false;           // a ball still moves after the step
+};
+
+// What one shot did, read once the balls are at rest and before the
+// pocketed balls are taken off the table: what the rules judge.
+struct ShotOutcome {
+  // The group of the first ball the cue ball struck (None: struck nothing).
+  BallGroup FirstContact = BallGroup::None;
+  // Per ball (index = ball number): the pocket it fell into during the shot
+  // (1..6, 0 when it did not), its group, and whether it was on the table
+  // before the shot's pocketed balls are taken off.
+  std::array<std::int16_t, kBallCount> Pocket{};
+  std::array<BallGroup, kBallCount> Group{};
+  std::array<bool, kBallCount> OnTable{};
+};
+
+// How a run to rest ended.
+struct ShotRun {
+  long Steps = 0;       // steps played
+  bool AtRest = false;  // false: stopped at the step limit with balls moving
+};
+
+class TableWorld {
+ public:
+  // The 2 x 4 table's geometry, the physical balls (not yet racked) and the
+  // collision controller over both.
+  explicit TableWorld(PhysicsModel model = PhysicsModel::FixedTick);
+  // The controller keeps the addresses of the balls and the table.
+  TableWorld(const TableWorld&) = delete;
+  TableWorld& operator=(const TableWorld&) = delete;
+
+  PhysicsModel Model() const { return model_; }
+
+  // ---- Setting up a position.
+  // Racks the balls for a new game (the balls' own random source), ready to
+  // break.
+  void Rack();
+  // Puts every ball as the snapshot has it, ready to strike: the sink
+  // counters count to the game's 20 ticks and the first contact is cleared.
+  void SetUp(const BallSnapshot& balls);
+  // A position arranged by hand through Balls() is where the next shot
+  // starts: what the last shot struck first is forgotten.
+  void BeginShot() { collisions_.ClearFirstContact(); }
+  // The balls as they stand.
+  const BallSnapshot& Snapshot() const { return balls_.BallRecords; }
+
+  // ---- Playing a shot.
+  // Sends the cue ball off with this velocity (units per second); the balls
+  // count as moving from now on, even for a zero vector.
+  void Strike(const Vector3& velocity) { balls_.SetCueVelocity(velocity); }
+  // Whether a ball still moves (or the cue ball was just struck).
+  bool Moving() const { return balls_.IsAnyBallMoving(); }
+  // One step of the shot: the contacts of the step, then the motion.
+  StepEvents Step();
+  // Steps until the balls rest or maxSteps have been played; onStep, when
+  // given, sees every step's events as it happens.
+  ShotRun RunToRest(long maxSteps, const std::function<void(const StepEvents&)>& onStep = {});
+  // Called inside every step of the FixedTick model once the contacts are
+  // answered and before the motion: the sweeps that check what the contacts
+  // leave behind look there. Empty: nobody looks.
+  void SetContactsObserver(std::function<void(const PoolBalls&)> observer) {
+    contactsObserver_ = std::move(observer);
+  }
+  // What the shot so far did, for the rules (read at rest).
+  ShotOutcome Outcome() const;
+  // Ends the shot: the pocketed balls go off the table for good and the
+  // first contact is forgotten, ready for the next shot.
+  void FinishShot();
+
+  // ---- The parts, for drawing and for arranging positions by hand.
+  PoolBalls& Balls() { return balls_; }
+  const PoolBalls& Balls() const { return balls_; }
+  PoolCollisionController& Collisions() { return collisions_; }
+  const PoolCollisionController& Collisions() const { return collisions_; }
+  // The table's geometry (no meshes): pockets, cushions, bounds of play.
+  const PoolTable& Table() const { return table_; }
+
+ private:
+  PhysicsModel model_;
+  PoolTable table_;
+  PoolBalls balls_;
+  PoolCollisionController collisions_;
+  std::function<void(const PoolBalls&)> contactsObserver_;
+};
+
+}  // namespace vellicor

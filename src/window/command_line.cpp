@@ -31,20 +31,65 @@ std::string Escaped(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> HandleCommandLine(int argc, const char* const* argv) {
-  if (argc <= 1) return std::nullopt;
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("Vellicor %s\n", VELLICOR_VERSION);
-    return 0;
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: vellicor [OPTION]...\n"
+    "Three-dimensional eight-ball pool for two players, or one against the computer.\n"
+    "\n"
+    "For this run only (the settings kept in $XDG_CONFIG_HOME/vellicor/settings.json\n"
+    "stay as they are):\n"
+    "  --fullscreen       start in full screen\n"
+    "  --windowed         start in a window\n"
+    "  --language zh|en   menus and labels in Chinese or English\n"
+    "\n"
+    "  --help             show this help and end\n"
+    "  --version          show the version and end\n";
+
+}  // namespace
+
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoices* choices) {
+  RunChoices parsed;
+  auto refuse = [](const std::string& line) {
+    std::fprintf(stderr, "vellicor: %s\n", line.c_str());
+    return 2;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--version" || word == "--help") {
+      if (argc != 2) return refuse(std::string(word) + " takes no further argument");
+      if (word == "--version") {
+        std::printf("Vellicor %s\n", VELLICOR_VERSION);
+      } else {
+        std::fputs(kUsage, stdout);
+      }
+      return 0;
+    }
+    if (word == "--fullscreen" || word == "--windowed") {
+      parsed.fullScreen = word == "--fullscreen";
+      continue;
+    }
+    // "--language en" or "--language=en".
+    const std::string_view name = word.substr(0, word.find('='));
+    if (name == "--language") {
+      std::string_view value;
+      if (name.size() < word.size()) {
+        value = word.substr(name.size() + 1);
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return refuse("--language needs a value: zh or en");
+      }
+      if (value != "zh" && value != "en") {
+        return refuse("--language takes zh or en, not '" + Escaped(value) + "'");
+      }
+      parsed.language = value == "zh" ? Language::Chinese : Language::English;
+      continue;
+    }
+    return refuse("unknown argument '" + Escaped(word) + "' (vellicor --help lists the options)");
   }
-  const std::string_view word = argv[1];
-  if (word == "--version") {
-    std::fprintf(stderr, "vellicor: --version takes no further argument\n");
-  } else {
-    std::fprintf(stderr, "vellicor: unknown argument '%s' (the game takes none; --version shows its version)\n",
-                 Escaped(word).c_str());
-  }
-  return 2;
+  if (choices != nullptr) *choices = parsed;
+  return std::nullopt;
 }
 
 std::string WebAddress(const std::string& setting, const std::string& appPath) {

@@ -1,15 +1,24 @@
-// The game's only command-line words and where its help page lies.
+// The game's command-line words and where its help page lies.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "window/settings.h"
+
 namespace vellicor {
 
-// "--version" prints "Vellicor X.Y.Z" and asks to end with status 0; any
-// other argument gets a one-line error and status 2; none lets the game
-// start (nullopt).
-std::optional<int> HandleCommandLine(int argc, const char* const* argv);
+// What the command line asks of this run alone: none of it is kept.
+struct RunChoices {
+  std::optional<bool> fullScreen;  // --fullscreen / --windowed
+  std::optional<Language> language;  // --language zh|en
+};
+
+// "--version" prints "Vellicor X.Y.Z" and "--help" the options, each asking
+// to end with status 0; a bad argument gets a one-line error and status 2;
+// otherwise the game starts (nullopt) with the options in choices (when
+// given). The last of --fullscreen and --windowed counts.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoices* choices = nullptr);
 
 // The address the web link opens: the build's setting, or, when it is
 // empty, the help page installed beside the game as a file:// address.

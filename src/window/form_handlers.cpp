@@ -28,6 +28,74 @@ MenuCaption ParseMenuCaption(std::string_view caption) {
   return result;
 }
 
+namespace {
+
+struct Translation {
+  const char* chinese;
+  const char* english;
+};
+// The captions' English forms keep the access keys of the Chinese ones, so
+// the same Alt+letter works in both.
+const Translation kCaptions[] = {
+    {kCaptionGame, "&Game"},
+    {kCaptionGameNew, "&New game              F2"},
+    {kCaptionGameExit, "&Exit               Esc"},
+    {kCaptionSettings, "&Settings"},
+    {kCaptionVolume, "&Volume"},
+    {kCaptionMute, "&Mute"},
+    {kCaptionQuiet, "&Quiet"},
+    {kCaptionAverage, "B&alanced"},
+    {kCaptionLoud, "&Loud"},
+    {kCaptionOpponent, "&Opponent"},
+    {kCaptionOpponentPerson, "&Person"},
+    {kCaptionOpponentLow, "Computer (&low)"},
+    {kCaptionOpponentMiddle, "Computer (&middle)"},
+    {kCaptionOpponentHigh, "Computer (&high)"},
+    {kShootCaption, "    Shoot    "},
+    {kCaptionFullScreen, "&Full screen"},
+    {kCaptionLanguage, "&Language"},
+    {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
+};
+// The pieces the game builds the player label from.
+const Translation kLabelPieces[] = {
+    {"玩家 ", "Player "},
+    {" (电脑)", " (computer)"},
+    {"尚未选择颜色", "No colour yet"},
+    {"选择红色!", "Red chosen!"},
+    {"选择黄色!", "Yellow chosen!"},
+    {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
+};
+
+}  // namespace
+
+const char* Localized(const char* caption, Language language) {
+  if (language == Language::Chinese) return caption;
+  for (const Translation& t : kCaptions) {
+    if (std::string_view(t.chinese) == caption) return t.english;
+  }
+  return caption;
+}
+
+std::string LocalizedLabel(const std::string& caption, Language language) {
+  if (language == Language::Chinese) return caption;
+  std::string text = caption;
+  for (const Translation& t : kLabelPieces) {
+    const std::string_view from = t.chinese;
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), t.english);
+      at += std::string_view(t.english).size();
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> EnglishTexts() {
+  std::vector<std::string> texts;
+  for (const Translation& t : kCaptions) texts.emplace_back(t.english);
+  for (const Translation& t : kLabelPieces) texts.emplace_back(t.english);
+  return texts;
+}
+
 float VolumeOf(MenuCommand item) {
   switch (item) {
     case MenuCommand::VolumeMute: return -4000;
@@ -44,8 +112,13 @@ FormHandlers::FormHandlers(std::function<void()> endProcess,
 
 void FormHandlers::Connect(GameControl& game) {
   Game_ = &game;
-  MenuClick(MenuCommand::VolumeAverage);
-  MenuClick(MenuCommand::ToggleCamerasAfterLaunch);
+  const int volume = Settings_.volume;
+  Choose(static_cast<MenuCommand>(static_cast<int>(MenuCommand::VolumeMute) + volume), false);
+  // The game's own start value needs no call: the default run makes none.
+  if (Settings_.opponent != 0) {
+    Choose(static_cast<MenuCommand>(static_cast<int>(MenuCommand::OpponentPerson) + Settings_.opponent), false);
+  }
+  Choose(MenuCommand::ToggleCamerasAfterLaunch, false);
 }
 
 void FormHandlers::KeyDown(int keyCode, bool shift) {
@@ -61,6 +134,10 @@ void FormHandlers::KeyDown(int keyCode, bool shift) {
   }
   if (keyCode == kKeyF1) {
     HelpOpen_ = true;
+    return;
+  }
+  if (keyCode == kKeyF11) {
+    MenuClick(MenuCommand::FullScreen);
     return;
   }
   if (Game_ == nullptr) return;
@@ -96,7 +173,10 @@ void FormHandlers::KeysLost() {
   if (Game_ != nullptr) Game_->SetFastForward(false);
 }
 
-void FormHandlers::MenuClick(MenuCommand command) {
+void FormHandlers::MenuClick(MenuCommand command) { Choose(command, true); }
+
+void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
+  const Settings before = Settings_;
   switch (command) {
     case MenuCommand::GameExit: Unload(); return;
     case MenuCommand::WebLink:
@@ -105,6 +185,16 @@ void FormHandlers::MenuClick(MenuCommand command) {
     case MenuCommand::HelpPage:
       // Whether a browser opens is not checked or reported.
       if (OpenUrl_) OpenUrl_(VELLICOR_WEB_ADDRESS);
+      return;
+    case MenuCommand::FullScreen:
+    case MenuCommand::LanguageChinese:
+    case MenuCommand::LanguageEnglish:
+      // The window's own: they work before the game is attached too.
+      if (command == MenuCommand::FullScreen) Settings_.fullScreen = !Settings_.fullScreen;
+      if (command == MenuCommand::LanguageChinese) Settings_.language = Language::Chinese;
+      if (command == MenuCommand::LanguageEnglish) Settings_.language = Language::English;
+      if (WindowCommand_) WindowCommand_(command);
+      if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
       return;
     default: break;
   }
@@ -115,7 +205,7 @@ void FormHandlers::MenuClick(MenuCommand command) {
     case MenuCommand::VolumeQuiet:
     case MenuCommand::VolumeAverage:
     case MenuCommand::VolumeLoud:
-      CheckedVolume_ = command;
+      Settings_.volume = static_cast<int>(command) - static_cast<int>(MenuCommand::VolumeMute);
       VolumeChosen_ = true;
       Game_->SetVolume(VolumeOf(command));
       break;
@@ -132,11 +222,12 @@ void FormHandlers::MenuClick(MenuCommand command) {
     case MenuCommand::OpponentLow:
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
-      CheckedOpponent_ = command;
-      Game_->SetOpponent(static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson));
+      Settings_.opponent = static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson);
+      Game_->SetOpponent(Settings_.opponent);
       break;
     default: break;
   }
+  if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
 }
 
 void FormHandlers::ViewMouseDown(int button, float x, float y) {
@@ -188,13 +279,18 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::VolumeMute:
     case MenuCommand::VolumeQuiet:
     case MenuCommand::VolumeAverage:
-    case MenuCommand::VolumeLoud: return VolumeChosen_ && command == CheckedVolume_;
+    case MenuCommand::VolumeLoud:
+      return VolumeChosen_ && static_cast<int>(command) - static_cast<int>(MenuCommand::VolumeMute) == Settings_.volume;
     case MenuCommand::NameEightBallPocket: return NameEightBallPocket_;
     case MenuCommand::ToggleCamerasAfterLaunch: return ToggleAfterLaunch_;
     case MenuCommand::OpponentPerson:
     case MenuCommand::OpponentLow:
     case MenuCommand::OpponentMiddle:
-    case MenuCommand::OpponentHigh: return command == CheckedOpponent_;
+    case MenuCommand::OpponentHigh:
+      return static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson) == Settings_.opponent;
+    case MenuCommand::FullScreen: return Settings_.fullScreen;
+    case MenuCommand::LanguageChinese: return Settings_.language == Language::Chinese;
+    case MenuCommand::LanguageEnglish: return Settings_.language == Language::English;
     default: return false;
   }
 }

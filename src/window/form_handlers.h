@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/ports.h"
 #include "window/power_indicator.h"
+#include "window/settings.h"
 
 namespace vellicor {
 
@@ -29,6 +31,9 @@ enum class MenuCommand {
   OpponentLow,     // player 2 is the computer, low level
   OpponentMiddle,
   OpponentHigh,
+  FullScreen,       // full screen on and off (also F11 and Alt+Return)
+  LanguageChinese,  // the menus and labels in Chinese (the start value)
+  LanguageEnglish,
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -60,10 +65,24 @@ inline constexpr const char* kCaptionOpponentLow = "电脑 (初级)(&L)";
 inline constexpr const char* kCaptionOpponentMiddle = "电脑 (中级)(&M)";
 inline constexpr const char* kCaptionOpponentHigh = "电脑 (高级)(&H)";
 inline constexpr const char* kShootCaption = "    发杆    ";
+inline constexpr const char* kCaptionFullScreen = "全屏(&F)";
+inline constexpr const char* kKeyTextFullScreen = "F11";
+inline constexpr const char* kCaptionLanguage = "语言(&L)";
+inline constexpr const char* kCaptionChinese = "中文(&C)";
+inline constexpr const char* kCaptionEnglish = "English(&E)";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
 inline constexpr const char* kTipPlayer = "Current player";
+
+// The caption in the language: the Chinese captions above have an English
+// form each (same access keys); any other text is its own in both.
+const char* Localized(const char* caption, Language language);
+// The player label as the game writes it (in Chinese) in the language.
+std::string LocalizedLabel(const std::string& caption, Language language);
+
+// Every English form of the captions and label pieces.
+std::vector<std::string> EnglishTexts();
 
 // Every fixed text the window draws, for the font atlas's glyph ranges.
 std::string FixedTexts();
@@ -96,6 +115,7 @@ inline constexpr float kFineAimStepDegrees = 0.05f;
 inline constexpr float kPowerStep = 0.02f;
 inline constexpr float kFinePowerStep = 0.005f;
 inline constexpr float kFineDrag = 0.1f;
+inline constexpr int kKeyF11 = 122;
 
 class FormHandlers {
  public:
@@ -103,10 +123,25 @@ class FormHandlers {
   // hands an address to the system's handler. Both are swapped in tests.
   FormHandlers(std::function<void()> endProcess, std::function<void(const char*)> openUrl);
 
-  // Attaches the game and runs the rest of the load: the balanced volume item
-  // is checked and chosen, and the camera toggle after launch is switched on.
-  // Input that arrives before this is ignored.
+  // Attaches the game and runs the rest of the load: the volume item of the
+  // settings (balanced at the start) is checked and chosen, the opponent of
+  // the settings is told to the game, and the camera toggle after launch is
+  // switched on. Input that arrives before this is ignored.
   void Connect(GameControl& game);
+
+  // The choices the run starts with (before Connect), and those it has now.
+  void UseSettings(const Settings& settings) { Settings_ = settings; }
+  const Settings& CurrentSettings() const { return Settings_; }
+  // windowCommand carries out the window's own commands (full screen,
+  // language) after their check marks changed; changed runs whenever the
+  // player has changed a setting, so that it can be kept.
+  void SetWindowHooks(std::function<void(MenuCommand)> windowCommand, std::function<void()> changed) {
+    WindowCommand_ = std::move(windowCommand);
+    SettingChanged_ = std::move(changed);
+  }
+  // The window left or entered full screen by itself (the desktop's doing).
+  void FullScreenShown(bool on) { Settings_.fullScreen = on; }
+
 
   // shift: a Shift key is held (the aiming keys' fine steps).
   void KeyDown(int keyCode, bool shift = false);
@@ -162,6 +197,9 @@ class FormHandlers {
 
  private:
   void ShowDragPointer(int button);
+  // A menu command; byPlayer: the player chose it (the load's own choices
+  // are not changes to keep).
+  void Choose(MenuCommand command, bool byPlayer);
 
   std::function<void()> EndProcess_;
   std::function<void(const char*)> OpenUrl_;
@@ -173,11 +211,12 @@ class FormHandlers {
   int LeftDragPointer_ = kPointerDefault;
   int RightDragPointer_ = kPointerDefault;
   int ViewPointer_ = kPointerDefault;
-  MenuCommand CheckedVolume_ = MenuCommand::VolumeAverage;
   bool VolumeChosen_ = false;
   bool NameEightBallPocket_ = false;
   bool ToggleAfterLaunch_ = false;
-  MenuCommand CheckedOpponent_ = MenuCommand::OpponentPerson;
+  Settings Settings_;
+  std::function<void(MenuCommand)> WindowCommand_;
+  std::function<void()> SettingChanged_;
   PowerIndicator ComputerIndicator_;
   bool ComputerShown_ = false;
   bool HelpOpen_ = false;

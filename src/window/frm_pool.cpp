@@ -37,6 +37,8 @@ float FrmPool::Power() const { return impl_->Handlers.Power(); }
 void FrmPool::Show() {
   impl_->PlaceControls(false);
   impl_->ComposePower();
+  impl_->WindowedPlace = impl_->ShownPlace = impl_->CurrentPlace();
+  if (impl_->Handlers.CurrentSettings().fullScreen) impl_->SetFullScreen(true);
   SDL_ShowWindow(impl_->Window);
   SDL_RaiseWindow(impl_->Window);
   impl_->MustPaint = true;

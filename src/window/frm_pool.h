@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/ports.h"
+#include "window/command_line.h"
 #include "window/view_presenter.h"
 
 namespace vellicor {
@@ -27,6 +28,11 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   ~FrmPool() override;
   FrmPool(const FrmPool&) = delete;
   FrmPool& operator=(const FrmPool&) = delete;
+
+  // The kept settings at settingsPath (empty: none are read or written) and
+  // this run's command-line choices over them; before Connect. A problem
+  // with the file costs one line on standard error.
+  void UseSettings(const std::string& settingsPath, const RunChoices& choices);
 
   // Attaches the game and finishes the load (volume item and camera toggle
   // option). Input before this reaches no game; the unload still works.

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "window/command_line.h"
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
@@ -76,10 +77,23 @@ struct FrmPool::Impl {
   void UpdateCursor(int x, int y);
   void RunQueued();
 
+  // Full screen and the window's place (window_modes.cpp).
+  void SetFullScreen(bool on);
+  bool IsFullScreen() const;
+  WindowPlace CurrentPlace() const;
+  void NotePlace();
+  void RunWindowCommand(MenuCommand command);
+  // Settings: the place to keep (none when the player has not moved or
+  // sized the window), writing the file, and the place at the unload.
+  std::optional<WindowPlace> PlaceToKeep() const;
+  void SaveSettings();
+  void KeepPlaceAtExit();
+
   // Painting.
   void Paint();
   void DrawMenus();
-  bool MenuItemWithKey(MenuCommand command, const char* caption, bool checked);
+  bool MenuItemWithKey(MenuCommand command, const char* caption, bool checked,
+                       const char* keyText = nullptr);
   void DrawView(ImDrawList* list) const;
   void DrawPanel(ImDrawList* list);
   // Returns the height the text took, in pixels.
@@ -152,6 +166,20 @@ struct FrmPool::Impl {
   // Where the help lay in the last paint (window pixels): a click outside
   // closes it.
   PixelRect HelpRect;
+  // The window's size and place while it is not full screen: kept when full
+  // screen begins and given back when it ends.
+  WindowPlace WindowedPlace;
+  // Where the window stood once shown (the desktop may still place it in
+  // its first moments): a later place is the player's doing.
+  WindowPlace ShownPlace;
+  Uint32 ShownAt = 0;  // the first move or resize once shown; 0 before
+  // The settings file, what it held (start values where it held none) and
+  // its document, whose unknown keys a rewrite keeps; this run's
+  // command-line choices, which are not kept.
+  std::string SettingsFile;
+  Settings FileSettings;
+  nlohmann::json SettingsKept = nlohmann::json::object();
+  RunChoices Choices;
   // Drawn over everything in a paint (the error box when the toolkit's fails).
   std::function<void()> Overlay;
 

@@ -64,10 +64,12 @@ void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
           ClientHeight = std::max(h - MenuBarHeight, 1);
           PlaceControls(false);
           ComposePower();
+          NotePlace();
           LastPaint = 0;
           MustPaint = true;
           break;
         }
+        case SDL_WINDOWEVENT_MOVED: NotePlace(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
           LastPaint = 0;
@@ -104,6 +106,12 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     } else if (MenuOpen) {
       MenuLetter = upper;
     }
+    LastPaint = 0;
+    return;
+  }
+  // Full screen on and off, with or without a menu open.
+  if (code == SDLK_F11 || (alt && (code == SDLK_RETURN || code == SDLK_KP_ENTER))) {
+    Handlers.KeyDown(kKeyF11);
     LastPaint = 0;
     return;
   }

@@ -32,7 +32,8 @@ constexpr int kRestFrames = 40;
 int main(int argc, char** argv) {
   using namespace vellicor;
   EndOnTerminationSignals();
-  if (const std::optional<int> status = HandleCommandLine(argc, argv)) return *status;
+  RunChoices choices;
+  if (const std::optional<int> status = HandleCommandLine(argc, argv, &choices)) return *status;
   const std::string appPath = ExecutableFolder();
 
   // The window loads before the error trap of the game is in place; its
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
   GameObjects objects;
   Game game(clock, *window, sound, scene);
   game.SetReleaseHook([&] { ReleaseGameObjects(game, objects); });
+  window->UseSettings(SettingsPath(), choices);
   window->Connect(game);
 
   const auto create = [&] {

@@ -27,6 +27,8 @@ const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptio
                                                {MenuCommand::VolumeQuiet, kCaptionQuiet},
                                                {MenuCommand::VolumeAverage, kCaptionAverage},
                                                {MenuCommand::VolumeLoud, kCaptionLoud}}};
+const std::array<MenuEntry, 2> kLanguageMenu = {{{MenuCommand::LanguageChinese, kCaptionChinese},
+                                                 {MenuCommand::LanguageEnglish, kCaptionEnglish}}};
 const std::array<MenuEntry, 3> kHiddenSettings = {
     {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
      {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
@@ -57,10 +59,11 @@ void FrmPool::Impl::UnderlineKey(const MenuCaption& caption, ImVec2 textPos) {
                                       ImGui::GetColorU32(ImGuiCol_Text));
 }
 
-bool FrmPool::Impl::MenuItemWithKey(MenuCommand command, const char* caption, bool checked) {
-  const MenuCaption parsed = ParseMenuCaption(caption);
+bool FrmPool::Impl::MenuItemWithKey(MenuCommand command, const char* caption, bool checked,
+                                     const char* keyText) {
+  const MenuCaption parsed = ParseMenuCaption(Localized(caption, Handlers.CurrentSettings().language));
   UnderlineKey(parsed, ImGui::GetCursorScreenPos());
-  bool chosen = ImGui::MenuItem(parsed.display.c_str(), nullptr, checked);
+  bool chosen = ImGui::MenuItem(parsed.display.c_str(), keyText, checked);
   if (!chosen && MenuLetter != 0 && parsed.key == MenuLetter) {
     chosen = true;
     MenuLetter = 0;
@@ -73,8 +76,22 @@ bool FrmPool::Impl::MenuItemWithKey(MenuCommand command, const char* caption, bo
 void FrmPool::Impl::DrawMenus() {
   if (!ImGui::BeginMainMenuBar()) return;
   const ImGuiStyle& style = ImGui::GetStyle();
+  const Language language = Handlers.CurrentSettings().language;
+  // A submenu with its underlined key; Alt and its letter open it too.
+  auto subMenu = [&](const char* caption, const auto& items) {
+    const MenuCaption parsed = ParseMenuCaption(Localized(caption, language));
+    UnderlineKey(parsed, ImGui::GetCursorScreenPos());
+    if (ImGui::BeginMenu(parsed.display.c_str())) {
+      items();
+      ImGui::EndMenu();
+    }
+    if (MenuLetter != 0 && MenuLetter == parsed.key) {
+      ImGui::OpenPopup(parsed.display.c_str());
+      MenuLetter = 0;
+    }
+  };
   auto topMenu = [&](const char* caption, int index) {
-    const MenuCaption parsed = ParseMenuCaption(caption);
+    const MenuCaption parsed = ParseMenuCaption(Localized(caption, language));
     if (OpenMenuRequest == index) {
       ImGui::OpenPopup(parsed.display.c_str());
       OpenMenuRequest = -1;
@@ -94,41 +111,33 @@ void FrmPool::Impl::DrawMenus() {
       MenuItemWithKey(entry.command, entry.caption, false);
       if (entry.command == MenuCommand::GameNew) {
         // Who plays player 2, from the next new game on.
-        const MenuCaption opponent = ParseMenuCaption(kCaptionOpponent);
-        UnderlineKey(opponent, ImGui::GetCursorScreenPos());
-        if (ImGui::BeginMenu(opponent.display.c_str())) {
+        subMenu(kCaptionOpponent, [&] {
           for (const MenuEntry& choice : kOpponentMenu) {
             MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
           }
-          ImGui::EndMenu();
-        }
-        if (MenuLetter != 0 && MenuLetter == opponent.key) {
-          ImGui::OpenPopup(opponent.display.c_str());
-          MenuLetter = 0;
-        }
+        });
       }
     }
     ImGui::EndMenu();
   }
   if (topMenu(kCaptionSettings, 1)) {
-    const MenuCaption volume = ParseMenuCaption(kCaptionVolume);
-    UnderlineKey(volume, ImGui::GetCursorScreenPos());
-    const bool volumeOpen = ImGui::BeginMenu(volume.display.c_str());
-    if (volumeOpen) {
+    subMenu(kCaptionVolume, [&] {
       for (const MenuEntry& entry : kVolumeMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
-      ImGui::EndMenu();
-    }
-    if (MenuLetter != 0 && MenuLetter == volume.key) {
-      ImGui::OpenPopup(volume.display.c_str());
-      MenuLetter = 0;
-    }
+    });
+    MenuItemWithKey(MenuCommand::FullScreen, kCaptionFullScreen, Handlers.Checked(MenuCommand::FullScreen),
+                    kKeyTextFullScreen);
+    subMenu(kCaptionLanguage, [&] {
+      for (const MenuEntry& entry : kLanguageMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+    });
     // The three hidden items stay out of sight (their state lives in the
     // handlers; Tab reaches the camera toggle).
     ImGui::EndMenu();
   }
-  const MenuCaption web = ParseMenuCaption(VELLICOR_WEB_CAPTION);
+  const MenuCaption web = ParseMenuCaption(Localized(VELLICOR_WEB_CAPTION, language));
   if (ImGui::MenuItem(web.display.c_str())) Queued.push_back(MenuCommand::WebLink);
   MenuOpen = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   if (CloseMenus) {

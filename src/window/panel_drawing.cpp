@@ -89,13 +89,15 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   PixelRect shoot = ClientRect(layout.lblShoot);
   shoot.width = Labels.shootWidth;
   shoot.height = Labels.shootHeight;
-  DrawLabel(list, shoot, LabelFont(24), kShootCaption, false);
+  const Language language = Handlers.CurrentSettings().language;
+  DrawLabel(list, shoot, LabelFont(24), Localized(kShootCaption, language), false);
 
   PixelRect player = ClientRect(layout.lblPlayer);
   player.width = Labels.playerWidth;
   player.height = std::max(ClientHeight + MenuBarHeight - player.top, 0);
   // The label grows to its text's height (its hover area for the tooltip).
-  Labels.playerHeight = DrawLabel(list, player, LabelFont(PlayerPoints), PlayerCaption, true);
+  Labels.playerHeight =
+      DrawLabel(list, player, LabelFont(PlayerPoints), LocalizedLabel(PlayerCaption, language), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
 }
 

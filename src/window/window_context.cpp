@@ -47,19 +47,23 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
     return font;
   };
   files.label = map(FindLabelFont());
-  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始"));
+  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文"));
   EndFontLookup();
   return files;
 }
 
 FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& videoStarted)
     : AppPath(appPath),
-      Handlers([] { std::_Exit(0); },
+      Handlers([this] {
+                 KeepPlaceAtExit();
+                 std::_Exit(0);
+               },
                [appPath](const char* address) {
                  // Whether a browser opens or not, the game reports nothing.
                  OpenAddressQuietly(WebAddress(address, appPath));
                }) {
   ReportFirstFrame = ReportFrames = std::getenv("VELLICOR_FRAME_LOG") != nullptr;
+  Handlers.SetWindowHooks([this](MenuCommand command) { RunWindowCommand(command); }, nullptr);
   SDL_SetHint(SDL_HINT_MOUSE_DOUBLE_CLICK_RADIUS, "4");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

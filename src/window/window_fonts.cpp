@@ -23,7 +23,12 @@ std::string FixedTexts() {
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
                       kCaptionAverage + kCaptionLoud + kShootCaption + VELLICOR_WEB_CAPTION +
                       kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
-                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh;
+                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
+                      kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
+                      kCaptionEnglish;
+  // The English forms are ASCII, which every font carries; they are added
+  // all the same, so that a translation outside it cannot go unnoticed.
+  for (const std::string& english : EnglishTexts()) texts += english;
   // Texts the game writes into the player label, a closed set: a character
   // missing here shows as a box, since the atlas is never built again.
   texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";

@@ -48,6 +48,8 @@ fi
 
 tck=$(getconf CLK_TCK)
 work=$(mktemp -d)
+# The bench resizes the window: its settings go to a folder of its own.
+export XDG_CONFIG_HOME=$work/config
 trap 'rm -rf "$work"' EXIT
 
 # CPU ticks (utime + stime, all threads) of every process in the group.

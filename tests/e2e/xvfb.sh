@@ -2,6 +2,15 @@
 # missing one skips the test with CTest's skip code 77), then runs itself
 # again inside its own virtual display.
 
+# The game keeps the player's settings under $XDG_CONFIG_HOME: each script
+# gets a folder of its own (kept by its inner run), so that no test reads
+# another's choices or the developer's, and none writes into a home folder.
+if [[ -z ${VELLICOR_E2E_CONFIG:-} ]]; then
+  VELLICOR_E2E_CONFIG=$(mktemp -d)
+  export VELLICOR_E2E_CONFIG
+fi
+export XDG_CONFIG_HOME=$VELLICOR_E2E_CONFIG
+
 # require_tools TOOL...: exits 77 unless every tool is on the PATH.
 require_tools() {
   local tool

@@ -169,6 +169,7 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, PersonAiming, (), (const, override));
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
+  MOCK_METHOD(void, SetOpponent, (int), (override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -449,6 +450,88 @@ TEST(LabelGlyphs, CoverAsciiAndTheFixedTextsOnly) {
       {"玩家 1 赢了", false},     // a character no fixed text has
   };
   for (const auto& [text, covered] : cases) EXPECT_EQ(LabelFontsCover(text), covered) << text;
+}
+
+// Full screen and the language are the window's own: they change their marks,
+// reach the window, and count as the player's changes; the load's choices
+// do not.
+TEST_F(FormHandlersTest, FullScreenAndLanguageReachTheWindowAsThePlayersChanges) {
+  std::vector<MenuCommand> toWindow;
+  int changes = 0;
+  handlers.SetWindowHooks([&](MenuCommand command) { toWindow.push_back(command); }, [&] { ++changes; });
+  EXPECT_FALSE(handlers.Checked(MenuCommand::FullScreen));
+  handlers.KeyDown(kKeyF11);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::FullScreen));
+  handlers.MenuClick(MenuCommand::FullScreen);
+  EXPECT_FALSE(handlers.Checked(MenuCommand::FullScreen));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageChinese));
+  handlers.MenuClick(MenuCommand::LanguageEnglish);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::LanguageChinese));
+  handlers.MenuClick(MenuCommand::LanguageEnglish);  // no change: nothing to keep
+  EXPECT_EQ(toWindow, (std::vector<MenuCommand>{MenuCommand::FullScreen, MenuCommand::FullScreen,
+                                                MenuCommand::LanguageEnglish, MenuCommand::LanguageEnglish}));
+  EXPECT_EQ(changes, 3);
+  EXPECT_CALL(game, SetVolume(-1000));
+  handlers.MenuClick(MenuCommand::VolumeLoud);
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(handlers.CurrentSettings().volume, 3);
+}
+
+// The settings a run starts with check their items and reach the game at
+// the load, and are not taken for changes.
+TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
+  StrictMock<MockGame> game;
+  FormHandlers handlers([] {}, [](const char*) {});
+  int changes = 0;
+  handlers.SetWindowHooks(nullptr, [&] { ++changes; });
+  Settings start;
+  start.volume = 0;
+  start.opponent = 3;
+  start.language = Language::English;
+  handlers.UseSettings(start);
+  EXPECT_CALL(game, SetVolume(-4000));
+  EXPECT_CALL(game, SetOpponent(3));
+  EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
+  handlers.Connect(game);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeMute));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::OpponentHigh));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
+  EXPECT_EQ(changes, 0);
+}
+
+// Every Chinese caption has an English form with the same access key, so
+// the same Alt+letter works in both; other texts are their own.
+TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
+  const char* captions[] = {kCaptionGame,           kCaptionGameNew,       kCaptionGameExit,     kCaptionSettings,
+                            kCaptionVolume,         kCaptionMute,          kCaptionQuiet,        kCaptionAverage,
+                            kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
+                            kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
+                            kCaptionLanguage,       VELLICOR_WEB_CAPTION};
+  for (const char* caption : captions) {
+    const std::string english = Localized(caption, Language::English);
+    EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));
+    EXPECT_NE(english, caption);
+    EXPECT_EQ(ParseMenuCaption(english).key, ParseMenuCaption(caption).key) << english;
+    for (unsigned c : CodePoints(english)) EXPECT_LT(c, 0x80u) << english;
+  }
+  EXPECT_STREQ(Localized(kCaptionEnglish, Language::Chinese), kCaptionEnglish);
+  EXPECT_STREQ(Localized(kTipShoot, Language::English), kTipShoot);
+}
+
+TEST(Language, PlayerLabelsInEnglish) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"玩家 1\r\n尚未选择颜色", "Player 1\r\nNo colour yet"},
+      {"玩家 2 (电脑)\r\n选择红色!", "Player 2 (computer)\r\nRed chosen!"},
+      {"玩家 1\r\n选择黄色!", "Player 1\r\nYellow chosen!"},
+      {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
+      {"Eight-ball!", "Eight-ball!"},
+  };
+  for (const auto& [chinese, english] : cases) {
+    EXPECT_EQ(LocalizedLabel(chinese, Language::English), english);
+    EXPECT_EQ(LocalizedLabel(chinese, Language::Chinese), chinese);
+    EXPECT_TRUE(LabelFontsCover(english)) << english;
+  }
 }
 
 TEST(FontChoice, CodePointsOfUtf8) {

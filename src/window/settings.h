@@ -1,0 +1,72 @@
+// The player's choices that outlast a run: volume, opponent, full screen,
+// the window's size and place, language. They live in
+// $XDG_CONFIG_HOME/vellicor/settings.json (~/.config/... when unset), read at
+// start and written, through a temporary file and a rename, only when the
+// player changes one; a player who never does leaves no file.
+//
+// A damaged, unreadable or foreign file costs one line on standard error and
+// the start values; a single value out of range costs that key alone. Keys
+// this version does not know are kept when the file is written again.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace vellicor {
+
+enum class Language { Chinese, English };
+
+// The window's outer place and size in screen pixels, as SDL reports them
+// (the client area with the menu bar; decorations are the desktop's).
+struct WindowPlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const WindowPlace&) const = default;
+};
+
+struct Settings {
+  int volume = 2;    // 0 mute, 1 quiet, 2 balanced (the start value), 3 loud
+  int opponent = 0;  // 0 a person, 1 to 3 the computer at the low, middle, high level
+  bool fullScreen = false;
+  std::optional<WindowPlace> window;  // none: the start size, centred
+  Language language = Language::Chinese;
+  bool operator==(const Settings&) const = default;
+};
+
+// What reading the file gave: the values (the start values where the file
+// had none or a bad one), the document to keep unknown keys from, and at
+// most one line for standard error (empty when all was well or there was no
+// file at all).
+struct LoadedSettings {
+  Settings values;
+  nlohmann::json document = nlohmann::json::object();
+  std::string problem;
+};
+
+// The settings file's path from the environment: $XDG_CONFIG_HOME when it is
+// an absolute path, else $HOME/.config; empty when neither is usable.
+std::string SettingsPath();
+
+// Reads the file at path. A missing file is no problem; anything else that
+// keeps it from being read whole as a settings document is, and gives the
+// start values.
+LoadedSettings ReadSettings(const std::string& path);
+
+// The document to write: the kept document with this version's keys set
+// from values.
+nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& kept);
+
+// Writes the document to path through a temporary file beside it and a
+// rename, creating the folder when needed. Returns the problem as one line,
+// empty on success.
+std::string WriteSettings(const std::string& path, const nlohmann::json& document);
+
+// Whether a saved window place fits the screens (each given in the same
+// screen pixels): no larger than the screen it lies on and no smaller than
+// the window's minimum, with its top-left corner on a screen.
+bool PlaceFitsScreens(const WindowPlace& place, const std::vector<WindowPlace>& screens,
+                      int minWidth, int minHeight);
+
+}  // namespace vellicor

@@ -53,7 +53,10 @@ void AppendVector(std::string& out, const Vector3& v) {
   out += ']';
 }
 
-void AppendTickLine(std::string& out, long tick, const StepEvents& step, const PoolBalls& balls) {
+// One tick line. With the Real model (real given) each ball also carries its
+// angular velocity and its motion state, between its velocity and pocket.
+void AppendTickLine(std::string& out, long tick, const StepEvents& step, const PoolBalls& balls,
+                    const RealPhysics* real = nullptr) {
   out += "{\"tick\":";
   AppendInteger(out, tick);
   out += ",\"ball_hit\":";
@@ -75,45 +78,14 @@ void AppendTickLine(std::string& out, long tick, const StepEvents& step, const P
     AppendVector(out, balls.GetPosition(i));
     out += ",\"velocity\":";
     AppendVector(out, balls.GetVelocity(i));
+    if (real != nullptr) {
+      out += ",\"angular_velocity\":";
+      AppendVector(out, balls.GetAngularVelocity(i));
+      out += ",\"motion\":\"";
+      out += BallMotionName(real->Ball(i).Motion);
+      out += '"';
+    }
     out += ",\"pocket\":";
-    AppendInteger(out, balls.GetPocket(i));
-    out += ",\"sink\":";
-    AppendInteger(out, balls.BallRecords[i].SinkCounter);
-    out += '}';
-  }
-  out += "]}\n";
-}
-
-// The tick line of the Real model: the classic line's keys, and for each
-// ball its angular velocity and its motion state.
-void AppendRealTickLine(std::string& out, long tick, const StepEvents& step, const RealPhysics& physics,
-                        const PoolBalls& balls) {
-  out += "{\"tick\":";
-  AppendInteger(out, tick);
-  out += ",\"ball_hit\":";
-  AppendFloat(out, step.BallHitStrength);
-  out += ",\"cushion_hit\":";
-  AppendFloat(out, step.CushionHitStrength);
-  out += ",\"pocketed\":";
-  AppendBool(out, step.Pocketed);
-  out += ",\"first_contact\":";
-  AppendInteger(out, static_cast<int>(step.FirstContact));
-  out += ",\"moving\":";
-  AppendBool(out, step.Moving);
-  out += ",\"balls\":[";
-  for (int i = 0; i < balls.GetCount(); ++i) {
-    if (i > 0) out += ',';
-    out += "{\"ball\":";
-    AppendInteger(out, i);
-    out += ",\"position\":";
-    AppendVector(out, balls.GetPosition(i));
-    out += ",\"velocity\":";
-    AppendVector(out, balls.GetVelocity(i));
-    out += ",\"angular_velocity\":";
-    AppendVector(out, balls.GetAngularVelocity(i));
-    out += ",\"motion\":\"";
-    out += BallMotionName(physics.Ball(i).Motion);
-    out += "\",\"pocket\":";
     AppendInteger(out, balls.GetPocket(i));
     out += ",\"sink\":";
     AppendInteger(out, balls.BallRecords[i].SinkCounter);
@@ -191,11 +163,7 @@ int Run(const std::string& path) {
   const ShotRun run = world.RunToRest(scenario.MaxTicks, [&](const StepEvents& step) {
     ++tick;
     if (!scenario.Trace) return;
-    if (const RealPhysics* real = world.Real()) {
-      AppendRealTickLine(out, tick, step, *real, balls);
-    } else {
-      AppendTickLine(out, tick, step, balls);
-    }
+    AppendTickLine(out, tick, step, balls, world.Real());
     if (out.size() > (1 << 15)) {
       WriteStandardOutput(out);
       out.clear();

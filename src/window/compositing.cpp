@@ -100,7 +100,11 @@ void FrmPool::Impl::Paint() {
   DrawPanel(list);
   DrawGuide(list);
   DrawTooltip();
-  if (Handlers.HelpOpen()) DrawHelp();
+  if (Handlers.HelpOpen()) {
+    DrawHelp();
+  } else {
+    HelpTabChosen = false;
+  }
   if (Overlay) Overlay();
   WantMouse = io.WantCaptureMouse && HitTest(static_cast<int>(io.MousePos.x),
                                               static_cast<int>(io.MousePos.y)) == Control::MenuBar;

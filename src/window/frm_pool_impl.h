@@ -166,6 +166,9 @@ struct FrmPool::Impl {
   // Where the help lay in the last paint (window pixels): a click outside
   // closes it.
   PixelRect HelpRect;
+  // The help opens on the tab of the language in use, once per opening;
+  // after that the player's own choice of tab stands.
+  bool HelpTabChosen = false;
   // The window's size and place while it is not full screen: kept when full
   // screen begins and given back when it ends.
   WindowPlace WindowedPlace;

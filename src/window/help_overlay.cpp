@@ -72,9 +72,12 @@ void FrmPool::Impl::DrawHelp() {
                                  ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                                  ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("##help", nullptr, flags) && ImGui::BeginTabBar("##language")) {
+    const int inUse = Handlers.CurrentSettings().language == Language::English ? 1 : 0;
     for (int language = 0; language < 2; ++language) {
       const HelpWords& words = kWords[language];
-      if (!ImGui::BeginTabItem(words.tab)) continue;
+      const ImGuiTabItemFlags tabFlags =
+          !HelpTabChosen && language == inUse ? ImGuiTabItemFlags_SetSelected : ImGuiTabItemFlags_None;
+      if (!ImGui::BeginTabItem(words.tab, nullptr, tabFlags)) continue;
       const bool chinese = language == 0;
       const auto name = [&](const HelpFact& f) { return chinese ? f.chinese : f.english; };
       const auto what = [&](const HelpFact& f) { return chinese ? f.chineseWhat : f.englishWhat; };
@@ -111,6 +114,7 @@ void FrmPool::Impl::DrawHelp() {
       ImGui::TextDisabled("%s", words.closing);
       ImGui::EndTabItem();
     }
+    HelpTabChosen = true;
     ImGui::EndTabBar();
   }
   ImGui::End();

@@ -20,7 +20,7 @@
 //   Mathavan et al., "A theoretical analysis of billiard ball dynamics under
 //   cushion impacts" (2010): the cushion's contact above the ball's centre,
 //   its restitution and friction.
-// - WPA equipment specifications: the cushion nose stands at 63.5 % of the
+// - The World Pool-Billiard Association's equipment rules: the cushion nose stands at 63.5 % of the
 //   ball's diameter.
 #pragma once
 

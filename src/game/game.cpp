@@ -214,15 +214,22 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 void Game::NewGame() {
   for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
+    if (outsideSources_[i] != nullptr) {
+      sources_[i] = outsideSources_[i];
+      computers_[i].reset();
+      continue;
+    }
     if (nextLevels_[i] == ComputerLevel::None) {
+      sources_[i] = &person_;
       computers_[i].reset();
       continue;
     }
     players_[i].Kind = 2;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
-      computers_[i] = std::make_unique<ComputerPlayer>(nextLevels_[i], 0);
+      computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
     }
+    sources_[i] = computers_[i].get();
     computers_[i]->SetThinkInline(computerInline_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
@@ -248,7 +255,7 @@ void Game::NewGame() {
 
 std::string Game::PlayerCaption() const {
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
-                        (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "") + "\r\n";
+                        CurrentSource().LabelTag() + "\r\n";
   switch (Player(currentPlayer_).Group) {
     case BallGroup::Red: return caption + "选择红色!";
     case BallGroup::Yellow: return caption + "选择黄色!";
@@ -279,14 +286,5 @@ void Game::SetOpponent(int level) {
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }
-
-ShotMatch Game::MatchFor(int player) const {
-  ShotMatch match;
-  match.Own = Player(player).Group;
-  match.Other = Player(3 - player).Group;
-  match.NameEightBallPocket = nameEightBallPocket_;
-  match.NamedPocket = namedPocket_;
-  return match;
-}
 
 }  // namespace vellicor

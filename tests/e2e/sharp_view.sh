@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end test of the sharp view: a window of 1600 x 1000 shows the table
-# with edges at least twice as contrasted in the view's area as the
+# from above with edges at least twice as contrasted in the view's area as the
 # stretched view gives (the stretched frame is 766 x 424 blown up to the
 # view); the menu's 设置 > 画面 > 清晰 switches a stretched run to sharp at
 # once and is kept.
@@ -8,6 +8,7 @@
 set -u
 prog=$1
 shots=${2:-$(mktemp -d)}
+mkdir -p "$shots"
 
 source "$(dirname "$0")/xvfb.sh"
 if [[ ${VELLICOR_E2E_INNER:-} != 1 ]]; then
@@ -44,10 +45,26 @@ start() {
     sleep 0.2
   done
   [[ -n $wid ]] || fail "the window did not appear"
-  sleep 5
   xdotool windowfocus --sync "$wid"
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   [[ "$WIDTH x $HEIGHT" == "1600 x 1000" ]] || fail "the window is $WIDTH x $HEIGHT, not 1600 x 1000"
+  still
+  # The whole table from above: balls, rails and pockets, many edges.
+  xdotool key Tab
+  still
+}
+# still: waits until the camera has landed behind the cue ball and the turn
+# is aimed: the screen stays the same for a second (the software renderer
+# draws the sharp view's frames far slower than the game's pace).
+still() {
+  local last= now
+  for _ in $(seq 90); do
+    sleep 1
+    now=$(import -window root rgb:- 2>/dev/null | md5sum)
+    [[ $now == "$last" ]] && return 0
+    last=$now
+  done
+  fail "the picture never came to rest"
 }
 quit() {
   xdotool key Escape
@@ -90,7 +107,8 @@ awk -v a="$stretched" -v b="$sharp" 'BEGIN { exit !(b >= 2 * a && a > 0) }' ||
 # The menu switches a stretched run to sharp at once, and keeps it:
 # 设置 > 画面 > 清晰 by the access keys.
 start
-xdotool key alt+s; sleep 0.4; xdotool key d; sleep 0.4; xdotool key h; sleep 2
+xdotool key alt+s; sleep 0.4; xdotool key d; sleep 0.4; xdotool key h
+still
 import -window root "$shots/sharp_view_menu.png"
 menu=$(contrast "$shots/sharp_view_menu.png" menu)
 echo "edge contrast after the menu: $menu"

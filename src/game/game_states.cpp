@@ -83,6 +83,7 @@ void Game::HandleRolling() {
     WaitUntil(frameTick_ + kFrameMilliseconds);
   }
   EvaluateShot();
+  if (OnRest) OnRest();
 }
 
 void Game::HandleGameOver() {

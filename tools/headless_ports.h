@@ -22,6 +22,7 @@ class JumpingClock final : public Clock {
   std::uint32_t TickCount() override { return now_; }
   double SecondsSinceMidnight() override { return 0; }
   void Sleep(std::uint32_t milliseconds) override { now_ += milliseconds > 0 ? milliseconds : 1; }
+  bool SleepUntilTick(std::uint32_t) override { return false; }
 
  private:
   std::uint32_t now_ = 0;

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "core/shot_power.h"
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
@@ -75,9 +76,6 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
 const char* ComputerLevelName(ComputerLevel level);
 ComputerLevel ParseComputerLevel(const char* text);
 
-// The launch speeds the power indicator can set, table units per second.
-inline constexpr float kMinShotPower = 1.0f / 3.0f;
-inline constexpr float kMaxShotPower = 22.0f / 3.0f;
 
 struct PlannedShot {
   float Angle = 0;  // radians; the cue ball moves along (sin, 0, cos)

@@ -212,9 +212,10 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 }
 
 void Game::NewGame() {
-  for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
+  for (auto& player : players_) player = PlayerRecord{PlayerKind::Person, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
     if (outsideSources_[i] != nullptr) {
+      players_[i].Kind = PlayerKind::Outside;
       sources_[i] = outsideSources_[i];
       computers_[i].reset();
       continue;
@@ -224,7 +225,7 @@ void Game::NewGame() {
       computers_[i].reset();
       continue;
     }
-    players_[i].Kind = 2;
+    players_[i].Kind = PlayerKind::Computer;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
       computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
@@ -281,8 +282,14 @@ void Game::SetVolume(float volume) { volume_ = volume; }
 void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
 void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
 
-void Game::SetOpponent(int level) {
-  SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
+void Game::SetOpponent(Opponent opponent) {
+  switch (opponent) {
+    case Opponent::ComputerLow: SetComputerLevel(2, ComputerLevel::Low); return;
+    case Opponent::ComputerMiddle: SetComputerLevel(2, ComputerLevel::Middle); return;
+    case Opponent::ComputerHigh: SetComputerLevel(2, ComputerLevel::High); return;
+    case Opponent::Person: break;
+  }
+  SetComputerLevel(2, ComputerLevel::None);
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

@@ -30,11 +30,16 @@
 
 namespace vellicor {
 
+// Who holds a player's seat. What the game asks of a player goes to his
+// source, never by his kind; the kind tells the tools and the tests.
+enum class PlayerKind : std::int16_t {
+  Person = 1,    // a player at this computer who aims and places with the mouse
+  Computer = 2,  // the computer, which plays through the same states on its own
+  Outside = 3,   // a source from outside the game (a remote player, a replay)
+};
+
 struct PlayerRecord {
-  // 1: a player at this computer who aims and places with the mouse;
-  // 2: the computer, which plays through the same states on its own. What
-  // the game asks of a player goes to his source, never by his kind.
-  std::int16_t Kind = 1;
+  PlayerKind Kind = PlayerKind::Person;
   // None while the table is open; Eight once the player's group is cleared.
   BallGroup Group = BallGroup::None;
 };
@@ -112,7 +117,7 @@ class Game final : public GameControl {
   void SetVolume(float volume) override;
   void SetNameEightBallPocket(bool on) override;
   void SetToggleCameraAfterLaunch(bool on) override;
-  void SetOpponent(int level) override;
+  void SetOpponent(Opponent opponent) override;
   void SetFastForward(bool on) override { fastForward_ = on; }
   bool PersonAiming() const override;
   void TurnAim(float radians) override;

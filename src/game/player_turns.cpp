@@ -41,8 +41,7 @@ bool Game::Submit(const ShotIntent& intent) {
             return false;
           }
           PlayerRecordOf(currentPlayer_).Group = decision.Colour;
-          PlayerRecordOf(OtherPlayer()).Group =
-              static_cast<BallGroup>(-static_cast<std::int32_t>(decision.Colour));
+          PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
           state_ = GameState::StartTurn;
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
           if (state_ != GameState::NominatePocket || decision.Pocket < 1 || decision.Pocket > kPocketCount) {

@@ -26,7 +26,7 @@ class Clock {
   // Sleeps until the moment TickCount() reaches tick (a 32-bit count that
   // wraps, tick no more than 2^31 ms ahead). A clock that cannot returns
   // false at once and the caller polls with Sleep.
-  virtual bool SleepUntilTick(std::uint32_t /*tick*/) { return false; }
+  virtual bool SleepUntilTick(std::uint32_t tick) = 0;
 };
 
 // Mouse pointer codes of the view.
@@ -57,7 +57,7 @@ class WindowPort {
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
   // The strength a computer player has chosen, shown on the power indicator
   // (table units per second); 0 gives the indicator back to the person.
-  virtual void ShowComputerPower(float power) { (void)power; }
+  virtual void ShowComputerPower(float power) = 0;
 };
 
 // Draws one frame of the game's current scene and presents it.
@@ -65,6 +65,15 @@ class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
   virtual void RenderFrame() = 0;
+};
+
+// Who plays player 2 from the next new game on: a person, or the computer
+// at one of its levels (the opponent menu's entries, in its order).
+enum class Opponent : std::int32_t {
+  Person = 0,
+  ComputerLow = 1,
+  ComputerMiddle = 2,
+  ComputerHigh = 3,
 };
 
 // What the window may do to the game: the operations its keys, menus and
@@ -84,20 +93,19 @@ class GameControl {
   virtual void SetVolume(float volume) = 0;
   virtual void SetNameEightBallPocket(bool on) = 0;
   virtual void SetToggleCameraAfterLaunch(bool on) = 0;
-  // Player 2 from the next new game on: 0 a person, 1 to 3 the computer at
-  // the low, middle or high level.
-  virtual void SetOpponent(int level) { (void)level; }
+  virtual void SetOpponent(Opponent opponent) = 0;
   // While on, the rolling balls run several physics ticks per drawn frame.
-  virtual void SetFastForward(bool on) { (void)on; }
+  virtual void SetFastForward(bool on) = 0;
   // Whether the person at this computer is aiming now: the aiming keys act
   // only then.
-  virtual bool PersonAiming() const { return false; }
+  virtual bool PersonAiming() const = 0;
   // Turns the play camera around the cue ball by this angle (radians,
   // positive to the left), exactly, while the person aims with it.
-  virtual void TurnAim(float radians) { (void)radians; }
-  // Whether the computer plays the turn now: the window then shows nothing
-  // addressed to the person (the launch and strength tips).
-  virtual bool ComputerPlays() const { return false; }
+  virtual void TurnAim(float radians) = 0;
+  // Whether someone not at this window (the computer) plays the turn now:
+  // the window then shows nothing addressed to the person (the launch and
+  // strength tips).
+  virtual bool ComputerPlays() const = 0;
 };
 
 }  // namespace vellicor

@@ -223,7 +223,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
       Settings_.opponent = static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson);
-      Game_->SetOpponent(Settings_.opponent);
+      Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
       break;
     default: break;
   }
@@ -302,9 +302,8 @@ bool FormHandlers::Hidden(MenuCommand command) {
 
 void FormHandlers::ShowComputerPower(float power) {
   ComputerShown_ = power > 0;
-  // The diamond's centre sits where a person's click would put it for this
-  // strength: Power = (x - 9) / 30 in the box's units.
-  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, power * 30 + 9);
+  // The diamond sits where a person's click would put it for this strength.
+  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, PowerScale::ClickFor(power));
 }
 
 void FormHandlers::ShowDragPointer(int button) {

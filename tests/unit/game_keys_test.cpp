@@ -66,7 +66,7 @@ TEST(AimingKeys, TurnTheAimExactlyAndOnlyWhileThePersonAimsWithThePlayCamera) {
   game.TurnAim(half);
   EXPECT_EQ(AimAngle(game, h.balls), now);
 
-  game.SetOpponent(1);
+  game.SetOpponent(Opponent::ComputerLow);
   game.NewGame();
   GameMatch match = game.Match();
   match.State = GameState::Aiming;
@@ -97,7 +97,7 @@ TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
   for (const Case& c : cases) {
     HeadlessGame h;
     Game& game = h.game;
-    game.SetOpponent(1);
+    game.SetOpponent(Opponent::ComputerLow);
     game.NewGame();
     GameMatch match = game.Match();
     match.State = c.state;

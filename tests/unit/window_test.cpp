@@ -169,7 +169,7 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, PersonAiming, (), (const, override));
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
-  MOCK_METHOD(void, SetOpponent, (int), (override));
+  MOCK_METHOD(void, SetOpponent, (Opponent), (override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -226,6 +226,19 @@ TEST_F(FormHandlersTest, VolumeItemsCheckOneAtATime) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_CALL(game, SetVolume(levels[i]));
     handlers.MenuClick(items[i]);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
+  }
+}
+
+TEST_F(FormHandlersTest, OpponentItemsCheckOneAtATimeAndTellTheGame) {
+  const MenuCommand items[] = {MenuCommand::OpponentLow, MenuCommand::OpponentHigh,
+                               MenuCommand::OpponentMiddle, MenuCommand::OpponentPerson};
+  const Opponent opponents[] = {Opponent::ComputerLow, Opponent::ComputerHigh, Opponent::ComputerMiddle,
+                                Opponent::Person};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_CALL(game, SetOpponent(opponents[i]));
+    handlers.MenuClick(items[i]);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
   }
 }
@@ -491,7 +504,7 @@ TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
   start.language = Language::English;
   handlers.UseSettings(start);
   EXPECT_CALL(game, SetVolume(-4000));
-  EXPECT_CALL(game, SetOpponent(3));
+  EXPECT_CALL(game, SetOpponent(Opponent::ComputerHigh));
   EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
   handlers.Connect(game);
   EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeMute));

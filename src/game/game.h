@@ -68,6 +68,16 @@ struct StickerPlace {
 std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
                                                       std::int32_t viewHeight);
 
+// A sticker's place on a view of viewWidth x viewHeight pixels whose
+// stickers were placed for startWidth x startHeight: the same place and
+// size relative to the view, the picture drawn at Scaling x, y.
+struct StickerFit {
+  float X, Y;
+  float ScaleX, ScaleY;
+};
+StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
+                      std::int32_t viewWidth, std::int32_t viewHeight);
+
 class Game final : public GameControl {
  public:
   Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer);
@@ -76,6 +86,11 @@ class Game final : public GameControl {
   // table meshes, ball meshes and pictures is the caller's and comes between).
   // The view's picture box in pixels: ViewWidth = width - 1, ViewHeight = height.
   void SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight);
+  // The view's picture box changed size after the start-up (the sharp view
+  // draws at the view's own size): the viewport, both cameras' proportion,
+  // and the stickers, which keep the place and size relative to the view
+  // that they have at the start-up size. The caller sizes the device.
+  void ResizeView(std::int32_t pictureWidth, std::int32_t pictureHeight);
   // Both cameras with their start poses and the view's proportion; camera 2
   // active, toggling off; the table's size 2 x 4.
   void CreateCameras();
@@ -294,6 +309,8 @@ class Game final : public GameControl {
   Viewport viewRect_;                              // the device viewport
   std::int32_t viewWidth_ = 0;                     // pixels
   std::int32_t viewHeight_ = 0;                    // pixels
+  std::int32_t startViewWidth_ = 0;                // the first view size, pixels
+  std::int32_t startViewHeight_ = 0;
   float tableWidth_ = 0, tableLength_ = 0;         // table units
   PocketTable pockets_{};                          // pocket p at index p - 1
   float boundMinX_ = 0, boundMaxX_ = 0, boundMinZ_ = 0, boundMaxZ_ = 0;

@@ -33,6 +33,12 @@ void Game::LaunchCueBall(float power) {
     balls_->SetCueVelocity(Scale(direction, power));
     state_ = GameState::Rolling;
     PlayEffect(SoundEffect::Cue, power / 5);
+    // The last shot's reason was for this turn; the new shot will have its own.
+    if (!notes_.reasonChinese.empty()) {
+      notes_.reasonChinese.clear();
+      notes_.reasonEnglish.clear();
+      window_.ShowPanelNotes(notes_);
+    }
   }
   if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
 }

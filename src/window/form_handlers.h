@@ -34,6 +34,8 @@ enum class MenuCommand {
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
+  DisplayStretched,  // the start-up picture stretched over the view (the start value)
+  DisplaySharp,      // the view drawn at its own size in pixels
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -70,6 +72,9 @@ inline constexpr const char* kKeyTextFullScreen = "F11";
 inline constexpr const char* kCaptionLanguage = "语言(&L)";
 inline constexpr const char* kCaptionChinese = "中文(&C)";
 inline constexpr const char* kCaptionEnglish = "English(&E)";
+inline constexpr const char* kCaptionDisplay = "画面(&D)";
+inline constexpr const char* kCaptionStretched = "拉伸(&S)";
+inline constexpr const char* kCaptionSharp = "清晰(&H)";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";

@@ -208,6 +208,28 @@ INSTANTIATE_TEST_SUITE_P(EveryCase, Rules, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// A foul's reason stays for the turn it explains and goes with the next
+// strike; the tray stays for the match.
+TEST(PanelNotes, ReasonLastsUntilTheNextStrike) {
+  HeadlessGame h;
+  Game& game = h.game;
+  game.NewGame();
+  h.balls.SetPocket(0, 2);
+  h.balls.SetPocket(3, 1);
+  game.EvaluateShot();
+  EXPECT_EQ(h.window.notes.reasonEnglish, "Foul: the cue ball was pocketed");
+  EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
+  GameMatch match = game.Match();
+  match.State = GameState::Aiming;
+  game.SetMatch(match);
+  h.balls.ReturnCueBall();
+  game.LaunchCueBall(2);
+  ASSERT_EQ(game.State(), GameState::Rolling);
+  EXPECT_TRUE(h.window.notes.reasonChinese.empty());
+  EXPECT_TRUE(h.window.notes.reasonEnglish.empty());
+  EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
+}
+
 // The cue ball in hand is down: a foul skipped the move on to the eight, so
 // the rules make it now for the player about to shoot.
 TEST(EightBallRules, AfterBallInHand) {

@@ -45,6 +45,7 @@ class HiddenWindow final : public WindowPort {
   void DrawAimingGuide() override {}
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float) override {}
+  void ShowPanelNotes(const PanelNotes&) override {}
 
  private:
   GameControl* control_ = nullptr;

@@ -280,6 +280,10 @@ void Game::NewGame() {
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
   balls_->RackBalls();
   namedPocket_ = 0;
+  notes_.reasonChinese.clear();
+  notes_.reasonEnglish.clear();
+  for (auto& tray : notes_.pocketed) tray.clear();
+  window_.ShowPanelNotes(notes_);
 }
 
 std::string Game::PlayerCaption() const {

@@ -204,6 +204,9 @@ class Game final : public GameControl {
   GameMatch Match() const;
   // The rules' verdict on the last shot (why it was a foul, among others).
   const Verdict& LastVerdict() const { return lastVerdict_; }
+  // What the panel shows beside the player label (the last shot's reason,
+  // the balls each player has pocketed, the games each has won).
+  const PanelNotes& Notes() const { return notes_; }
   Clock& GameClock() { return clock_; }
 
   // ---- The objects the start-up creates and the tools arrange: the cameras
@@ -325,6 +328,7 @@ class Game final : public GameControl {
   // ---- Match: the rule set and what it decided last.
   std::unique_ptr<const Rules> rules_ = std::make_unique<EightBallRules>();
   Verdict lastVerdict_;
+  PanelNotes notes_;  // the games won outlast a match; the rest does not
   std::array<PlayerRecord, 2> players_{};
   std::int16_t currentPlayer_ = 1;
   std::int16_t winner_ = 0;

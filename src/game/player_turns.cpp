@@ -28,6 +28,12 @@ bool Game::Submit(const ShotIntent& intent) {
           balls_->SetCueVelocity(Scale(decision.Direction, decision.Power));
           state_ = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
+          // The last shot's reason was for this turn; the new shot will have its own.
+          if (!notes_.reasonChinese.empty()) {
+            notes_.reasonChinese.clear();
+            notes_.reasonEnglish.clear();
+            window_.ShowPanelNotes(notes_);
+          }
           if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
           if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {

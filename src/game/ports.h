@@ -6,8 +6,10 @@
 // tests plug in headless doubles so that a whole match runs in a unit test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "view/sound_port.h"
 
@@ -36,6 +38,18 @@ inline constexpr int kPointerCross = 2;
 inline constexpr int kPointerSizeAll = 5;
 inline constexpr int kPointerSizeNS = 7;
 
+// What the panel tells beside the player label: why the last shot ended as
+// it did (in both languages: the window shows the one in use), the balls
+// each player has pocketed in this game and the games each has won since
+// the program started.
+struct PanelNotes {
+  std::string reasonChinese;  // lines apart by "\n"; empty: nothing to explain
+  std::string reasonEnglish;
+  std::array<std::vector<int>, 2> pocketed;  // ball numbers, shot by shot
+  std::array<int, 2> gamesWon{0, 0};
+  bool operator==(const PanelNotes&) const = default;
+};
+
 // What the game asks of its main window.
 class WindowPort {
  public:
@@ -58,6 +72,9 @@ class WindowPort {
   // The strength a computer player has chosen, shown on the power indicator
   // (table units per second); 0 gives the indicator back to the person.
   virtual void ShowComputerPower(float power) = 0;
+  // The panel's notes have changed (a shot was judged, a new game began, a
+  // shot was launched and the last one's reason is no longer news).
+  virtual void ShowPanelNotes(const PanelNotes& notes) = 0;
 };
 
 // Draws one frame of the game's current scene and presents it.

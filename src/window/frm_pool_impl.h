@@ -24,6 +24,7 @@
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
 #include "window/frm_pool.h"
+#include "window/panel_notes.h"
 #include "window/power_picture.h"
 #include "window/window_pictures.h"
 
@@ -46,6 +47,9 @@ struct WindowFiles {
   Picture panel, indicator, mask, range;
   Image icon;
   std::optional<LoadedFont> label, cjk;  // missing when no usable font was found
+  // The trays' balls 1 to 15 at index 0 to 14, small; empty when the game's
+  // ball picture cannot be read (the game itself then refuses to start).
+  std::array<Picture, 15> balls;
 };
 // Throws GameError naming the first picture that cannot be read.
 WindowFiles ReadWindowFiles(const std::string& appPath);
@@ -101,7 +105,10 @@ struct FrmPool::Impl {
   void DrawPanel(ImDrawList* list);
   // Returns the height the text took, in pixels.
   int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
-                bool wrap);
+                bool wrap, ImU32 colour = IM_COL32(64, 64, 64, 255));
+  // The trays, the games won and the last shot's reason; the player label's
+  // text ends at captionBottom.
+  void DrawNotes(ImDrawList* list, int captionBottom);
   void DrawGuide(ImDrawList* list);
   void DrawTooltip();
   // The help over the view, while the handlers say it is open.
@@ -141,6 +148,8 @@ struct FrmPool::Impl {
   float PowerComposedX = -1;
   int PlayerPoints = 24;
   std::string PlayerCaption;
+  PanelNotes Notes;
+  std::array<GLuint, 15> BallTextures{};  // 0 where the picture was missing
 
   // The 3D view's picture.
   GLuint ViewTexture = 0;

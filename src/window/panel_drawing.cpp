@@ -17,6 +17,9 @@ constexpr Uint32 kTooltipDelayMs = 500;
 // The view's fore colour (the aiming guide) and the labels' text colour.
 constexpr ImU32 kGuideColour = IM_COL32(128, 255, 128, 255);
 constexpr ImU32 kLabelColour = IM_COL32(64, 64, 64, 255);
+// The last shot's reason: darker red than the foul sticker, readable on the
+// panel's metal.
+constexpr ImU32 kReasonColour = IM_COL32(150, 20, 20, 255);
 
 }  // namespace
 
@@ -41,7 +44,7 @@ void FrmPool::Impl::ComposePower() {
 }
 
 int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font,
-                              const std::string& text, bool wrap) {
+                              const std::string& text, bool wrap, ImU32 colour) {
   const float size = font->FontSize;
   const ImVec4 clip(static_cast<float>(rect.left), static_cast<float>(rect.top),
                     static_cast<float>(rect.left + rect.width),
@@ -61,7 +64,7 @@ int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* fo
       }
       const float width = font->CalcTextSizeA(size, FLT_MAX, 0, line, cut).x;
       const float x = std::floor(static_cast<float>(rect.left) + (rect.width - width) / 2);
-      list->AddText(font, size, ImVec2(x, y), kLabelColour, line, cut, 0, &clip);
+      list->AddText(font, size, ImVec2(x, y), colour, line, cut, 0, &clip);
       y += size;
       line = cut;
       while (line < lineEnd && *line == ' ') ++line;
@@ -99,6 +102,49 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   Labels.playerHeight =
       DrawLabel(list, player, LabelFont(PlayerPoints), LocalizedLabel(PlayerCaption, language), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
+  DrawNotes(list, player.top + Labels.playerHeight);
+}
+
+void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
+  PixelRect panel = ClientRect(layout.imgPanel);
+  panel.height = std::min(panel.height, ClientHeight + MenuBarHeight - panel.top);
+  PixelRect shoot = ClientRect(layout.lblShoot);
+  shoot.width = Labels.shootWidth;
+  shoot.height = Labels.shootHeight;
+  const NotesPlaces places = PlaceNotes(panel, ClientRect(layout.picPower), shoot,
+                                        ClientRect(layout.lblPlayer), captionBottom);
+  const Language language = Handlers.CurrentSettings().language;
+  ImFont* small = LabelFont(12);
+
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<int>& balls = Notes.pocketed[p];
+    const int count = static_cast<int>(balls.size());
+    for (int i = 0; i < count; ++i) {
+      const PixelRect at = TrayBallRect(places.trays[p], i, count);
+      const ImVec2 min(static_cast<float>(at.left), static_cast<float>(at.top));
+      const ImVec2 max(static_cast<float>(at.left + at.width), static_cast<float>(at.top + at.height));
+      const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
+      const float radius = at.width / 2.0f;
+      const int n = balls[i];
+      const GLuint texture = n >= 1 && n <= 15 ? BallTextures[n - 1] : 0;
+      if (texture != 0) {
+        list->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)),
+                              min, max, ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE, radius,
+                              ImDrawFlags_RoundCornersAll);
+      } else {
+        list->AddCircleFilled(centre, radius, IM_COL32(128, 128, 128, 255));
+      }
+      list->AddCircle(centre, radius, IM_COL32(40, 40, 40, 255));
+    }
+  }
+
+  if (CounterShown(Notes)) {
+    const std::string counter = std::string(GamesWonCaption(language)) + " " + GamesWonScore(Notes);
+    DrawLabel(list, places.counter, small, counter, false);
+  }
+
+  const std::string& reason = ReasonText(Notes, language);
+  if (!reason.empty()) DrawLabel(list, places.reason, small, reason, true, kReasonColour);
 }
 
 void FrmPool::Impl::DrawGuide(ImDrawList* list) {

@@ -2,6 +2,8 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
+#include "game/verdict_note.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -32,6 +34,9 @@ std::string FixedTexts() {
   // Texts the game writes into the player label, a closed set: a character
   // missing here shows as a box, since the atlas is never built again.
   texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
+  // And the panel's notes beside it: the reasons and the games won.
+  for (const VerdictNote& line : VerdictNoteLines()) texts += line.chinese + line.english;
+  texts += GamesWonCaption(Language::Chinese);
   return texts;
 }
 

@@ -8,6 +8,7 @@
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
+#include "window/panel_notes.h"
 #include "window/power_indicator.h"
 #include "window/power_picture.h"
 
@@ -557,6 +558,121 @@ TEST(Language, PlayerLabelsInEnglish) {
 TEST(FontChoice, CodePointsOfUtf8) {
   EXPECT_EQ(CodePoints("A发"), (std::vector<unsigned>{0x41, 0x53D1}));
   EXPECT_EQ(CodePoints(std::string("\xff") + "B"), (std::vector<unsigned>{0x42}));
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < b.left + b.width &&
+         b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+// The trays, the games won and the reason use the panel's free space only:
+// at the start size and larger, under each of the label's texts (two lines
+// at 20 points, the game-over line at 16 points wrapped, the ball-in-hand
+// instruction at 12 points over four lines), they stay inside the visible
+// panel, clear of the power box, the shoot label, the label's text and each
+// other; the reason keeps room for two lines of 12 points (16 pixels each),
+// each tray for a group and the eight.
+TEST(PanelNotes, PlacesStayInThePanelsFreeSpace) {
+  struct Case {
+    int clientWidth, clientHeight;
+    int captionHeight;  // pixels the player label's text takes
+  };
+  for (const Case& c : {Case{766, 530, 54}, Case{766, 530, 43}, Case{766, 530, 68},
+                        Case{1200, 900, 54}, Case{1920, 1080, 68}}) {
+    SCOPED_TRACE(testing::Message() << c.clientWidth << " x " << c.clientHeight << ", caption "
+                                    << c.captionHeight);
+    FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+    LayoutOnResize(layout, c.clientWidth, c.clientHeight, kLabels);
+    PixelRect panel = ToPixels(layout.imgPanel, c.clientWidth, c.clientHeight);
+    panel.height = c.clientHeight - panel.top;
+    const PixelRect power = ToPixels(layout.picPower, c.clientWidth, c.clientHeight);
+    PixelRect shoot = ToPixels(layout.lblShoot, c.clientWidth, c.clientHeight);
+    shoot.width = kLabels.shootWidth;
+    shoot.height = kLabels.shootHeight;
+    PixelRect player = ToPixels(layout.lblPlayer, c.clientWidth, c.clientHeight);
+    player.width = kLabels.playerWidth;
+    player.height = c.captionHeight;
+
+    const NotesPlaces places = PlaceNotes(panel, power, shoot, player, player.top + c.captionHeight);
+    const PixelRect notes[] = {places.trays[0], places.trays[1], places.counter, places.reason};
+    for (const PixelRect& note : notes) {
+      EXPECT_TRUE(Within(note, panel));
+      for (const PixelRect& control : {power, shoot, player}) EXPECT_FALSE(Overlap(note, control));
+      for (const PixelRect& other : notes) {
+        if (&other != &note) EXPECT_FALSE(Overlap(note, other));
+      }
+    }
+    for (const PixelRect& tray : places.trays) EXPECT_GE(TrayCapacity(tray), 8);
+    EXPECT_GE(places.counter.width, 56);
+    EXPECT_GE(places.counter.height, 16);
+    EXPECT_GE(places.reason.height, 32);
+    EXPECT_GE(places.reason.width, 230);
+  }
+}
+
+TEST(PanelNotes, TrayBallsInRowsUntilTheTrayIsFull) {
+  const PixelRect tray{100, 50, 45, 45};  // three by three
+  ASSERT_EQ(TrayCapacity(tray), 9);
+  const std::pair<int, std::pair<int, int>> corners[] = {
+      {0, {100, 50}}, {2, {100 + 2 * (kTrayBall + 1), 50}}, {3, {100, 50 + kTrayBall + 1}}};
+  for (const auto& [index, corner] : corners) {
+    const PixelRect ball = TrayBallRect(tray, index, 5);
+    EXPECT_EQ(ball.left, corner.first) << index;
+    EXPECT_EQ(ball.top, corner.second) << index;
+    EXPECT_EQ(ball.width, kTrayBall);
+  }
+  // Fifteen balls (every ball a player can pot) close up but stay inside.
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(Within(TrayBallRect(tray, i, 15), tray)) << i;
+  EXPECT_GT(TrayBallRect(tray, 4, 15).left, TrayBallRect(tray, 3, 15).left);
+}
+
+// The ball's texture seen from its pole: the colour at the rim, the white
+// number disc in the middle, averaged down to the tray's size.
+TEST(PanelNotes, SmallBallPictureKeepsTheColourAndTheNumberDisc) {
+  Picture texture(128, 128);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const bool disc = (x - 64) * (x - 64) + (y - 64) * (y - 64) <= 32 * 32;
+      std::uint8_t* p = texture.At(x, y);
+      p[0] = disc ? 255 : 200;
+      p[1] = disc ? 255 : 24;
+      p[2] = disc ? 255 : 28;
+    }
+  }
+  const Picture small = SmallBallPicture(texture, kTrayBall);
+  ASSERT_EQ(small.width, kTrayBall);
+  ASSERT_EQ(small.height, kTrayBall);
+  const std::uint8_t* rim = small.At(1, kTrayBall / 2);
+  EXPECT_EQ(rim[0], 200);
+  EXPECT_EQ(rim[1], 24);
+  const std::uint8_t* middle = small.At(kTrayBall / 2, kTrayBall / 2);
+  EXPECT_EQ(middle[1], 255);
+  // Between them the average of both.
+  const std::uint8_t* edge = small.At(3, kTrayBall / 2);
+  EXPECT_GT(edge[1], 24);
+  EXPECT_LT(edge[1], 255);
+}
+
+TEST(PanelNotes, ReasonAndGamesWonInTheLanguageInUse) {
+  PanelNotes notes;
+  notes.reasonChinese = "犯规：母球落袋";
+  notes.reasonEnglish = "Foul: the cue ball was pocketed";
+  EXPECT_EQ(ReasonText(notes, Language::Chinese), "犯规：母球落袋");
+  EXPECT_EQ(ReasonText(notes, Language::English), "Foul: the cue ball was pocketed");
+  EXPECT_TRUE(LabelFontsCover(ReasonText(notes, Language::Chinese)));
+  // No game won yet: no counter, the panel as it always was.
+  EXPECT_FALSE(CounterShown(notes));
+  notes.gamesWon = {2, 1};
+  EXPECT_TRUE(CounterShown(notes));
+  EXPECT_EQ(GamesWonScore(notes), "2:1");
+  EXPECT_STREQ(GamesWonCaption(Language::Chinese), "胜");
+  EXPECT_STREQ(GamesWonCaption(Language::English), "Won");
+  EXPECT_TRUE(LabelFontsCover(GamesWonCaption(Language::Chinese)));
 }
 
 }  // namespace

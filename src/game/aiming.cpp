@@ -19,6 +19,16 @@ constexpr float kNameDistanceSq = 0.01f;
 Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 }  // namespace
 
+HitPoint ClampHitPoint(const HitPoint& point) {
+  if (!std::isfinite(point.Side) || !std::isfinite(point.Height)) return {};
+  const float reach = static_cast<float>(kMaxCueTipOffset);
+  if (IsValidCueTip(point.Side, point.Height)) return point;
+  const float r = std::hypot(point.Side, point.Height);
+  // A hair inside, so that the rounding of the scale never lands outside.
+  const float k = reach * 0.99999f / r;
+  return {point.Side * k, point.Height * k};
+}
+
 void Game::LaunchCueBall(float power) {
   // Always along camera 1's line to the cue ball, whichever camera is shown.
   const Vector3 cue = balls_->GetPosition(0);
@@ -30,7 +40,10 @@ void Game::LaunchCueBall(float power) {
   if (state_ == GameState::Aiming && ComputerTurn() && !computerLaunch_) return;
   if (state_ == GameState::Aiming) {
     breakPending_ = false;
-    balls_->SetCueVelocity(Scale(direction, power));
+    // The classic model reads no hit point; with spin the next shot starts
+    // again from the centre.
+    world_->Strike(Scale(direction, power), hitPoint_.Side, hitPoint_.Height);
+    hitPoint_ = {};
     state_ = GameState::Rolling;
     PlayEffect(SoundEffect::Cue, power / 5);
   }

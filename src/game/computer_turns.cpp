@@ -48,6 +48,8 @@ void Game::ComputerAiming() {
   const ComputerDecision decision = computer.Take();
   const float angle = decision.Shot.Angle;
   const float power = decision.Shot.Power;
+  // The panel shows where it will strike the cue ball while it aims.
+  if (HitPointInUse()) hitPoint_ = ClampHitPoint({decision.Shot.Side, decision.Shot.Height});
 
   // Around the cue ball, the short way, onto the chosen line.
   const Vector3 cue = balls_->GetPosition(0);

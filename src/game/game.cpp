@@ -223,11 +223,14 @@ void Game::NewGame() {
       computers_[i].reset();
       computers_[i] = std::make_unique<ComputerPlayer>(nextLevels_[i], 0);
     }
+    computers_[i]->SetPhysicsModel(nextModel_);
     computers_[i]->SetThinkInline(computerInline_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
   breakPending_ = true;
+  world_->SetModel(nextModel_);
+  hitPoint_ = {};
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -276,6 +279,13 @@ void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; 
 
 void Game::SetOpponent(int level) {
   SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
+}
+
+void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
+
+void Game::SetCueHitPoint(const HitPoint& point) {
+  if (!PersonAiming() || !HitPointInUse()) return;
+  hitPoint_ = ClampHitPoint(point);
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

@@ -60,6 +60,10 @@ struct StickerPlace {
 std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
                                                       std::int32_t viewHeight);
 
+// The hit point brought within the reach of a cue: half a ball radius from
+// the centre, along its own direction; anything not finite is the centre.
+HitPoint ClampHitPoint(const HitPoint& point);
+
 class Game final : public GameControl {
  public:
   Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer);
@@ -114,11 +118,18 @@ class Game final : public GameControl {
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
+  void SetPhysics(int model) override;
+  bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
+  HitPoint CueHitPoint() const override { return hitPoint_; }
+  void SetCueHitPoint(const HitPoint& point) override;
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
   void SetComputerLevel(int player, ComputerLevel level);
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
+  // The physics of the games from the next NewGame on (the tools).
+  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
+  PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
   // Decide in the game's own thread (headless matches) instead of a worker.
@@ -271,6 +282,10 @@ class Game final : public GameControl {
   bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
+  // The model NewGame gives the table world, and the hit point of the shot
+  // being aimed (the centre after every launch).
+  PhysicsModel nextModel_ = PhysicsModel::FixedTick;
+  HitPoint hitPoint_;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 

@@ -13,6 +13,14 @@
 
 namespace vellicor {
 
+// Where the cue strikes the cue ball, in ball radii from its centre as the
+// shooter sees it: side (positive: right) and height (positive: above).
+struct HitPoint {
+  float Side = 0;
+  float Height = 0;
+  bool operator==(const HitPoint&) const = default;
+};
+
 // Millisecond tick count and the time of day.
 class Clock {
  public:
@@ -98,6 +106,17 @@ class GameControl {
   // Whether the computer plays the turn now: the window then shows nothing
   // addressed to the person (the launch and strength tips).
   virtual bool ComputerPlays() const { return false; }
+  // The physics of the games from the next new game on: 0 the classic
+  // model (the start value), 1 the Real one with spin.
+  virtual void SetPhysics(int model) { (void)model; }
+  // Whether the game in play has spin: the hit point on the cue ball is
+  // shown and set only then.
+  virtual bool HitPointInUse() const { return false; }
+  // The hit point of the next shot; setting it keeps it within the reach
+  // of a cue (half a radius from the centre) and works only while the
+  // person aims in a game with spin.
+  virtual HitPoint CueHitPoint() const { return {}; }
+  virtual void SetCueHitPoint(const HitPoint& point) { (void)point; }
 };
 
 }  // namespace vellicor

@@ -2,6 +2,16 @@
 
 namespace vellicor {
 
+ShotMatch ShotMatchFor(const MatchState& match) {
+  const int player = match.CurrentPlayer;
+  ShotMatch shot;
+  shot.Own = match.Groups[player - 1];
+  shot.Other = match.Groups[2 - player];
+  shot.NameEightBallPocket = match.NameEightBallPocket;
+  shot.NamedPocket = match.NamedPocket;
+  return shot;
+}
+
 ComputerPlayer::ComputerPlayer(ComputerLevel level, std::uint64_t seed) : planner_(level, seed) {}
 
 ComputerPlayer::~ComputerPlayer() { Finish(); }

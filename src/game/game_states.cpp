@@ -43,7 +43,7 @@ void Game::HandleStartTurn() {
 }
 
 void Game::HandleAiming() {
-  if (ComputerTurn()) ComputerAiming();
+  AskCurrentPlayer(IntentKind::Strike);
   // No AbortLoop test: a new game ends the loop by changing State.
   while (StillIn(GameState::Aiming)) {
     frameTick_ = clock_.TickCount();
@@ -121,13 +121,13 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFreeBall, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
-  // The instruction is the person's; the computer's label stays its own.
-  if (ComputerTurn()) {
-    SetPlayerLabel(20, PlayerCaption());
-  } else {
+  // The instruction is for a player at this window; any other keeps his label.
+  if (CurrentSource().TakesWindowInput()) {
     SetPlayerLabel(12,
                    "Move the cue-ball with your mouse to desired position on the table and "
                    "release the ball with a left click.");
+  } else {
+    SetPlayerLabel(20, PlayerCaption());
   }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
@@ -140,7 +140,7 @@ void Game::HandleBallInHand() {
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
   balls_->ReturnCueBall();
-  if (ComputerTurn()) ComputerBallInHand();
+  AskCurrentPlayer(IntentKind::Placement);
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
 
   // The foul that gave the ball in hand skipped the rules' move on to the
@@ -156,10 +156,10 @@ void Game::HandleStartNominatePocket() {
   foul_ = false;
   ShowSticker(kStickerFoul, false);
   const int frames = StartTopFlight();
-  if (ComputerTurn()) {
-    SetPlayerLabel(20, PlayerCaption());
-  } else {
+  if (CurrentSource().TakesWindowInput()) {
     SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  } else {
+    SetPlayerLabel(20, PlayerCaption());
   }
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerEightBall, true);
@@ -174,7 +174,7 @@ void Game::HandleStartNominatePocket() {
 }
 
 void Game::HandleNominatePocket() {
-  if (ComputerTurn()) ComputerNamePocket();
+  AskCurrentPlayer(IntentKind::Pocket);
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
@@ -188,7 +188,7 @@ void Game::HandleChooseColour() {
   ShowSticker(kStickerYellow, true);
   Sticker(kStickerRed).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   Sticker(kStickerYellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
-  if (ComputerTurn()) ComputerChooseColour();
+  AskCurrentPlayer(IntentKind::Colour);
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
   ShowSticker(kStickerChooseColour, false);
   ShowSticker(kStickerRed, false);

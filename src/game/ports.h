@@ -9,17 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/shot_intent.h"
 #include "view/sound_port.h"
 
 namespace vellicor {
-
-// Where the cue strikes the cue ball, in ball radii from its centre as the
-// shooter sees it: side (positive: right) and height (positive: above).
-struct HitPoint {
-  float Side = 0;
-  float Height = 0;
-  bool operator==(const HitPoint&) const = default;
-};
 
 // Millisecond tick count and the time of day.
 class Clock {
@@ -115,8 +108,8 @@ class GameControl {
   // The hit point of the next shot; setting it keeps it within the reach
   // of a cue (half a radius from the centre) and works only while the
   // person aims in a game with spin.
-  virtual HitPoint CueHitPoint() const { return {}; }
-  virtual void SetCueHitPoint(const HitPoint& point) { (void)point; }
+  virtual CueHitPoint AimHitPoint() const { return {}; }
+  virtual void SetAimHitPoint(const CueHitPoint& point) { (void)point; }
 };
 
 }  // namespace vellicor

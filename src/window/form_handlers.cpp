@@ -54,6 +54,9 @@ const Translation kCaptions[] = {
     {kShootCaption, "    Shoot    "},
     {kCaptionFullScreen, "&Full screen"},
     {kCaptionLanguage, "&Language"},
+    {kCaptionDisplay, "&Display"},
+    {kCaptionStretched, "&Stretched"},
+    {kCaptionSharp, "S&harp"},
     {kCaptionPhysics, "&Physics"},
     {kCaptionPhysicsClassic, "&Classic"},
     {kCaptionPhysicsReal, "&Real"},
@@ -148,7 +151,7 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
   // With spin, Ctrl turns the arrows and Home to the hit point; without,
   // Ctrl changes nothing, as it always did.
   if (ctrl && Game_->HitPointInUse()) {
-    HitPoint point = Game_->CueHitPoint();
+    CueHitPoint point = Game_->AimHitPoint();
     bool moved = true;
     switch (keyCode) {
       case kKeyLeft: point.Side -= kHitPointStep; break;
@@ -159,7 +162,7 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
       default: moved = false; break;
     }
     if (moved) {
-      Game_->SetCueHitPoint(point);
+      Game_->SetAimHitPoint(point);
       return;
     }
   }
@@ -211,8 +214,12 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::FullScreen:
     case MenuCommand::LanguageChinese:
     case MenuCommand::LanguageEnglish:
+    case MenuCommand::DisplayStretched:
+    case MenuCommand::DisplaySharp:
       // The window's own: they work before the game is attached too.
       if (command == MenuCommand::FullScreen) Settings_.fullScreen = !Settings_.fullScreen;
+      if (command == MenuCommand::DisplayStretched) Settings_.display = DisplayMode::Stretched;
+      if (command == MenuCommand::DisplaySharp) Settings_.display = DisplayMode::Sharp;
       if (command == MenuCommand::LanguageChinese) Settings_.language = Language::Chinese;
       if (command == MenuCommand::LanguageEnglish) Settings_.language = Language::English;
       if (WindowCommand_) WindowCommand_(command);
@@ -291,7 +298,7 @@ void FormHandlers::ShootClick() {
 }
 
 void FormHandlers::HitPointAt(float side, float height) {
-  if (Game_ != nullptr) Game_->SetCueHitPoint({side, height});
+  if (Game_ != nullptr) Game_->SetAimHitPoint({side, height});
 }
 
 void FormHandlers::Unload() {
@@ -323,6 +330,8 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::FullScreen: return Settings_.fullScreen;
     case MenuCommand::LanguageChinese: return Settings_.language == Language::Chinese;
     case MenuCommand::LanguageEnglish: return Settings_.language == Language::English;
+    case MenuCommand::DisplayStretched: return Settings_.display == DisplayMode::Stretched;
+    case MenuCommand::DisplaySharp: return Settings_.display == DisplayMode::Sharp;
     case MenuCommand::PhysicsClassic: return Settings_.physics == 0;
     case MenuCommand::PhysicsReal: return Settings_.physics == 1;
     default: return false;

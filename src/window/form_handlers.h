@@ -34,8 +34,10 @@ enum class MenuCommand {
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
-  PhysicsClassic,   // the classic physics from the next new game on (the start value)
-  PhysicsReal,      // the physics with spin, and the hit point on the cue ball
+  DisplayStretched,  // the start-up picture stretched over the view (the start value)
+  DisplaySharp,      // the view drawn at its own size in pixels
+  PhysicsClassic,    // the classic physics from the next new game on (the start value)
+  PhysicsReal,       // the physics with spin, and the hit point on the cue ball
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -72,6 +74,9 @@ inline constexpr const char* kKeyTextFullScreen = "F11";
 inline constexpr const char* kCaptionLanguage = "语言(&L)";
 inline constexpr const char* kCaptionChinese = "中文(&C)";
 inline constexpr const char* kCaptionEnglish = "English(&E)";
+inline constexpr const char* kCaptionDisplay = "画面(&D)";
+inline constexpr const char* kCaptionStretched = "拉伸(&S)";
+inline constexpr const char* kCaptionSharp = "清晰(&H)";
 inline constexpr const char* kCaptionPhysics = "物理(&P)";
 inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
 inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
@@ -179,7 +184,7 @@ class FormHandlers {
   // play has spin. A place given in ball radii from the picture's centre
   // (side to the right, height upwards) is kept within the cue's reach.
   bool HitPointShown() const { return Game_ != nullptr && Game_->HitPointInUse(); }
-  HitPoint CueHitPoint() const { return Game_ != nullptr ? Game_->CueHitPoint() : HitPoint{}; }
+  CueHitPoint AimHitPoint() const { return Game_ != nullptr ? Game_->AimHitPoint() : CueHitPoint{}; }
   void HitPointAt(float side, float height);
   void CentreHitPoint() { HitPointAt(0, 0); }
 

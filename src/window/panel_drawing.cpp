@@ -115,7 +115,7 @@ void FrmPool::Impl::DrawHitPoint(ImDrawList* list) {
   list->AddCircle(centre, c.radius * 0.5f, IM_COL32(150, 150, 150, 255), 40);
   list->AddLine(ImVec2(c.x - c.radius * 0.5f, c.y), ImVec2(c.x + c.radius * 0.5f, c.y), IM_COL32(190, 190, 190, 255));
   list->AddLine(ImVec2(c.x, c.y - c.radius * 0.5f), ImVec2(c.x, c.y + c.radius * 0.5f), IM_COL32(190, 190, 190, 255));
-  const HitPoint point = Handlers.CueHitPoint();
+  const CueHitPoint point = Handlers.AimHitPoint();
   const ImVec2 dot(c.x + point.Side * c.radius, c.y - point.Height * c.radius);
   const float dotRadius = std::max(3.0f, c.radius * 0.12f);
   list->AddCircleFilled(dot, dotRadius, IM_COL32(200, 30, 30, 255), 16);

@@ -198,9 +198,11 @@ TEST(FastForward, EveryStoredScenarioEndsAsWithoutItInAQuarterOfTheFrames) {
 namespace vellicor {
 namespace {
 
+bool Centred(const CueHitPoint& point) { return point.Side == 0 && point.Height == 0; }
+
 TEST(HitPoint, IsKeptWithinTheReachOfACue) {
   struct Case {
-    HitPoint in, out;
+    CueHitPoint in, out;
   };
   const float nan = std::nanf("");
   const Case cases[] = {
@@ -209,7 +211,7 @@ TEST(HitPoint, IsKeptWithinTheReachOfACue) {
       {{nan, 0.1f}, {0, 0}},     {{0.1f, INFINITY}, {0, 0}},
   };
   for (const Case& c : cases) {
-    const HitPoint got = ClampHitPoint(c.in);
+    const CueHitPoint got = ClampHitPoint(c.in);
     EXPECT_NEAR(got.Side, c.out.Side, 1e-5) << c.in.Side << "," << c.in.Height;
     EXPECT_NEAR(got.Height, c.out.Height, 1e-5) << c.in.Side << "," << c.in.Height;
     EXPECT_TRUE(IsValidCueTip(got.Side, got.Height));
@@ -231,16 +233,16 @@ TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
   EXPECT_EQ(h.world.Model(), PhysicsModel::Real);
 
   SetState(game, GameState::Rolling);
-  game.SetCueHitPoint({0, -0.3f});  // not while the balls roll
-  EXPECT_EQ(game.CueHitPoint(), HitPoint{});
+  game.SetAimHitPoint({0, -0.3f});  // not while the balls roll
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
   SetState(game, GameState::Aiming);
-  game.SetCueHitPoint({0.6f, -0.8f});
-  EXPECT_NEAR(game.CueHitPoint().Side, 0.3f, 1e-5);
-  EXPECT_NEAR(game.CueHitPoint().Height, -0.4f, 1e-5);
-  game.SetCueHitPoint({0, -0.4f});
+  game.SetAimHitPoint({0.6f, -0.8f});
+  EXPECT_NEAR(game.AimHitPoint().Side, 0.3f, 1e-5);
+  EXPECT_NEAR(game.AimHitPoint().Height, -0.4f, 1e-5);
+  game.SetAimHitPoint({0, -0.4f});
   game.LaunchCueBall(3);
   EXPECT_EQ(game.State(), GameState::Rolling);
-  EXPECT_EQ(game.CueHitPoint(), HitPoint{});
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
   // Draw: the cue ball slides with back spin of 5 v b / (2 R) about its
   // horizontal axis, against the roll.
   ASSERT_NE(h.world.Real(), nullptr);
@@ -257,8 +259,8 @@ TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
   EXPECT_FALSE(game.HitPointInUse());
   EXPECT_EQ(h.world.Model(), PhysicsModel::FixedTick);
   SetState(game, GameState::Aiming);
-  game.SetCueHitPoint({0, -0.4f});
-  EXPECT_EQ(game.CueHitPoint(), HitPoint{});
+  game.SetAimHitPoint({0, -0.4f});
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
 }
 
 }  // namespace

@@ -173,8 +173,8 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetOpponent, (int), (override));
   MOCK_METHOD(void, SetPhysics, (int), (override));
   MOCK_METHOD(bool, HitPointInUse, (), (const, override));
-  MOCK_METHOD(HitPoint, CueHitPoint, (), (const, override));
-  MOCK_METHOD(void, SetCueHitPoint, (const HitPoint&), (override));
+  MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
+  MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -338,9 +338,9 @@ TEST_F(FormHandlersTest, PhysicsItemsCheckOneAtATimeAndTellTheGame) {
 TEST_F(FormHandlersTest, CtrlArrowsMoveTheHitPointOnlyInAGameWithSpin) {
   struct Case {
     int key;
-    HitPoint expected;
+    CueHitPoint expected;
   };
-  const HitPoint from{0.1f, -0.2f};
+  const CueHitPoint from{0.1f, -0.2f};
   const Case cases[] = {
       {kKeyLeft, {0.05f, -0.2f}}, {kKeyRight, {0.15f, -0.2f}}, {kKeyUp, {0.1f, -0.15f}},
       {kKeyDown, {0.1f, -0.25f}}, {kKeyHome, {0, 0}},
@@ -348,8 +348,8 @@ TEST_F(FormHandlersTest, CtrlArrowsMoveTheHitPointOnlyInAGameWithSpin) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "key " << c.key);
     EXPECT_CALL(game, HitPointInUse()).WillRepeatedly(Return(true));
-    EXPECT_CALL(game, CueHitPoint()).WillRepeatedly(Return(from));
-    EXPECT_CALL(game, SetCueHitPoint(::testing::Truly([&](const HitPoint& p) {
+    EXPECT_CALL(game, AimHitPoint()).WillRepeatedly(Return(from));
+    EXPECT_CALL(game, SetAimHitPoint(::testing::Truly([&](const CueHitPoint& p) {
       return std::abs(p.Side - c.expected.Side) < 1e-6f && std::abs(p.Height - c.expected.Height) < 1e-6f;
     })));
     const float power = handlers.Power();
@@ -506,10 +506,10 @@ TEST(LabelGlyphs, CoverAsciiAndTheFixedTextsOnly) {
   for (const auto& [text, covered] : cases) EXPECT_EQ(LabelFontsCover(text), covered) << text;
 }
 
-// Full screen and the language are the window's own: they change their marks,
+// Full screen, the language and the display are the window's own: they change their marks,
 // reach the window, and count as the player's changes; the load's choices
 // do not.
-TEST_F(FormHandlersTest, FullScreenAndLanguageReachTheWindowAsThePlayersChanges) {
+TEST_F(FormHandlersTest, FullScreenLanguageAndDisplayReachTheWindowAsThePlayersChanges) {
   std::vector<MenuCommand> toWindow;
   int changes = 0;
   handlers.SetWindowHooks([&](MenuCommand command) { toWindow.push_back(command); }, [&] { ++changes; });
@@ -523,12 +523,18 @@ TEST_F(FormHandlersTest, FullScreenAndLanguageReachTheWindowAsThePlayersChanges)
   EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
   EXPECT_FALSE(handlers.Checked(MenuCommand::LanguageChinese));
   handlers.MenuClick(MenuCommand::LanguageEnglish);  // no change: nothing to keep
+  EXPECT_TRUE(handlers.Checked(MenuCommand::DisplayStretched));
+  handlers.MenuClick(MenuCommand::DisplaySharp);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::DisplaySharp));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::DisplayStretched));
+  EXPECT_EQ(handlers.CurrentSettings().display, DisplayMode::Sharp);
   EXPECT_EQ(toWindow, (std::vector<MenuCommand>{MenuCommand::FullScreen, MenuCommand::FullScreen,
-                                                MenuCommand::LanguageEnglish, MenuCommand::LanguageEnglish}));
-  EXPECT_EQ(changes, 3);
+                                                MenuCommand::LanguageEnglish, MenuCommand::LanguageEnglish,
+                                                MenuCommand::DisplaySharp}));
+  EXPECT_EQ(changes, 4);
   EXPECT_CALL(game, SetVolume(-1000));
   handlers.MenuClick(MenuCommand::VolumeLoud);
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes, 5);
   EXPECT_EQ(handlers.CurrentSettings().volume, 3);
 }
 
@@ -564,8 +570,8 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionVolume,         kCaptionMute,          kCaptionQuiet,        kCaptionAverage,
                             kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
-                            kCaptionLanguage,       VELLICOR_WEB_CAPTION,  kCaptionPhysics,      kCaptionPhysicsClassic,
-                            kCaptionPhysicsReal};
+                            kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
+                            VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));

@@ -260,10 +260,13 @@ void Game::NewGame() {
     }
     sources_[i] = computers_[i].get();
     computers_[i]->SetThinkInline(computerInline_);
+    computers_[i]->SetPhysicsModel(nextModel_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
   breakPending_ = true;
+  world_->SetModel(nextModel_);
+  hitPoint_ = {};
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -322,6 +325,13 @@ void Game::SetOpponent(Opponent opponent) {
     case Opponent::Person: break;
   }
   SetComputerLevel(2, ComputerLevel::None);
+}
+
+void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
+
+void Game::SetAimHitPoint(const CueHitPoint& point) {
+  if (!PersonAiming() || !HitPointInUse()) return;
+  hitPoint_ = ClampHitPoint(point);
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

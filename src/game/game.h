@@ -78,6 +78,10 @@ struct StickerFit {
 StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
                       std::int32_t viewWidth, std::int32_t viewHeight);
 
+// The hit point brought within the reach of a cue: half a ball radius from
+// the centre, along its own direction; anything not finite is the centre.
+CueHitPoint ClampHitPoint(const CueHitPoint& point);
+
 class Game final : public GameControl {
  public:
   Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer);
@@ -137,6 +141,10 @@ class Game final : public GameControl {
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
+  void SetPhysics(int model) override;
+  bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
+  CueHitPoint AimHitPoint() const override { return hitPoint_; }
+  void SetAimHitPoint(const CueHitPoint& point) override;
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -144,6 +152,9 @@ class Game final : public GameControl {
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
+  // The physics of the games from the next NewGame on (the tools).
+  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
+  PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
   // A source from outside the game (a remote player, a replay, a test's
@@ -249,6 +260,9 @@ class Game final : public GameControl {
     Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
     void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
     void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }
+    void ShowHitPoint(const CueHitPoint& point) override {
+      if (game_.HitPointInUse()) game_.hitPoint_ = ClampHitPoint(point);
+    }
     Vector3 AimLine() const override { return game_.AimLine(); }
     bool StillWaiting() const override { return game_.StillIn(game_.waitingIn_); }
     bool BeginFrame() override;
@@ -322,6 +336,10 @@ class Game final : public GameControl {
   bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
+  // The model NewGame gives the table world, and the hit point of the shot
+  // being aimed (the centre after every strike).
+  PhysicsModel nextModel_ = PhysicsModel::FixedTick;
+  CueHitPoint hitPoint_;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 

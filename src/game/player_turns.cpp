@@ -21,11 +21,15 @@ bool Game::Submit(const ShotIntent& intent) {
       [this](const auto& decision) {
         using Decision = std::decay_t<decltype(decision)>;
         if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power)) {
+          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
+              !IsValidCueTip(decision.Hit.Side, decision.Hit.Height)) {
             return false;
           }
           breakPending_ = false;
-          balls_->SetCueVelocity(Scale(decision.Direction, decision.Power));
+          // The classic model reads no hit point; with spin the next shot
+          // starts again from the centre.
+          world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
+          hitPoint_ = {};
           state_ = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
           // The last shot's reason was for this turn; the new shot will have its own.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/shot_intent.h"
 #include "view/sound_port.h"
 
 namespace vellicor {
@@ -123,6 +124,17 @@ class GameControl {
   // the window then shows nothing addressed to the person (the launch and
   // strength tips).
   virtual bool ComputerPlays() const = 0;
+  // The physics of the games from the next new game on: 0 the classic
+  // model (the start value), 1 the Real one with spin.
+  virtual void SetPhysics(int model) = 0;
+  // Whether the game in play has spin: the hit point on the cue ball is
+  // shown and set only then.
+  virtual bool HitPointInUse() const = 0;
+  // The hit point of the next shot; setting it keeps it within the reach
+  // of a cue (half a radius from the centre) and works only while the
+  // person aims in a game with spin.
+  virtual CueHitPoint AimHitPoint() const = 0;
+  virtual void SetAimHitPoint(const CueHitPoint& point) = 0;
 };
 
 }  // namespace vellicor

@@ -37,7 +37,13 @@ constexpr int kStartClientHeight = 530;
 // Label sizes the game uses (points); another size takes the nearest one.
 constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
-enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
+enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, HitPoint };
+
+// The cue-ball picture of the hit point: its centre and radius in window
+// pixels (radius 0 while it is not shown).
+struct HitPointCircle {
+  float x = 0, y = 0, radius = 0;
+};
 
 // Every character the help over the view can show, for the menu font's glyphs.
 std::string HelpTexts();
@@ -70,6 +76,9 @@ struct FrmPool::Impl {
   PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
   void ComposePower();
   Control HitTest(int x, int y) const;
+  // Where the cue-ball picture lies: in the panel between the shoot label
+  // and the player label, while the game in play has spin.
+  HitPointCircle HitPointPlace() const;
 
   // Events.
   void HandleEvent(const SDL_Event& event);
@@ -78,6 +87,8 @@ struct FrmPool::Impl {
   void MouseUp(const SDL_MouseButtonEvent& button);
   void MouseMove(int x, int y, Uint32 state);
   void PowerAt(int buttons, int x);
+  // A click or drag at (x, y) over the cue-ball picture.
+  void HitPointAt(int x, int y);
   void UpdateCursor(int x, int y);
   void RunQueued();
 
@@ -103,6 +114,7 @@ struct FrmPool::Impl {
                        const char* keyText = nullptr);
   void DrawView(ImDrawList* list) const;
   void DrawPanel(ImDrawList* list);
+  void DrawHitPoint(ImDrawList* list);
   // Returns the height the text took, in pixels.
   int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
                 bool wrap, ImU32 colour = IM_COL32(64, 64, 64, 255));

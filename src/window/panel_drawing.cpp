@@ -103,6 +103,7 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
       DrawLabel(list, player, LabelFont(PlayerPoints), LocalizedLabel(PlayerCaption, language), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
   DrawNotes(list, player.top + Labels.playerHeight);
+  DrawHitPoint(list);
 }
 
 void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
@@ -147,6 +148,26 @@ void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
   if (!reason.empty()) DrawLabel(list, places.reason, small, reason, true, kReasonColour);
 }
 
+void FrmPool::Impl::DrawHitPoint(ImDrawList* list) {
+  const HitPointCircle c = HitPointPlace();
+  if (c.radius <= 0) return;
+  const ImVec2 centre(c.x, c.y);
+  // The cue ball with a touch of shade, the cue's reach (half the radius)
+  // as a faint ring, a cross through the centre, and the hit point.
+  list->AddCircleFilled(centre, c.radius + 1, IM_COL32(40, 40, 40, 255), 48);
+  list->AddCircleFilled(centre, c.radius, IM_COL32(236, 236, 230, 255), 48);
+  list->AddCircleFilled(ImVec2(c.x - c.radius * 0.3f, c.y - c.radius * 0.3f), c.radius * 0.45f,
+                        IM_COL32(250, 250, 248, 255), 32);
+  list->AddCircle(centre, c.radius * 0.5f, IM_COL32(150, 150, 150, 255), 40);
+  list->AddLine(ImVec2(c.x - c.radius * 0.5f, c.y), ImVec2(c.x + c.radius * 0.5f, c.y), IM_COL32(190, 190, 190, 255));
+  list->AddLine(ImVec2(c.x, c.y - c.radius * 0.5f), ImVec2(c.x, c.y + c.radius * 0.5f), IM_COL32(190, 190, 190, 255));
+  const CueHitPoint point = Handlers.AimHitPoint();
+  const ImVec2 dot(c.x + point.Side * c.radius, c.y - point.Height * c.radius);
+  const float dotRadius = std::max(3.0f, c.radius * 0.12f);
+  list->AddCircleFilled(dot, dotRadius, IM_COL32(200, 30, 30, 255), 16);
+  list->AddCircle(dot, dotRadius, IM_COL32(90, 0, 0, 255), 16);
+}
+
 void FrmPool::Impl::DrawGuide(ImDrawList* list) {
   if (!GuideShown) return;
   const PixelRect view = ViewRect();
@@ -183,6 +204,7 @@ void FrmPool::Impl::DrawTooltip() {
     case Control::Power: tip = Handlers.PersonTipsShown() ? kTipPower : nullptr; break;
     case Control::Shoot: tip = Handlers.PersonTipsShown() ? kTipShoot : nullptr; break;
     case Control::Player: tip = kTipPlayer; break;
+    case Control::HitPoint: tip = Handlers.PersonTipsShown() ? kTipHitPoint : nullptr; break;
     default: return;
   }
   if (tip != nullptr) ImGui::SetTooltip("%s", tip);

@@ -27,7 +27,8 @@ std::string FixedTexts() {
                       kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
-                      kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp;
+                      kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;

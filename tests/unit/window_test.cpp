@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -171,6 +172,10 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
   MOCK_METHOD(void, SetOpponent, (Opponent), (override));
+  MOCK_METHOD(void, SetPhysics, (int), (override));
+  MOCK_METHOD(bool, HitPointInUse, (), (const, override));
+  MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
+  MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -323,6 +328,55 @@ TEST_F(FormHandlersTest, ArrowKeysTurnTheAimAndStepTheStrengthWhileThePersonAims
   for (int i = 0; i < 240; ++i) handlers.KeyDown(kKeyDown, true);
   EXPECT_EQ(handlers.Indicator().IndicatorX(), 9);
   EXPECT_FLOAT_EQ(handlers.Power(), 1.0f / 3);
+}
+
+TEST_F(FormHandlersTest, PhysicsItemsCheckOneAtATimeAndTellTheGame) {
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsReal));
+  int changes = 0;
+  handlers.SetWindowHooks(nullptr, [&] { ++changes; });
+  EXPECT_CALL(game, SetPhysics(1));
+  handlers.MenuClick(MenuCommand::PhysicsReal);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsReal));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_EQ(handlers.CurrentSettings().physics, 1);
+  EXPECT_CALL(game, SetPhysics(0));
+  handlers.MenuClick(MenuCommand::PhysicsClassic);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_EQ(changes, 2);
+}
+
+// With spin, Ctrl and the arrows move the hit point by a twentieth of a
+// radius and Ctrl+Home centres it; without, Ctrl changes nothing and the
+// arrows aim as always.
+TEST_F(FormHandlersTest, CtrlArrowsMoveTheHitPointOnlyInAGameWithSpin) {
+  struct Case {
+    int key;
+    CueHitPoint expected;
+  };
+  const CueHitPoint from{0.1f, -0.2f};
+  const Case cases[] = {
+      {kKeyLeft, {0.05f, -0.2f}}, {kKeyRight, {0.15f, -0.2f}}, {kKeyUp, {0.1f, -0.15f}},
+      {kKeyDown, {0.1f, -0.25f}}, {kKeyHome, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key);
+    EXPECT_CALL(game, HitPointInUse()).WillRepeatedly(Return(true));
+    EXPECT_CALL(game, AimHitPoint()).WillRepeatedly(Return(from));
+    EXPECT_CALL(game, SetAimHitPoint(::testing::Truly([&](const CueHitPoint& p) {
+      return std::abs(p.Side - c.expected.Side) < 1e-6f && std::abs(p.Height - c.expected.Height) < 1e-6f;
+    })));
+    const float power = handlers.Power();
+    handlers.KeyDown(c.key, false, true);
+    EXPECT_EQ(handlers.Power(), power);  // Ctrl+Up and Down leave the strength alone
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+  }
+  // The classic game: Ctrl+Left turns the aim as Left does.
+  EXPECT_CALL(game, HitPointInUse()).WillRepeatedly(Return(false));
+  EXPECT_CALL(game, PersonAiming()).WillRepeatedly(Return(true));
+  EXPECT_CALL(game, TurnAim(::testing::FloatEq(0.5f * 3.14159265358979f / 180)));
+  handlers.KeyDown(kKeyLeft, false, true);
+  handlers.KeyDown(kKeyHome, false, true);  // Home alone means nothing
 }
 
 TEST_F(FormHandlersTest, HoldingFFastForwardsUntilReleasedOrTheKeyboardIsLost) {
@@ -509,14 +563,17 @@ TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
   start.volume = 0;
   start.opponent = 3;
   start.language = Language::English;
+  start.physics = 1;
   handlers.UseSettings(start);
   EXPECT_CALL(game, SetVolume(-4000));
   EXPECT_CALL(game, SetOpponent(Opponent::ComputerHigh));
+  EXPECT_CALL(game, SetPhysics(1));
   EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
   handlers.Connect(game);
   EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeMute));
   EXPECT_TRUE(handlers.Checked(MenuCommand::OpponentHigh));
   EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsReal));
   EXPECT_EQ(changes, 0);
 }
 
@@ -528,7 +585,7 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
                             kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
-                            VELLICOR_WEB_CAPTION};
+                            VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));

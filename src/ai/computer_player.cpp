@@ -67,6 +67,14 @@ void ComputerPlayer::StartNamePocket(const BallSnapshot& balls, const ShotMatch&
   });
 }
 
+void ComputerPlayer::StartPushOutAnswer(const BallSnapshot& balls, const ShotMatch& match) {
+  Start([this, balls, match] {
+    ComputerDecision d;
+    d.ShootAfterPushOut = planner_.ShootAfterPushOut(balls, match);
+    return d;
+  });
+}
+
 bool ComputerPlayer::Ready() {
   if (hasDone_) return true;
   if (pending_.valid() &&

@@ -116,6 +116,21 @@ void Game::ComputerChooseColour() {
   state_ = GameState::StartTurn;
 }
 
+void Game::ComputerAnswerPushOut() {
+  ComputerPlayer& computer = CurrentComputer();
+  computer.StartPushOutAnswer(Snapshot(), MatchFor(currentPlayer_));
+  int shown = 0;
+  while (StillIn(GameState::AnswerPushOut) && (!computer.Ready() || shown < kColourFrames)) {
+    if (!ComputerFrame(GameState::AnswerPushOut, false)) return;
+    ++shown;
+  }
+  if (!StillIn(GameState::AnswerPushOut)) return;
+  const bool shoot = computer.Take().ShootAfterPushOut;
+  computerLaunch_ = true;
+  AnswerPushOut(shoot);
+  computerLaunch_ = false;
+}
+
 void Game::ComputerNamePocket() {
   ComputerPlayer& computer = CurrentComputer();
   computer.StartNamePocket(Snapshot(), MatchFor(currentPlayer_));

@@ -28,6 +28,7 @@ const char* GameStateName(GameState state) {
     case GameState::StartNominatePocket: return "StartNominatePocket";
     case GameState::NominatePocket: return "NominatePocket";
     case GameState::ChooseColour: return "ChooseColour";
+    case GameState::AnswerPushOut: return "AnswerPushOut";
   }
   return "Unknown";
 }
@@ -134,6 +135,7 @@ void Game::Dispatch(GameState state) {
     case GameState::StartNominatePocket: HandleStartNominatePocket(); break;
     case GameState::NominatePocket: HandleNominatePocket(); break;
     case GameState::ChooseColour: HandleChooseColour(); break;
+    case GameState::AnswerPushOut: HandleAnswerPushOut(); break;
   }
 }
 
@@ -228,6 +230,11 @@ void Game::NewGame() {
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
   breakPending_ = true;
+  gameType_ = nextGameType_;
+  rules_ = &RulesFor(gameType_);
+  fouls_ = {0, 0};
+  breakShot_ = true;
+  pushOut_ = PushOut::None;
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -240,13 +247,30 @@ void Game::NewGame() {
   HideAllStickers();
   ShowSticker(kStickerPlayer1, true);
   ShowSticker(kStickerBreaks, true);
+  // Nine-ball's label names the lowest ball, so its rack comes first.
+  if (gameType_ == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  balls_->RackBalls();
+  if (gameType_ == GameType::EightBall) balls_->RackBalls();
   namedPocket_ = 0;
 }
 
+std::string Game::NineBallCaption() const {
+  // "玩家 1 · 3号球": whose turn, and the ball to strike first.
+  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+                        (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "");
+  const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
+  if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
+  caption += "\r\n";
+  if (pushOut_ == PushOut::Declared) return caption + "推杆!";
+  if (fouls_[currentPlayer_ - 1] >= 2) return caption + "两次犯规!";
+  // The key is the person's; the computer never pushes out.
+  if (pushOut_ == PushOut::Allowed && Player(currentPlayer_).Kind == 1) return caption + "可推杆 (P)";
+  return caption;
+}
+
 std::string Game::PlayerCaption() const {
+  if (gameType_ == GameType::NineBall) return NineBallCaption();
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
                         (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "") + "\r\n";
   switch (Player(currentPlayer_).Group) {
@@ -278,6 +302,19 @@ void Game::SetOpponent(int level) {
   SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
 }
 
+void Game::SetGameType(int type) {
+  nextGameType_ = type == 2 ? GameType::NineBall : GameType::EightBall;
+}
+
+bool Game::PushOutOffered() const {
+  return PersonAiming() && gameType_ == GameType::NineBall &&
+         (pushOut_ == PushOut::Allowed || pushOut_ == PushOut::Declared);
+}
+
+bool Game::PushOutDeclared() const { return gameType_ == GameType::NineBall && pushOut_ == PushOut::Declared; }
+
+bool Game::PushOutAnswerWanted() const { return state_ == GameState::AnswerPushOut && !ComputerTurn(); }
+
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }
 
 ShotMatch Game::MatchFor(int player) const {
@@ -286,6 +323,11 @@ ShotMatch Game::MatchFor(int player) const {
   match.Other = Player(3 - player).Group;
   match.NameEightBallPocket = nameEightBallPocket_;
   match.NamedPocket = namedPocket_;
+  match.NineBall = gameType_ == GameType::NineBall;
+  match.OwnFouls = fouls_[player - 1];
+  match.OtherFouls = fouls_[2 - player];
+  match.PushOutState = pushOut_;
+  match.BreakShot = breakShot_;
   return match;
 }
 

@@ -114,6 +114,15 @@ class Game final : public GameControl {
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
+  void SetGameType(int type) override;
+  void DeclarePushOut() override;
+  bool PushOutOffered() const override;
+  bool PushOutDeclared() const override;
+  void AnswerPushOut(bool shoot) override;
+  bool PushOutAnswerWanted() const override;
+  GameType CurrentGameType() const { return gameType_; }
+  // Each player's fouls in a row (nine-ball).
+  const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -141,6 +150,7 @@ class Game final : public GameControl {
   void HandleStartNominatePocket();
   void HandleNominatePocket();
   void HandleChooseColour();
+  void HandleAnswerPushOut();
   // Decides the shot just played out: fouls, groups, turn, winner, next State.
   void EvaluateShot();
 
@@ -218,6 +228,9 @@ class Game final : public GameControl {
   void ComputerBallInHand();
   void ComputerChooseColour();
   void ComputerNamePocket();
+  void ComputerAnswerPushOut();
+  // Nine-ball: the label's line for the player about to shoot.
+  std::string NineBallCaption() const;
   // One paced frame of a computer's turn in state; false once the state has
   // changed under it (a new game) or the run ends. Camera 1 is placed by the
   // computer, so only the top camera is updated.
@@ -275,7 +288,13 @@ class Game final : public GameControl {
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 
   // ---- Match: the rule set and what it decided last.
-  std::unique_ptr<const Rules> rules_ = std::make_unique<EightBallRules>();
+  const Rules* rules_ = &RulesFor(GameType::EightBall);
+  GameType gameType_ = GameType::EightBall;
+  GameType nextGameType_ = GameType::EightBall;  // from the next new game on
+  // Nine-ball: fouls in a row, whether the next shot is the break, the push-out.
+  std::array<std::int16_t, 2> fouls_{0, 0};
+  bool breakShot_ = false;
+  PushOut pushOut_ = PushOut::None;
   Verdict lastVerdict_;
   std::array<PlayerRecord, 2> players_{};
   std::int16_t currentPlayer_ = 1;

@@ -180,6 +180,22 @@ void Game::HandleNominatePocket() {
   arrow_.Visible = true;
 }
 
+void Game::HandleAnswerPushOut() {
+  abortLoop_ = false;
+  if (!FoulShow()) return;
+  foul_ = false;
+  HideAllStickers();
+  ShowSticker(currentPlayer_, true);
+  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  // The player who did not push out chooses who plays on.
+  SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+                         (ComputerTurn() ? " (电脑)" : "") + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+  if (ComputerTurn()) ComputerAnswerPushOut();
+  while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
+  ShowSticker(kStickerPlayer1, false);
+  ShowSticker(kStickerPlayer2, false);
+}
+
 void Game::HandleChooseColour() {
   window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
   ShowSticker(currentPlayer_, true);

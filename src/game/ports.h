@@ -98,6 +98,20 @@ class GameControl {
   // Whether the computer plays the turn now: the window then shows nothing
   // addressed to the person (the launch and strength tips).
   virtual bool ComputerPlays() const { return false; }
+  // The game from the next new game on: 1 eight-ball (the start value), 2
+  // nine-ball.
+  virtual void SetGameType(int type) { (void)type; }
+  // Nine-ball: the person at this computer may declare the coming shot a
+  // push-out (or take the declaration back); PushOutOffered says whether he
+  // may now, PushOutDeclared whether he has.
+  virtual void DeclarePushOut() {}
+  virtual bool PushOutOffered() const { return false; }
+  virtual bool PushOutDeclared() const { return false; }
+  // After the opponent's push-out, the person chooses: shoot from where the
+  // balls lie (true) or pass the shot back (false); PushOutAnswerWanted says
+  // whether that choice is his to make now.
+  virtual void AnswerPushOut(bool shoot) { (void)shoot; }
+  virtual bool PushOutAnswerWanted() const { return false; }
 };
 
 }  // namespace vellicor

@@ -10,6 +10,7 @@ GameState StateAfter(const Verdict& verdict) {
   if (verdict.BallInHand) return GameState::StartBallInHand;
   if (verdict.ChooseColour) return GameState::ChooseColour;
   if (verdict.NamePocket) return GameState::StartNominatePocket;
+  if (verdict.PushOutState == PushOut::Choose) return GameState::AnswerPushOut;
   return GameState::StartTurn;
 }
 
@@ -19,6 +20,9 @@ MatchState Game::RulesMatch() const {
   match.Groups = {Player(1).Group, Player(2).Group};
   match.NameEightBallPocket = nameEightBallPocket_;
   match.NamedPocket = namedPocket_;
+  match.Fouls = fouls_;
+  match.Break = breakShot_;
+  match.PushOutState = pushOut_;
   return match;
 }
 
@@ -31,6 +35,10 @@ GameMatch Game::Match() const {
   match.Foul = foul_;
   match.NameEightBallPocket = nameEightBallPocket_;
   match.NamedPocket = namedPocket_;
+  match.Type = gameType_;
+  match.Fouls = fouls_;
+  match.BreakShot = breakShot_;
+  match.PushOutState = pushOut_;
   return match;
 }
 
@@ -43,6 +51,11 @@ void Game::SetMatch(const GameMatch& match) {
   foul_ = match.Foul;
   nameEightBallPocket_ = match.NameEightBallPocket;
   namedPocket_ = match.NamedPocket;
+  gameType_ = match.Type;
+  rules_ = &RulesFor(gameType_);
+  fouls_ = match.Fouls;
+  breakShot_ = match.BreakShot;
+  pushOut_ = match.PushOutState;
   abortLoop_ = false;
 }
 
@@ -59,6 +72,34 @@ void Game::EvaluateShot() {
   if (lastVerdict_.Winner != 0) winner_ = lastVerdict_.Winner;
   // Foul stays set: the next handler shows the foul sticker.
   foul_ = lastVerdict_.Foul;
+  breakShot_ = false;
+  if (gameType_ == GameType::NineBall) {
+    fouls_ = lastVerdict_.Fouls;
+    pushOut_ = lastVerdict_.PushOutState;
+    if (lastVerdict_.SpottedNine) world_->SpotBall(9);
+  }
+}
+
+void Game::AnswerPushOut(bool shoot) {
+  if (state_ != GameState::AnswerPushOut) return;
+  if (ComputerTurn() && !computerLaunch_) return;
+  pushOut_ = PushOut::None;
+  if (!shoot) currentPlayer_ = static_cast<std::int16_t>(OtherPlayer());
+  state_ = GameState::StartTurn;
+}
+
+void Game::DeclarePushOut() {
+  if (state_ != GameState::Aiming || gameType_ != GameType::NineBall) return;
+  if (ComputerTurn() && !computerLaunch_) return;
+  // A second press takes the declaration back before the shot.
+  if (pushOut_ == PushOut::Allowed) {
+    pushOut_ = PushOut::Declared;
+  } else if (pushOut_ == PushOut::Declared) {
+    pushOut_ = PushOut::Allowed;
+  } else {
+    return;
+  }
+  SetPlayerLabel(20, PlayerCaption());
 }
 
 }  // namespace vellicor

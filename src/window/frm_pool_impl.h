@@ -36,7 +36,7 @@ constexpr int kStartClientHeight = 530;
 // Label sizes the game uses (points); another size takes the nearest one.
 constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
-enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
+enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, PanelButton };
 
 // Every character the help over the view can show, for the menu font's glyphs.
 std::string HelpTexts();
@@ -66,6 +66,10 @@ struct FrmPool::Impl {
   PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
   void ComposePower();
   Control HitTest(int x, int y) const;
+  // The panel's buttons (FormHandlers::PanelButtons) under the shoot label,
+  // and which of them a point is over (-1: none).
+  std::vector<std::pair<MenuCommand, PixelRect>> PanelButtonRects() const;
+  int PanelButtonAt(int x, int y) const;
 
   // Events.
   void HandleEvent(const SDL_Event& event);
@@ -100,6 +104,7 @@ struct FrmPool::Impl {
   int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
                 bool wrap);
   void DrawGuide(ImDrawList* list);
+  void DrawPanelButtons(ImDrawList* list);
   void DrawTooltip();
   // The help over the view, while the handlers say it is open.
   void DrawHelp();
@@ -134,6 +139,7 @@ struct FrmPool::Impl {
   float PowerComposedX = -1;
   int PlayerPoints = 24;
   std::string PlayerCaption;
+  int PressedButton = -1;  // the panel button a press began on
 
   // The 3D view's picture.
   GLuint ViewTexture = 0;

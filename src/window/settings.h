@@ -32,6 +32,7 @@ struct Settings {
   bool fullScreen = false;
   std::optional<WindowPlace> window;  // none: the start size, centred
   Language language = Language::Chinese;
+  int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
   bool operator==(const Settings&) const = default;
 };
 

@@ -23,6 +23,8 @@ constexpr double kBallInHandForOther = -90;
 constexpr double kPlaysOn = 100;
 constexpr double kPositionWeight = 60;  // times the position value 0..1
 constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
+// Nine-ball runs one ball after another: the next ball's line weighs more.
+constexpr double kNinePositionWeight = 90;
 
 // What the free functions below need of the table: the distance of two
 // touching centres and how far from the centre a ghost ball may stand.
@@ -327,7 +329,7 @@ double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const 
       // may be this player's third.
       case ShotResult::BallInHandForOther: return kBallInHandForOther * (match.OwnFouls >= 1 ? 2 : 1);
       case ShotResult::ShooterPlaysOn:
-        return kPlaysOn + (settings_.PlaysPosition ? kPositionWeight * position() : 0);
+        return kPlaysOn + (settings_.PlaysPosition ? kNinePositionWeight * position() : 0);
       default:
         return settings_.PlaysPosition ? -kDangerWeight * NineBallProspect(outcome.Rest).Best : 0;
     }
@@ -370,8 +372,12 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
       PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
       // Softest first: the cue ball that travels least runs into least.
-      std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
-                                     line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f};
+      // Nine-ball has one ball to pot and the next to get to: its lines try
+      // two strengths more, between the eight-ball ones, for position.
+      std::array<float, 6> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
+                                     line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f,
+                                     line.MinPower * 1.2f + 0.4f, line.MinPower * 1.6f + 1.4f};
+      const int strengths = settings_.Strengths + (match.NineBall && settings_.PlaysPosition ? 2 : 0);
       for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
       // The first strength shows whether the line pots; when it does not,
       // aim across the pocket's mouth instead of at its centre.
@@ -392,7 +398,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         }
       }
       const float angle = AngleOf(line.Direction);
-      for (int k = 0; k < settings_.Strengths; ++k) {
+      for (int k = 0; k < strengths; ++k) {
         Candidate c;
         c.Shot.Angle = angle;
         c.Shot.Power = powers[k];

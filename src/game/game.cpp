@@ -49,6 +49,8 @@ std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
       {"\\Messages\\ChooseColour.dds", (w - 387) / 2, (h - 43) / 2 + 60, 387, 43},
       {"\\Messages\\Red.dds", (w - 77 - 200) / 2, (h - 33) / 2 + 110, 77, 33},
       {"\\Messages\\Yellow.dds", (w - 131 + 200) / 2, (h - 33) / 2 + 110, 131, 33},
+      {"\\Messages\\PushOut.dds", (w - 300) / 2, (h + 90) / 2, 300, 65},
+      {"\\Messages\\TwoFouls.dds", (w - 320) / 2, (h - 65) / 2 - 80, 320, 65},
   }};
 }
 

@@ -36,7 +36,7 @@ struct PlayerRecord {
   BallGroup Group = BallGroup::None;
 };
 
-// Sticker indices 1..10, named after their pictures.
+// Sticker indices 1..12, named after their pictures.
 inline constexpr int kStickerPlayer1 = 1;
 inline constexpr int kStickerPlayer2 = 2;
 inline constexpr int kStickerFreeBall = 3;
@@ -47,6 +47,8 @@ inline constexpr int kStickerFoul = 7;
 inline constexpr int kStickerChooseColour = 8;
 inline constexpr int kStickerRed = 9;
 inline constexpr int kStickerYellow = 10;
+inline constexpr int kStickerPushOut = 11;   // nine-ball: a push-out declared or to be answered
+inline constexpr int kStickerTwoFouls = 12;  // nine-ball: the warning before a third foul
 
 // Where a sticker's picture comes from and where it sits on the view.
 struct StickerPlace {

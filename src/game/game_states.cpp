@@ -16,6 +16,8 @@ void Game::HandleStartTurn() {
   if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
     ShowSticker(kStickerEightBall, true);
   }
+  // Nine-ball: a third foul in a row would lose the rack.
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
@@ -119,6 +121,7 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFoul, false);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerFreeBall, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
   // The instruction is the person's; the computer's label stays its own.
@@ -186,6 +189,7 @@ void Game::HandleAnswerPushOut() {
   foul_ = false;
   HideAllStickers();
   ShowSticker(currentPlayer_, true);
+  ShowSticker(kStickerPushOut, true);
   window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
   // The player who did not push out chooses who plays on.
   SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
@@ -194,6 +198,7 @@ void Game::HandleAnswerPushOut() {
   while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
   ShowSticker(kStickerPlayer1, false);
   ShowSticker(kStickerPlayer2, false);
+  ShowSticker(kStickerPushOut, false);
 }
 
 void Game::HandleChooseColour() {

@@ -99,6 +99,7 @@ void Game::DeclarePushOut() {
   } else {
     return;
   }
+  ShowSticker(kStickerPushOut, pushOut_ == PushOut::Declared);
   SetPlayerLabel(20, PlayerCaption());
 }
 

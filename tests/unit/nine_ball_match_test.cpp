@@ -28,6 +28,8 @@ class NineBallScript {
   std::vector<GameState> statesSeen;
   std::vector<std::string> labelsAtAim;  // the label as each shot was aimed
   int placements = 0;
+  // The nine-ball stickers as they showed, and to which player.
+  std::vector<int> twoFoulsShownTo, pushOutShownTo;
 
   explicit NineBallScript(HeadlessGame& h) : h_(h) {
     h_.game.SetGameType(2);
@@ -38,6 +40,13 @@ class NineBallScript {
   void OnPump(GameControl& control) {
     Game& game = h_.game;
     if (statesSeen.empty() || statesSeen.back() != game.State()) statesSeen.push_back(game.State());
+    auto note = [&](int sticker, std::vector<int>& to) {
+      if (game.Sticker(sticker).Visible && (to.empty() || to.back() != game.CurrentPlayer())) {
+        to.push_back(game.CurrentPlayer());
+      }
+    };
+    note(kStickerTwoFouls, twoFoulsShownTo);
+    note(kStickerPushOut, pushOutShownTo);
     switch (game.State()) {
       case GameState::Aiming:
         if (next_ >= shots.size()) {
@@ -123,6 +132,10 @@ TEST(NineBallMatch, PushOutPassedBackThenThreeFoulsLoseTheRack) {
   EXPECT_TRUE(h.game.LastVerdict().ThreeFouls);
   EXPECT_EQ(script.placements, 4);
   EXPECT_TRUE(Seen(script.statesSeen, GameState::AnswerPushOut));
+  // The push-out sticker while player 1 declares it and while player 2
+  // answers; the warning only before player 1's possible third foul.
+  EXPECT_EQ(script.pushOutShownTo, (std::vector<int>{1, 2}));
+  EXPECT_EQ(script.twoFoulsShownTo, (std::vector<int>{1}));
   // Nine-ball racks nine balls; the 3 went down on a foul and stays down.
   for (int i = 10; i < kBallCount; ++i) EXPECT_FALSE(h.balls.IsOnTable(i)) << i;
   for (int i : {1, 2, 3}) EXPECT_FALSE(h.balls.IsOnTable(i)) << i;

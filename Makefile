@@ -8,6 +8,12 @@ DESTDIR ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# make bench-desktop: seconds of aiming measured, the window's size
+# (SIZE=1600x1000; empty: the start size) and the view (VIEW=sharp or
+# stretched; empty: as the settings say).
+BENCH_SECONDS ?= 20
+SIZE ?=
+VIEW ?=
 
 .PHONY: run game test build build-tests configure configure-tests deps deps-test bench bench-desktop fuzz clean install uninstall package
 
@@ -24,7 +30,7 @@ bench: deps-test build-tests
 
 # The real game under a virtual display: CPU, memory, start-up, frame intervals.
 bench-desktop: deps-test build-tests
-	tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor
+	BENCH_VIEW=$(VIEW) tests/bench/desktop_bench.sh $(BUILD)/bin/vellicor $(BENCH_SECONDS) $(SIZE)
 
 # Each fuzz target of tests/fuzz for FUZZ_SECONDS, built with clang's libFuzzer
 # and the sanitizers in a build folder of its own.

@@ -138,7 +138,9 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   int winner = 0;
   GameState previous = GameState::StartTurn;
 
-  game.OnComputerShot = [&](int player, const ComputerDecision& d) {
+  game.OnIntent = [&](int player, const ShotIntent& intent) {
+    if (KindOf(intent) != IntentKind::Strike) return;
+    const ComputerDecision& d = game.Computer(player)->LastDecision();
     shot = {true, player, game.Player(player).Group, d.Shot.ExpectsPot ? d.Shot.Target : -1, d.Shot.Break};
     shooters.push_back(player);
     ++t.shots;
@@ -168,7 +170,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   game.RunGuarded([] {}, [] {});
 
   for (int p = 1; p <= 2; ++p) {
-    if (ComputerPlayer* c = game.Computer(p)) {
+    if (const ComputerSource* c = game.Computer(p)) {
       t.decisions.insert(t.decisions.end(), c->DecisionTimes().begin(), c->DecisionTimes().end());
     }
   }

@@ -2,6 +2,21 @@
 
 namespace vellicor {
 
+ShotMatch ShotMatchFor(const MatchState& match) {
+  const int player = match.CurrentPlayer;
+  ShotMatch shot;
+  shot.Own = match.Groups[player - 1];
+  shot.Other = match.Groups[2 - player];
+  shot.NameEightBallPocket = match.NameEightBallPocket;
+  shot.NamedPocket = match.NamedPocket;
+  shot.NineBall = match.Type == GameType::NineBall;
+  shot.OwnFouls = match.Fouls[player - 1];
+  shot.OtherFouls = match.Fouls[2 - player];
+  shot.PushOutState = match.PushOutState;
+  shot.BreakShot = match.Break;
+  return shot;
+}
+
 ComputerPlayer::ComputerPlayer(ComputerLevel level, std::uint64_t seed) : planner_(level, seed) {}
 
 ComputerPlayer::~ComputerPlayer() { Finish(); }

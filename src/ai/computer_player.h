@@ -28,6 +28,9 @@ struct ComputerDecision {
   double Milliseconds = 0;     // time spent thinking
 };
 
+// The match as the rules hold it, seen from the player whose turn it is.
+ShotMatch ShotMatchFor(const MatchState& match);
+
 class ComputerPlayer {
  public:
   ComputerPlayer(ComputerLevel level, std::uint64_t seed);

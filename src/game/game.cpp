@@ -57,9 +57,20 @@ std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
 Game::Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer)
     : clock_(clock), window_(window), sound_(sound), renderer_(renderer) {}
 
+StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
+                      std::int32_t viewWidth, std::int32_t viewHeight) {
+  const float sx = static_cast<float>(viewWidth) / static_cast<float>(startWidth);
+  const float sy = static_cast<float>(viewHeight) / static_cast<float>(startHeight);
+  return {start.X * sx, start.Y * sy, sx, sy};
+}
+
 void Game::SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight) {
   viewHeight_ = pictureHeight;
   viewWidth_ = pictureWidth - 1;
+  if (startViewWidth_ == 0) {
+    startViewWidth_ = viewWidth_;
+    startViewHeight_ = viewHeight_;
+  }
   viewRect_.X = 0;
   viewRect_.Y = 0;
   viewRect_.Width = static_cast<std::uint32_t>(viewWidth_);
@@ -77,6 +88,23 @@ void Game::CreateCameras() {
   cameraToggleEnabled_ = false;
   tableWidth_ = kTableWidth;
   tableLength_ = kTableLength;
+}
+
+void Game::ResizeView(std::int32_t pictureWidth, std::int32_t pictureHeight) {
+  SetViewSize(pictureWidth, pictureHeight);
+  const float aspect =
+      static_cast<float>(static_cast<double>(viewHeight_) / static_cast<double>(viewWidth_));
+  Camera(1).SetAspect(aspect);
+  Camera(2).SetAspect(aspect);
+  const auto places = StickerPlaces(startViewWidth_, startViewHeight_);
+  for (int i = 1; i <= kStickerCount; ++i) {
+    ScreenSticker& sticker = Sticker(i);
+    const StickerPlace& p = places[i - 1];
+    const StickerFit fit = FitSticker(p, startViewWidth_, startViewHeight_, viewWidth_, viewHeight_);
+    // The picture keeps its pixels; the sprite scales it.
+    sticker.PlaceSticker(fit.X, fit.Y, p.Width, p.Height, sticker.BaseColour);
+    sticker.Scaling = {fit.ScaleX, fit.ScaleY};
+  }
 }
 
 void Game::AttachTable(PoolTable& table) { table_ = &table; }
@@ -218,15 +246,22 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 void Game::NewGame() {
   for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
+    if (outsideSources_[i] != nullptr) {
+      sources_[i] = outsideSources_[i];
+      computers_[i].reset();
+      continue;
+    }
     if (nextLevels_[i] == ComputerLevel::None) {
+      sources_[i] = &person_;
       computers_[i].reset();
       continue;
     }
     players_[i].Kind = 2;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
-      computers_[i] = std::make_unique<ComputerPlayer>(nextLevels_[i], 0);
+      computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
     }
+    sources_[i] = computers_[i].get();
     computers_[i]->SetThinkInline(computerInline_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
@@ -260,21 +295,21 @@ void Game::NewGame() {
 std::string Game::NineBallCaption() const {
   // "玩家 1 · 3号球": whose turn, and the ball to strike first.
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
-                        (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "");
+                        CurrentSource().LabelTag();
   const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
   if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
   caption += "\r\n";
   if (pushOut_ == PushOut::Declared) return caption + "推杆!";
   if (fouls_[currentPlayer_ - 1] >= 2) return caption + "两次犯规!";
   // The key is the person's; the computer never pushes out.
-  if (pushOut_ == PushOut::Allowed && Player(currentPlayer_).Kind == 1) return caption + "可推杆 (P)";
+  if (pushOut_ == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
   return caption;
 }
 
 std::string Game::PlayerCaption() const {
   if (gameType_ == GameType::NineBall) return NineBallCaption();
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
-                        (Player(currentPlayer_).Kind == 2 ? " (电脑)" : "") + "\r\n";
+                        CurrentSource().LabelTag() + "\r\n";
   switch (Player(currentPlayer_).Group) {
     case BallGroup::Red: return caption + "选择红色!";
     case BallGroup::Yellow: return caption + "选择黄色!";
@@ -315,22 +350,10 @@ bool Game::PushOutOffered() const {
 
 bool Game::PushOutDeclared() const { return gameType_ == GameType::NineBall && pushOut_ == PushOut::Declared; }
 
-bool Game::PushOutAnswerWanted() const { return state_ == GameState::AnswerPushOut && !ComputerTurn(); }
+bool Game::PushOutAnswerWanted() const {
+  return state_ == GameState::AnswerPushOut && CurrentSource().TakesWindowInput();
+}
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }
-
-ShotMatch Game::MatchFor(int player) const {
-  ShotMatch match;
-  match.Own = Player(player).Group;
-  match.Other = Player(3 - player).Group;
-  match.NameEightBallPocket = nameEightBallPocket_;
-  match.NamedPocket = namedPocket_;
-  match.NineBall = gameType_ == GameType::NineBall;
-  match.OwnFouls = fouls_[player - 1];
-  match.OtherFouls = fouls_[2 - player];
-  match.PushOutState = pushOut_;
-  match.BreakShot = breakShot_;
-  return match;
-}
 
 }  // namespace vellicor

@@ -16,11 +16,13 @@
 #include <string>
 
 #include "core/math.h"
-#include "ai/computer_player.h"
+#include "game/computer_source.h"
+#include "game/player_source.h"
 #include "game/ports.h"
 #include "game/rules.h"
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
+#include "rules/shot_intent.h"
 #include "table/pool_table.h"
 #include "view/pool_billboard.h"
 #include "view/pool_camera.h"
@@ -30,7 +32,8 @@ namespace vellicor {
 
 struct PlayerRecord {
   // 1: a player at this computer who aims and places with the mouse;
-  // 2: the computer, which plays through the same states on its own.
+  // 2: the computer, which plays through the same states on its own. What
+  // the game asks of a player goes to his source, never by his kind.
   std::int16_t Kind = 1;
   // None while the table is open; Eight once the player's group is cleared.
   BallGroup Group = BallGroup::None;
@@ -62,6 +65,16 @@ struct StickerPlace {
 std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
                                                       std::int32_t viewHeight);
 
+// A sticker's place on a view of viewWidth x viewHeight pixels whose
+// stickers were placed for startWidth x startHeight: the same place and
+// size relative to the view, the picture drawn at Scaling x, y.
+struct StickerFit {
+  float X, Y;
+  float ScaleX, ScaleY;
+};
+StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
+                      std::int32_t viewWidth, std::int32_t viewHeight);
+
 class Game final : public GameControl {
  public:
   Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer);
@@ -70,6 +83,11 @@ class Game final : public GameControl {
   // table meshes, ball meshes and pictures is the caller's and comes between).
   // The view's picture box in pixels: ViewWidth = width - 1, ViewHeight = height.
   void SetViewSize(std::int32_t pictureWidth, std::int32_t pictureHeight);
+  // The view's picture box changed size after the start-up (the sharp view
+  // draws at the view's own size): the viewport, both cameras' proportion,
+  // and the stickers, which keep the place and size relative to the view
+  // that they have at the start-up size. The caller sizes the device.
+  void ResizeView(std::int32_t pictureWidth, std::int32_t pictureHeight);
   // Both cameras with their start poses and the view's proportion; camera 2
   // active, toggling off; the table's size 2 x 4.
   void CreateCameras();
@@ -134,12 +152,16 @@ class Game final : public GameControl {
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
+  // A source from outside the game (a remote player, a replay, a test's
+  // script) for player 1 or 2 from the next NewGame on, in place of the
+  // person or the computer; null gives the player back to them. The source
+  // must outlive the matches it plays.
+  void SetPlayerSource(int player, PlayerSource* source) { outsideSources_[player - 1] = source; }
   // The computer of player 1 or 2 in the current match, or null.
-  ComputerPlayer* Computer(int player) { return computers_[player - 1].get(); }
-  // Called right after a computer's launch (player, the decision) and after
-  // it put the cue ball in hand down (player, the decision's CueSpot).
-  std::function<void(int, const ComputerDecision&)> OnComputerShot;
-  std::function<void(int, const ComputerDecision&)> OnComputerPlacement;
+  ComputerSource* Computer(int player) { return computers_[player - 1].get(); }
+  // Called once the game has carried out a player's decision (player 1 or
+  // 2, the intent), whichever source it came from.
+  std::function<void(int, const ShotIntent&)> OnIntent;
 
   // ---- The state handlers and the rules.
   void HandleRolling();
@@ -220,23 +242,45 @@ class Game final : public GameControl {
   static constexpr Vector3 kTopTarget{0, 0, 0};
   static constexpr Vector3 kTopUp{1, 0, 0};
 
+  // The game's side of a player's turn, for his source.
+  class Stage final : public TurnStage {
+   public:
+    explicit Stage(Game& game) : game_(game) {}
+    const BallSnapshot& Balls() const override { return game_.balls_->BallRecords; }
+    MatchState Match() const override { return game_.RulesMatch(); }
+    bool BreakShot() const override { return game_.breakPending_; }
+    PoolCamera& PlayCamera() override { return game_.Camera(1); }
+    Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
+    void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
+    void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }
+    Vector3 AimLine() const override { return game_.AimLine(); }
+    bool StillWaiting() const override { return game_.StillIn(game_.waitingIn_); }
+    bool BeginFrame() override;
+    void EndFrame(bool guide) override;
+    void Idle() override { game_.UnpacedPass(true); }
+    bool Submit(const ShotIntent& intent) override { return game_.Submit(intent); }
+
+   private:
+    Game& game_;
+  };
+
   void Dispatch(GameState state);
-  bool ComputerTurn() const { return Player(currentPlayer_).Kind == 2; }
-  ComputerPlayer& CurrentComputer() { return *computers_[currentPlayer_ - 1]; }
-  ShotMatch MatchFor(int player) const;
+  PlayerSource& CurrentSource() const { return *sources_[currentPlayer_ - 1]; }
+  // Asks the current player's source for a decision of this kind while the
+  // game waits in the present state.
+  void AskCurrentPlayer(IntentKind kind);
+  // The one way a decision changes the match: carried out when it fits the
+  // state the game waits in, ignored otherwise (false).
+  bool Submit(const ShotIntent& intent);
+  // The horizontal line from camera 1's eye through the cue ball.
+  Vector3 AimLine() const;
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
-  // The computer's side of the interactive states.
-  void ComputerAiming();
-  void ComputerBallInHand();
-  void ComputerChooseColour();
-  void ComputerNamePocket();
-  void ComputerAnswerPushOut();
   // Nine-ball: the label's line for the player about to shoot.
   std::string NineBallCaption() const;
-  // One paced frame of a computer's turn in state; false once the state has
-  // changed under it (a new game) or the run ends. Camera 1 is placed by the
-  // computer, so only the top camera is updated.
-  bool ComputerFrame(GameState state, bool guide);
+  // Nine-ball's intents, carried out when they fit the moment: the push-out
+  // declared (or taken back) while aiming, and the answer to one.
+  bool ApplyPushOut(bool declared);
+  bool ApplyPushOutAnswer(bool shoot);
   // One frame of a paced loop; false when the handler must return (a new
   // game or the end of the run).
   bool PacedFrame(bool updateCamera);
@@ -278,6 +322,8 @@ class Game final : public GameControl {
   Viewport viewRect_;                              // the device viewport
   std::int32_t viewWidth_ = 0;                     // pixels
   std::int32_t viewHeight_ = 0;                    // pixels
+  std::int32_t startViewWidth_ = 0;                // the first view size, pixels
+  std::int32_t startViewHeight_ = 0;
   float tableWidth_ = 0, tableLength_ = 0;         // table units
   PocketTable pockets_{};                          // pocket p at index p - 1
   float boundMinX_ = 0, boundMaxX_ = 0, boundMinZ_ = 0, boundMaxZ_ = 0;
@@ -308,13 +354,18 @@ class Game final : public GameControl {
   std::int16_t activeCamera_ = 2;
   bool cameraToggleEnabled_ = false;
 
-  // ---- The computer players (player 2 of kind 2 when chosen).
+  // ---- Where each player's decisions come from: the person at this
+  // window, or a computer (player 2 of kind 2 when chosen).
   std::array<ComputerLevel, 2> nextLevels_{ComputerLevel::None, ComputerLevel::None};
-  std::array<std::unique_ptr<ComputerPlayer>, 2> computers_;
+  PersonSource person_;
+  std::array<std::unique_ptr<ComputerSource>, 2> computers_;
+  std::array<PlayerSource*, 2> outsideSources_{nullptr, nullptr};
+  std::array<PlayerSource*, 2> sources_{&person_, &person_};
   std::uint64_t computerSeed_ = 1;
   bool computerInline_ = false;
-  bool computerLaunch_ = false;  // the launch in progress is the computer's
   bool breakPending_ = false;    // no shot struck yet in this match
+  GameState waitingIn_ = GameState::Aiming;  // the state a source decides in
+  Stage stage_{*this};
 };
 
 }  // namespace vellicor

@@ -20,6 +20,7 @@ MatchState Game::RulesMatch() const {
   match.Groups = {Player(1).Group, Player(2).Group};
   match.NameEightBallPocket = nameEightBallPocket_;
   match.NamedPocket = namedPocket_;
+  match.Type = gameType_;
   match.Fouls = fouls_;
   match.Break = breakShot_;
   match.PushOutState = pushOut_;
@@ -80,27 +81,31 @@ void Game::EvaluateShot() {
   }
 }
 
+// The window's push-out key and buttons speak only for a player at it.
 void Game::AnswerPushOut(bool shoot) {
-  if (state_ != GameState::AnswerPushOut) return;
-  if (ComputerTurn() && !computerLaunch_) return;
-  pushOut_ = PushOut::None;
-  if (!shoot) currentPlayer_ = static_cast<std::int16_t>(OtherPlayer());
-  state_ = GameState::StartTurn;
+  if (CurrentSource().TakesWindowInput()) Submit(PushOutAnswerIntent{shoot});
 }
 
 void Game::DeclarePushOut() {
-  if (state_ != GameState::Aiming || gameType_ != GameType::NineBall) return;
-  if (ComputerTurn() && !computerLaunch_) return;
   // A second press takes the declaration back before the shot.
-  if (pushOut_ == PushOut::Allowed) {
-    pushOut_ = PushOut::Declared;
-  } else if (pushOut_ == PushOut::Declared) {
-    pushOut_ = PushOut::Allowed;
-  } else {
-    return;
-  }
-  ShowSticker(kStickerPushOut, pushOut_ == PushOut::Declared);
+  if (CurrentSource().TakesWindowInput()) Submit(PushOutIntent{pushOut_ != PushOut::Declared});
+}
+
+bool Game::ApplyPushOut(bool declared) {
+  if (state_ != GameState::Aiming || gameType_ != GameType::NineBall) return false;
+  if (pushOut_ != PushOut::Allowed && pushOut_ != PushOut::Declared) return false;
+  pushOut_ = declared ? PushOut::Declared : PushOut::Allowed;
+  ShowSticker(kStickerPushOut, declared);
   SetPlayerLabel(20, PlayerCaption());
+  return true;
+}
+
+bool Game::ApplyPushOutAnswer(bool shoot) {
+  if (state_ != GameState::AnswerPushOut) return false;
+  pushOut_ = PushOut::None;
+  if (!shoot) currentPlayer_ = static_cast<std::int16_t>(OtherPlayer());
+  state_ = GameState::StartTurn;
+  return true;
 }
 
 }  // namespace vellicor

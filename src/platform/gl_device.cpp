@@ -130,6 +130,13 @@ void Upload(GLenum target, GLuint name, const Buffer& buffer, std::uint64_t& upl
 struct GlDevice::Impl {
   std::uint32_t width = 0, height = 0;
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
+  // With multisampling the frame is drawn into samplesFramebuffer (colour
+  // and depth renderbuffers of `samples` samples each) and resolved into
+  // framebuffer's colour texture before anyone reads it; without, both
+  // names are the same framebuffer.
+  std::uint32_t samples = 0;
+  GLuint samplesFramebuffer = 0, samplesColour = 0;
+  std::uint64_t resolvedSerial = 0;
   ProgramCache programs;
   // GL clears part of a target by drawing a quad over it, but a clear of the
   // whole target costs next to nothing on a software renderer. The game's
@@ -145,8 +152,14 @@ struct GlDevice::Impl {
   std::uint64_t pictureSerial = 0;
 
   void BindTarget() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? samplesFramebuffer : framebuffer);
   }
+  // The colour texture, its framebuffer and the depth (and the multisampled
+  // pair) at width x height; throws when the driver will not have them.
+  void MakeTargets();
+  void DeleteTargets();
+  // Copies the multisampled picture into the colour texture, once per picture.
+  void Resolve();
   void ApplyViewport(bool wholeTarget) const {
     if (wholeTarget) {
       glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -176,6 +189,67 @@ struct GlDevice::Impl {
   }
 };
 
+void GlDevice::Impl::MakeTargets() {
+  glGenTextures(1, &colour);
+  glBindTexture(GL_TEXTURE_2D, colour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenRenderbuffers(1, &depth);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth);
+  if (samples > 0) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24,
+                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                          static_cast<GLsizei>(height));
+  }
+  glGenFramebuffers(1, &framebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  if (samples == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    throw GameError(kPlatformError, "OpenGL framebuffer of the back buffer is incomplete");
+  }
+  if (samples > 0) {
+    glGenRenderbuffers(1, &samplesColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA8,
+                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glGenFramebuffers(1, &samplesFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
+    }
+  }
+}
+
+void GlDevice::Impl::DeleteTargets() {
+  if (samplesFramebuffer != 0) glDeleteFramebuffers(1, &samplesFramebuffer);
+  if (samplesColour != 0) glDeleteRenderbuffers(1, &samplesColour);
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(1, &depth);
+  glDeleteTextures(1, &colour);
+  samplesFramebuffer = samplesColour = framebuffer = depth = colour = 0;
+}
+
+void GlDevice::Impl::Resolve() {
+  if (samples == 0 || resolvedSerial == pictureSerial) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0, static_cast<GLint>(width),
+                    static_cast<GLint>(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  BindTarget();
+  resolvedSerial = pictureSerial;
+}
+
 GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_unique<Impl>()) {
   Impl& d = *impl_;
   if (width == 0 || height == 0 || width > 16384 || height > 16384) {
@@ -199,26 +273,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   base.alphaArg1 = 2;
   d.programs.Get(base);
 
-  glGenTextures(1, &d.colour);
-  glBindTexture(GL_TEXTURE_2D, d.colour);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
-               GL_UNSIGNED_BYTE, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-  glGenRenderbuffers(1, &d.depth);
-  glBindRenderbuffer(GL_RENDERBUFFER, d.depth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height));
-  glGenFramebuffers(1, &d.framebuffer);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, d.colour, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, d.depth);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    throw GameError(kPlatformError, "OpenGL framebuffer of the back buffer is incomplete");
-  }
+  d.MakeTargets();
   glGenVertexArrays(1, &d.vao);
   glGenSamplers(1, &d.sampler);
   glSamplerParameteri(d.sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -250,11 +305,54 @@ GlDevice::~GlDevice() {
   d.programs.DeleteAll();
   glDeleteSamplers(1, &d.sampler);
   glDeleteVertexArrays(1, &d.vao);
-  glDeleteFramebuffers(1, &d.framebuffer);
-  glDeleteRenderbuffers(1, &d.depth);
-  glDeleteTextures(1, &d.colour);
+  d.DeleteTargets();
 }
 
+void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t samples) {
+  Impl& d = *impl_;
+  if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+    throw GameError(kPlatformError, "back buffer of " + std::to_string(width) + " x " + std::to_string(height) +
+                                        " pixels is not possible");
+  }
+  if (samples > 0) {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    samples = std::min<std::uint32_t>(samples, static_cast<std::uint32_t>(std::max(most, 0)));
+    if (samples < 2) samples = 0;
+  }
+  if (width == d.width && height == d.height && samples == d.samples) return;
+  d.DeleteTargets();
+  d.width = width;
+  d.height = height;
+  d.samples = samples;
+  d.MakeTargets();
+  if (samples > 0) {
+    // The resolved texture starts black too, should it be shown before a frame.
+    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  // As a new device: black, depth 1, the viewport kept inside.
+  d.BindTarget();
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  d.colourOutside = {};
+  d.colourOutside.value = 0;
+  d.depthOutside = {};
+  d.depthOutside.value = 1.0f;
+  SetViewport(d.state.viewport);
+  ++d.pictureSerial;
+  d.resolvedSerial = d.pictureSerial;
+  if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+    throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while resizing the back buffer");
+  }
+}
+
+std::uint32_t GlDevice::Samples() const { return impl_->samples; }
 std::uint32_t GlDevice::BackBufferWidth() const { return impl_->width; }
 std::uint32_t GlDevice::BackBufferHeight() const { return impl_->height; }
 std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
@@ -264,6 +362,7 @@ void GlDevice::Finish() const { glFinish(); }
 std::uint64_t GlDevice::PictureSerial() const { return impl_->pictureSerial; }
 
 std::vector<std::uint32_t> GlDevice::ReadPixels() const {
+  impl_->Resolve();
   const Impl& d = *impl_;
   std::vector<std::uint32_t> bottomUp(static_cast<std::size_t>(d.width) * d.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, d.framebuffer);
@@ -595,6 +694,7 @@ void GlDevice::BeginScene() {}
 void GlDevice::EndScene() { glFlush(); }
 
 void GlDevice::Present() {
+  impl_->Resolve();
   if (impl_->presentHandler) impl_->presentHandler();
 }
 

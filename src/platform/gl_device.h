@@ -14,7 +14,8 @@
 //
 // It draws in whatever GL context is current when it is made and when its
 // methods run, into a framebuffer of its own (colour + 24-bit depth) of the
-// back-buffer size; Present hands the finished frame to a handler. Every call
+// back-buffer size, multisampled when asked; Present resolves the samples
+// and hands the finished frame to a handler. Every call
 // re-binds the GL state it needs, so the owner may draw with GL (a blit of the
 // frame, a user interface) between calls; the device in turn leaves its own
 // framebuffer, program, vertex array and texture bound, so the owner binds
@@ -36,6 +37,15 @@ class GlDevice : public Device {
   // core context; throws GameError(kPlatformError) naming what failed.
   GlDevice(std::uint32_t width, std::uint32_t height);
   ~GlDevice() override;
+
+  // Makes the back buffer width x height pixels, drawn with `samples`
+  // samples per pixel (0: one; more than the driver offers: as many as it
+  // offers) and resolved at Present and ReadPixels. The new buffer is black
+  // with depth 1, as a new device's; the viewport is kept inside it, the
+  // colour texture and framebuffer get new names. Throws
+  // GameError(kPlatformError) as the constructor does.
+  void Resize(std::uint32_t width, std::uint32_t height, std::uint32_t samples = 0);
+  std::uint32_t Samples() const;
 
   std::uint32_t BackBufferWidth() const;
   std::uint32_t BackBufferHeight() const;

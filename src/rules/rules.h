@@ -63,6 +63,8 @@ struct MatchState {
   std::array<std::int16_t, 2> Fouls{0, 0};
   bool Break = false;
   PushOut PushOutState = PushOut::None;
+  // The game played (the rule sets do not read it; the players' sources do).
+  GameType Type = GameType::EightBall;
 };
 
 // The verdict on one shot.

@@ -30,6 +30,11 @@ void PoolCamera::CreateCamera(const Vector3& eye, const Vector3& target, const V
   ToPivot = IdentityMatrix();
 }
 
+void PoolCamera::SetAspect(float aspect) {
+  Aspect = aspect;
+  Projection = PerspectiveMatrix(FieldOfView, Aspect, NearPlane, FarPlane);
+}
+
 void PoolCamera::LookAt(const Vector3& eye, const Vector3& target, const Vector3& up) {
   View = LookAtMatrix(eye, target, up);
   World = InvertMatrix(View);

@@ -17,6 +17,9 @@ class PoolCamera {
   // Distances in table units; aspect is the view's height / width.
   void CreateCamera(const Vector3& eye, const Vector3& target, const Vector3& up, float farPlane,
                     float nearPlane, float aspect);
+  // A new proportion of the view (height / width): the projection follows,
+  // the vertical field of view stays.
+  void SetAspect(float aspect);
   // Places the camera at once; a flight in progress overrides it next frame.
   void LookAt(const Vector3& eye, const Vector3& target, const Vector3& up);
   // Starts an eased flight from the current pose; frames >= 1. The first

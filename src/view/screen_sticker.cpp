@@ -25,9 +25,9 @@ void ScreenSticker::SetPulse(const Vector4& colourA, const Vector4& colourB, flo
 
 bool ScreenSticker::HitTest(float x, float y) {
   const float left = static_cast<float>(SourceRect.left) + Translation.x;
-  const float right = static_cast<float>(SourceRect.right) + Translation.x;
+  const float right = left + static_cast<float>(SourceRect.right - SourceRect.left) * Scaling.x;
   const float top = static_cast<float>(SourceRect.top) + Translation.y;
-  const float bottom = static_cast<float>(SourceRect.bottom) + Translation.y;
+  const float bottom = top + static_cast<float>(SourceRect.bottom - SourceRect.top) * Scaling.y;
   Hovered = x >= left && x <= right && y >= top && y <= bottom;
   return Hovered;
 }

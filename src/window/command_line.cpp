@@ -42,6 +42,9 @@ constexpr const char* kUsage =
     "  --fullscreen       start in full screen\n"
     "  --windowed         start in a window\n"
     "  --language zh|en   menus and labels in Chinese or English\n"
+    "  --display sharp|stretched\n"
+    "                     the 3D view drawn at the window's size, or its start-up\n"
+    "                     picture stretched over it\n"
     "\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n";
@@ -71,19 +74,28 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoic
     }
     // "--language en" or "--language=en".
     const std::string_view name = word.substr(0, word.find('='));
-    if (name == "--language") {
+    if (name == "--language" || name == "--display") {
+      const bool language = name == "--language";
+      const std::string allowed = language ? "zh or en" : "sharp or stretched";
       std::string_view value;
       if (name.size() < word.size()) {
         value = word.substr(name.size() + 1);
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        return refuse("--language needs a value: zh or en");
+        return refuse(std::string(name) + " needs a value: " + allowed);
       }
-      if (value != "zh" && value != "en") {
+      if (language && value != "zh" && value != "en") {
         return refuse("--language takes zh or en, not '" + Escaped(value) + "'");
       }
-      parsed.language = value == "zh" ? Language::Chinese : Language::English;
+      if (!language && value != "sharp" && value != "stretched") {
+        return refuse("--display takes sharp or stretched, not '" + Escaped(value) + "'");
+      }
+      if (language) {
+        parsed.language = value == "zh" ? Language::Chinese : Language::English;
+      } else {
+        parsed.display = value == "sharp" ? DisplayMode::Sharp : DisplayMode::Stretched;
+      }
       continue;
     }
     return refuse("unknown argument '" + Escaped(word) + "' (vellicor --help lists the options)");

@@ -12,6 +12,7 @@ namespace vellicor {
 struct RunChoices {
   std::optional<bool> fullScreen;  // --fullscreen / --windowed
   std::optional<Language> language;  // --language zh|en
+  std::optional<DisplayMode> display;  // --display sharp|stretched
 };
 
 // "--version" prints "Vellicor X.Y.Z" and "--help" the options, each asking

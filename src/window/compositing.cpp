@@ -66,9 +66,10 @@ void FrmPool::Impl::MakePaintKey(int drawableWidth, int drawableHeight) {
   }
 }
 
-// The frame keeps its start-up size; it is stretched over the view, drawn
-// first with the menus' own textured quads (the software renderer would
-// build a pipeline of its own for a framebuffer blit at the first frame).
+// The frame, of whatever size, is stretched over the view (one texel to a
+// pixel in the sharp view), drawn first with the menus' own textured quads
+// (the software renderer would build a pipeline of its own for a
+// framebuffer blit at the first frame).
 void FrmPool::Impl::DrawView(ImDrawList* list) const {
   if (ViewTexture == 0 || ViewTextureWidth <= 0 || ViewTextureHeight <= 0) return;
   const PixelRect view = ViewRect();

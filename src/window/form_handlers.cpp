@@ -60,6 +60,9 @@ const Translation kCaptions[] = {
     {kCaptionPushOut, "Push-out (P)"},
     {kCaptionPushOutShoot, "Shoot (Space)"},
     {kCaptionPushOutPassBack, "Pass back (P)"},
+    {kCaptionDisplay, "&Display"},
+    {kCaptionStretched, "&Stretched"},
+    {kCaptionSharp, "S&harp"},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 // The pieces the game builds the player label from.
@@ -238,8 +241,12 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::FullScreen:
     case MenuCommand::LanguageChinese:
     case MenuCommand::LanguageEnglish:
+    case MenuCommand::DisplayStretched:
+    case MenuCommand::DisplaySharp:
       // The window's own: they work before the game is attached too.
       if (command == MenuCommand::FullScreen) Settings_.fullScreen = !Settings_.fullScreen;
+      if (command == MenuCommand::DisplayStretched) Settings_.display = DisplayMode::Stretched;
+      if (command == MenuCommand::DisplaySharp) Settings_.display = DisplayMode::Sharp;
       if (command == MenuCommand::LanguageChinese) Settings_.language = Language::Chinese;
       if (command == MenuCommand::LanguageEnglish) Settings_.language = Language::English;
       if (WindowCommand_) WindowCommand_(command);
@@ -351,6 +358,8 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::PushOut: return Game_ != nullptr && Game_->PushOutDeclared();
     case MenuCommand::LanguageChinese: return Settings_.language == Language::Chinese;
     case MenuCommand::LanguageEnglish: return Settings_.language == Language::English;
+    case MenuCommand::DisplayStretched: return Settings_.display == DisplayMode::Stretched;
+    case MenuCommand::DisplaySharp: return Settings_.display == DisplayMode::Sharp;
     default: return false;
   }
 }

@@ -39,6 +39,8 @@ enum class MenuCommand {
   PushOut,          // nine-ball: declare the coming shot a push-out (the panel's button, P)
   PushOutShoot,     // after the opponent's push-out: shoot from here (the panel's button, Space)
   PushOutPassBack,  // ... or pass the shot back (the panel's button, P)
+  DisplayStretched,  // the start-up picture stretched over the view (the start value)
+  DisplaySharp,      // the view drawn at its own size in pixels
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -81,6 +83,9 @@ inline constexpr const char* kCaptionPushOutShoot = "打 (空格)";
 inline constexpr const char* kCaptionPushOutPassBack = "让回 (P)";
 inline constexpr const char* kCaptionChinese = "中文(&C)";
 inline constexpr const char* kCaptionEnglish = "English(&E)";
+inline constexpr const char* kCaptionDisplay = "画面(&D)";
+inline constexpr const char* kCaptionStretched = "拉伸(&S)";
+inline constexpr const char* kCaptionSharp = "清晰(&H)";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";

@@ -47,11 +47,11 @@ PixelRect ToPixels(const ScaleRect& rect, int clientWidth, int clientHeight);
 PixelRect ScaleToBoxPixels(const ScaleRect& rect, float scaleWidth, float scaleHeight,
                            int boxWidth, int boxHeight);
 
-// A mouse movement over the 3D view, in pixels of the view.
 // A pointer position over the view, in the pixels of the game's frame: the
-// frame keeps its start-up size and is stretched over the view's current
-// rectangle (taller than at load once the resize layout has run), so the
-// point under the pointer is the window offset scaled back by that stretch.
+// frame (of the start-up size in the stretched view, of the view's size in
+// pixels in the sharp one) is stretched over the view's current rectangle,
+// so the point under the pointer is the window offset scaled back by that
+// stretch.
 struct FramePoint {
   float x = 0, y = 0;
 };

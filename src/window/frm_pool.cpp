@@ -30,6 +30,11 @@ FrmPool::~FrmPool() = default;
 
 void FrmPool::Connect(GameControl& game) { impl_->Handlers.Connect(game); }
 
+void FrmPool::OnFrameSize(std::function<void(int, int, int)> handler) {
+  impl_->FrameSizeHandler = std::move(handler);
+  impl_->FollowViewSize();
+}
+
 int FrmPool::ViewPixelWidth() const { return impl_->StartViewWidth; }
 int FrmPool::ViewPixelHeight() const { return impl_->StartViewHeight; }
 float FrmPool::Power() const { return impl_->Handlers.Power(); }
@@ -37,6 +42,7 @@ float FrmPool::Power() const { return impl_->Handlers.Power(); }
 void FrmPool::Show() {
   impl_->PlaceControls(false);
   impl_->ComposePower();
+  impl_->FollowViewSize();
   impl_->WindowedPlace = impl_->ShownPlace = impl_->CurrentPlace();
   if (impl_->Handlers.CurrentSettings().fullScreen) impl_->SetFullScreen(true);
   SDL_ShowWindow(impl_->Window);
@@ -56,6 +62,8 @@ void FrmPool::PumpEvents() {
     ImGui_ImplSDL2_ProcessEvent(&event);
     w.HandleEvent(event);
   }
+  // Once for all the resizes the events brought.
+  w.FollowViewSize();
   w.RunQueued();
   // Menus and tooltips need frames even when the game draws none. Most
   // pumps are followed at once by a frame whose present paints the window:

@@ -43,6 +43,16 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   int ViewPixelWidth() const;
   int ViewPixelHeight() const;
 
+  // Multisampling of the sharp view: samples per pixel asked of the device.
+  static constexpr int kSharpSamples = 4;
+  // Called whenever the frame the view shows must have another size or
+  // sampling: the sharp view's frame follows the view's size in pixels (the
+  // display's scale included) and is multisampled; the stretched view's
+  // keeps the start-up size and one sample. The handler sizes the device
+  // and the game's view and draws a frame at the new size. Given once the
+  // device exists; it is called at once when the size is owed already.
+  void OnFrameSize(std::function<void(int width, int height, int samples)> handler);
+
   // Shows the window (the resize layout runs first) and paints it.
   void Show();
 

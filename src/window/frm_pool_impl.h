@@ -87,6 +87,9 @@ struct FrmPool::Impl {
   WindowPlace CurrentPlace() const;
   void NotePlace();
   void RunWindowCommand(MenuCommand command);
+  // Asks for a frame of the size and sampling the display mode and the
+  // view's size need now, when they differ from the frame's.
+  void FollowViewSize();
   // Settings: the place to keep (none when the player has not moved or
   // sized the window), writing the file, and the place at the unload.
   std::optional<WindowPlace> PlaceToKeep() const;
@@ -131,6 +134,10 @@ struct FrmPool::Impl {
   int ClientHeight = kStartClientHeight;
   int StartViewWidth = 0;
   int StartViewHeight = 0;
+  // The frame the device draws: pointer positions over the view are given
+  // to the game in its pixels.
+  int FrameWidth = 0, FrameHeight = 0, FrameSamples = 0;
+  std::function<void(int, int, int)> FrameSizeHandler;
   Picture PanelPicture, RangePicture, IndicatorPicture, MaskPicture;
   GLuint PanelTexture = 0;
   GLuint PowerTexture = 0;

@@ -180,7 +180,7 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
         Handlers.ViewDoubleClick();
       } else {
         const FramePoint at =
-            WindowToFrame(button.x, button.y, view, StartViewWidth, StartViewHeight);
+            WindowToFrame(button.x, button.y, view, FrameWidth, FrameHeight);
         Handlers.ViewMouseDown(value, at.x, at.y);
       }
       break;
@@ -222,10 +222,10 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
   if (target == Control::View) {
     // In the frame's pixels: the same stretch scales the position and the
     // view's size, so the drag's measure is as before.
-    const FramePoint at = WindowToFrame(x, y, ViewRect(), StartViewWidth, StartViewHeight);
+    const FramePoint at = WindowToFrame(x, y, ViewRect(), FrameWidth, FrameHeight);
     const bool fine = (SDL_GetModState() & KMOD_SHIFT) != 0;
-    Handlers.ViewMouseMove(buttons, at.x, at.y, static_cast<float>(StartViewWidth),
-                           static_cast<float>(StartViewHeight), fine);
+    Handlers.ViewMouseMove(buttons, at.x, at.y, static_cast<float>(FrameWidth),
+                           static_cast<float>(FrameHeight), fine);
   } else if (target == Control::Power) {
     PowerAt(buttons, x);
   }

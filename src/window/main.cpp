@@ -79,6 +79,18 @@ int main(int argc, char** argv) {
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
     scene.Attach(game, objects.Device.get(), objects.Sprite.get());
+    // The sharp view: the device, the viewport, the cameras and the stickers
+    // follow the view's size, and a frame at the new size replaces the old
+    // one at once (the waiting states draw none of their own).
+    window->OnFrameSize([&window, &game, &scene, gl](int width, int height, int samples) {
+      gl->Resize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                 static_cast<std::uint32_t>(samples));
+      game.ResizeView(width, height);
+      gl->SetViewport(game.ViewRect());
+      window->SetViewTexture(gl->ColourTexture(), width, height, gl->PictureSerial());
+      scene.ForgetLastFrame();
+      scene.RenderFrame();
+    });
   };
   return game.RunGuarded(create, [&] { window->Show(); });
 }

@@ -31,6 +31,8 @@ const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptio
                                                {MenuCommand::VolumeLoud, kCaptionLoud}}};
 const std::array<MenuEntry, 2> kLanguageMenu = {{{MenuCommand::LanguageChinese, kCaptionChinese},
                                                  {MenuCommand::LanguageEnglish, kCaptionEnglish}}};
+const std::array<MenuEntry, 2> kDisplayMenu = {{{MenuCommand::DisplayStretched, kCaptionStretched},
+                                                {MenuCommand::DisplaySharp, kCaptionSharp}}};
 const std::array<MenuEntry, 3> kHiddenSettings = {
     {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
      {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
@@ -131,6 +133,11 @@ void FrmPool::Impl::DrawMenus() {
   if (topMenu(kCaptionSettings, 1)) {
     subMenu(kCaptionVolume, [&] {
       for (const MenuEntry& entry : kVolumeMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+    });
+    subMenu(kCaptionDisplay, [&] {
+      for (const MenuEntry& entry : kDisplayMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
     });

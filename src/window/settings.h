@@ -1,5 +1,5 @@
 // The player's choices that outlast a run: volume, opponent, full screen,
-// the window's size and place, language. They live in
+// the window's size and place, language, display. They live in
 // $XDG_CONFIG_HOME/vellicor/settings.json (~/.config/... when unset), read at
 // start and written, through a temporary file and a rename, only when the
 // player changes one; a player who never does leaves no file.
@@ -19,6 +19,10 @@ namespace vellicor {
 
 enum class Language { Chinese, English };
 
+// How the 3D view reaches the screen: its start-up picture stretched over
+// the view (the start value), or drawn at the view's own size in pixels.
+enum class DisplayMode { Stretched, Sharp };
+
 // The window's outer place and size in screen pixels, as SDL reports them
 // (the client area with the menu bar; decorations are the desktop's).
 struct WindowPlace {
@@ -33,6 +37,7 @@ struct Settings {
   std::optional<WindowPlace> window;  // none: the start size, centred
   Language language = Language::Chinese;
   int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
+  DisplayMode display = DisplayMode::Stretched;
   bool operator==(const Settings&) const = default;
 };
 

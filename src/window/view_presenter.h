@@ -1,8 +1,9 @@
 // How the frame drawing hands its finished pictures to the main window.
 //
-// The device draws each frame into its own framebuffer at the view's size at
-// start-up and, at Present, calls SetViewTexture and Repaint. The window then
-// shows that picture stretched over the view's current rectangle with the
+// The device draws each frame into its own framebuffer (at the view's size
+// at start-up, or at its current size in the sharp view) and, at Present,
+// calls SetViewTexture and Repaint. The window then shows that picture
+// stretched over the view's current rectangle with the
 // menus and the panel on top, and can show it again at any time (expose, an
 // open menu, the idle state that draws nothing) without the device.
 #pragma once

@@ -47,7 +47,7 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
     return font;
   };
   files.label = map(FindLabelFont());
-  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文比赛八九球号推让回打空格两次犯规对手"));
+  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文画面拉伸清晰比赛八九球号推让回打空格两次犯规对手"));
   EndFontLookup();
   return files;
 }
@@ -169,8 +169,8 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   Labels.playerWidth = static_cast<int>(std::lround(330.0 * kStartClientWidth / kFormScaleWidth));
   PlaceControls(true);
   const PixelRect view = ViewRect();
-  StartViewWidth = view.width;
-  StartViewHeight = view.height;
+  StartViewWidth = FrameWidth = view.width;
+  StartViewHeight = FrameHeight = view.height;
   ComposePower();
 }
 

@@ -25,8 +25,9 @@ std::string FixedTexts() {
                       kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
-                      kCaptionEnglish + kCaptionGameType + kCaptionEightBall + kCaptionNineBall +
-                      kCaptionPushOut + kCaptionPushOutShoot + kCaptionPushOutPassBack;
+                      kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
+                      kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
+                      kCaptionPushOutShoot + kCaptionPushOutPassBack;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;

@@ -1,6 +1,7 @@
 // Full screen at the desktop's resolution (no mode change), and the window's
 // size and place around it.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -47,6 +48,7 @@ void FrmPool::UseSettings(const std::string& settingsPath, const RunChoices& cho
   Settings run = w.FileSettings;
   if (choices.fullScreen) run.fullScreen = *choices.fullScreen;
   if (choices.language) run.language = *choices.language;
+  if (choices.display) run.display = *choices.display;
   w.Handlers.UseSettings(run);
   if (run.window) {
     SDL_SetWindowSize(w.Window, run.window->width, run.window->height);
@@ -70,6 +72,7 @@ void FrmPool::Impl::SaveSettings() {
   // has chosen otherwise since.
   if (Choices.fullScreen && values.fullScreen == *Choices.fullScreen) values.fullScreen = FileSettings.fullScreen;
   if (Choices.language && values.language == *Choices.language) values.language = FileSettings.language;
+  if (Choices.display && values.display == *Choices.display) values.display = FileSettings.display;
   values.window = PlaceToKeep();
   const nlohmann::json document = SettingsDocument(values, SettingsKept);
   const std::string problem = WriteSettings(SettingsFile, document);
@@ -128,6 +131,8 @@ void FrmPool::Impl::SetFullScreen(bool on) {
 void FrmPool::Impl::RunWindowCommand(MenuCommand command) {
   switch (command) {
     case MenuCommand::FullScreen: SetFullScreen(Handlers.CurrentSettings().fullScreen); break;
+    case MenuCommand::DisplayStretched:
+    case MenuCommand::DisplaySharp: FollowViewSize(); break;
     case MenuCommand::LanguageChinese:
     case MenuCommand::LanguageEnglish:
       // Every caption is looked up at each paint.
@@ -136,6 +141,32 @@ void FrmPool::Impl::RunWindowCommand(MenuCommand command) {
       break;
     default: break;
   }
+}
+
+void FrmPool::Impl::FollowViewSize() {
+  int width = StartViewWidth, height = StartViewHeight, samples = 0;
+  if (Handlers.CurrentSettings().display == DisplayMode::Sharp) {
+    // The view's rectangle is in window points; a high-density display has
+    // more pixels to each.
+    const PixelRect view = ViewRect();
+    int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+    SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(Window, &drawableWidth, &drawableHeight);
+    const double scaleX = windowWidth > 0 && drawableWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1;
+    const double scaleY =
+        windowHeight > 0 && drawableHeight > 0 ? static_cast<double>(drawableHeight) / windowHeight : 1;
+    // The viewport is a pixel narrower than the frame: at least two columns.
+    width = std::max(2, static_cast<int>(std::lround(view.width * scaleX)));
+    height = std::max(1, static_cast<int>(std::lround(view.height * scaleY)));
+    samples = FrmPool::kSharpSamples;
+  }
+  if (!FrameSizeHandler || (width == FrameWidth && height == FrameHeight && samples == FrameSamples)) return;
+  FrameWidth = width;
+  FrameHeight = height;
+  FrameSamples = samples;
+  FrameSizeHandler(width, height, samples);
+  LastPaint = 0;
+  MustPaint = true;
 }
 
 }  // namespace vellicor

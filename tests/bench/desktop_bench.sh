@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The desktop benchmark: the real game under a virtual display, measured as a
 # player's machine sees it, in one table.
-#   desktop_bench.sh PROGRAM [SECONDS]
+#   desktop_bench.sh PROGRAM [SECONDS] [WIDTHxHEIGHT]
+# WIDTHxHEIGHT: the game's window (menu bar included) from its settings
+# file, at the screen's corner; the start size when not given.
 # Environment: BENCH_DISPLAY=:NN starts Xvfb on that display (else xvfb-run
-# picks a free one); BENCH_COMPARE=0 skips Foobillard++ even when installed.
+# picks a free one); BENCH_COMPARE=0 skips Foobillard++ even when installed;
+# BENCH_VIEW=sharp|stretched runs the game with --display so.
 #
 # Figures:
 # - launch to window: from the launch until xdotool sees the window mapped
@@ -30,20 +33,29 @@
 set -u
 prog=$(readlink -f "$1")
 seconds=${2:-20}
+size=${3:-}
+args=()
+[[ -n ${BENCH_VIEW:-} ]] && args=(--display "$BENCH_VIEW")
+screen=1280x1024
+if [[ -n $size ]]; then
+  [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "desktop_bench: the window size is WIDTHxHEIGHT, not '$size'"; exit 2; }
+  # A screen with room for the window.
+  screen="$(( BASH_REMATCH[1] > 1280 ? BASH_REMATCH[1] + 64 : 1280 ))x$(( BASH_REMATCH[2] > 1024 ? BASH_REMATCH[2] + 64 : 1024 ))"
+fi
 
 for tool in xdotool Xvfb; do
   command -v "$tool" >/dev/null || { echo "desktop_bench: $tool is not installed"; exit 77; }
 done
 if [[ -z ${BENCH_INNER:-} ]]; then
   if [[ -n ${BENCH_DISPLAY:-} ]]; then
-    Xvfb "$BENCH_DISPLAY" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+    Xvfb "$BENCH_DISPLAY" -screen 0 "${screen}x24" -noreset >/dev/null 2>&1 &
     xvfb=$!
     trap 'kill $xvfb 2>/dev/null' EXIT
     for _ in $(seq 50); do xdpyinfo -display "$BENCH_DISPLAY" >/dev/null 2>&1 && break; sleep 0.1; done
     BENCH_INNER=1 DISPLAY=$BENCH_DISPLAY "$0" "$@"
     exit $?
   fi
-  BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
+  BENCH_INNER=1 exec xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$0" "$@"
 fi
 
 tck=$(getconf CLK_TCK)
@@ -51,6 +63,11 @@ work=$(mktemp -d)
 # The bench resizes the window: its settings go to a folder of its own.
 export XDG_CONFIG_HOME=$work/config
 trap 'rm -rf "$work"' EXIT
+if [[ -n $size ]]; then
+  mkdir -p "$XDG_CONFIG_HOME/vellicor"
+  printf '{"version": 1, "window": {"x": 0, "y": 0, "width": %d, "height": %d}}\n' "${size%x*}" "${size#*x}" \
+    >"$XDG_CONFIG_HOME/vellicor/settings.json"
+fi
 
 # CPU ticks (utime + stime, all threads) of every process in the group.
 group_ticks() {
@@ -144,7 +161,7 @@ launches() {
   local n=$1 i log=$work/launch.log firsts=() cpus=()
   for ((i = 0; i < n; i++)); do
     local start; start=$(now_ns)
-    VELLICOR_FRAME_LOG=1 setsid "$prog" 2>"$log" >/dev/null &
+    VELLICOR_FRAME_LOG=1 setsid "$prog" "${args[@]}" 2>"$log" >/dev/null &
     local launched=$!
     sleep 3
     kill -- -"$launched" 2>/dev/null
@@ -166,13 +183,14 @@ launches() {
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
 vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
 launches "${BENCH_LAUNCHES:-5}"
-measure vellicor Vellicor "$prog" || exit 1
+measure vellicor Vellicor "$prog" "${args[@]}" || exit 1
 compare=
 if [[ ${BENCH_COMPARE:-1} != 0 ]] && command -v foobillardplus >/dev/null; then
   if measure foobillard 'Foobillard' foobillardplus; then compare=1; fi
 fi
 
-echo "Desktop benchmark on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY"
+echo "Desktop benchmark on $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), display $DISPLAY," \
+  "window ${size:-at its start size}, view ${BENCH_VIEW:-from the settings}"
 printf '| %-28s | %-18s |%s\n' "Figure" "Vellicor" "${compare:+ Foobillard++ | ratio |}"
 printf '|%s|%s|%s\n' "------------------------------" "--------------------" "${compare:+--------------|-------|}"
 row() {

@@ -78,7 +78,7 @@ class BenchScene : public FrameScene {
   int ActiveCamera() const override { return 1; }
   Matrix4 ViewMatrix() const override { return LookAtMatrix(EyePosition(), {0, 0, 0.5f}, {0, 1, 0}); }
   Matrix4 ProjectionMatrix() const override {
-    return PerspectiveMatrix(std::numbers::pi_v<float> / 4, 424.0f / 765.0f, 0.01f, 10);
+    return PerspectiveMatrix(std::numbers::pi_v<float> / 4, aspect, 0.01f, 10);
   }
   Vector3 EyePosition() const override { return {0, 1.2f, -2.6f}; }
 
@@ -160,6 +160,7 @@ class BenchScene : public FrameScene {
   Device& device_;
  public:
   bool wrap = true;
+  float aspect = 424.0f / 765.0f;  // height / width of the viewport
  private:
   std::unique_ptr<VertexBuffer> clothVb_, shadowVb_, arrowVb_;
   std::unique_ptr<IndexBuffer> clothIb_;
@@ -185,6 +186,35 @@ void BM_RenderFrame(benchmark::State& state) {
 // Argument: 1 draws the balls with the wrap of u (as the game does), 0 without,
 // to show what the wrap stage costs.
 BENCHMARK(BM_RenderFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The sharp view's frame: the back buffer at the view's size of a window of
+// 1600 x 1000 (1600 x 817), with the samples of its antialiasing (0: none,
+// 4: the game's) resolved at Present, and the start size for comparison.
+void BM_RenderSharpFrame(benchmark::State& state) {
+  const auto width = static_cast<std::uint32_t>(state.range(0));
+  const auto height = static_cast<std::uint32_t>(state.range(1));
+  OffscreenContext context;
+  std::unique_ptr<GlDevice> device = InitDevice(kViewWidth, kViewHeight);
+  GlDevice& gl = *device;
+  gl.Resize(width, height, static_cast<std::uint32_t>(state.range(2)));
+  gl.SetPresentHandler([&gl] { gl.Finish(); });
+  device->SetViewport(Viewport{0, 0, width - 1, height, 0.0f, 1.0f});
+  InitLights(*device);
+  Sprite sprite(*device);
+  BenchScene scene(*device);
+  scene.aspect = static_cast<float>(height) / static_cast<float>(width - 1);
+  RenderFrame(device.get(), &sprite, scene);
+  for (auto _ : state) RenderFrame(device.get(), &sprite, scene);
+  state.SetLabel(context.Renderer() + ", " + std::to_string(gl.Samples()) + " samples");
+}
+BENCHMARK(BM_RenderSharpFrame)
+    ->Args({kViewWidth, kViewHeight, 0})
+    ->Args({kViewWidth, kViewHeight, 4})
+    ->Args({1600, 817, 0})
+    ->Args({1600, 817, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor

@@ -22,9 +22,10 @@ require_tools() {
   done
 }
 
-# run_inside_xvfb SCRIPT ARGS...: runs the script again under a fresh display.
+# run_inside_xvfb SCRIPT ARGS...: runs the script again under a fresh display
+# of VELLICOR_E2E_SCREEN (width x height x depth, 1280x1024x24 unless set).
 # -noreset: by default the server resets when its last client leaves, and a
 # game started in that moment finds no display; the scripts start several.
 run_inside_xvfb() {
-  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$@"
+  VELLICOR_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 ${VELLICOR_E2E_SCREEN:-1280x1024x24} -noreset" "$@"
 }

@@ -120,8 +120,21 @@ struct PersonAgainstComputer {
     game.SetOpponent(3);
     game.SetComputerSeed(42);
     game.SetComputerThinksInline(thinkInline);
-    game.OnComputerShot = [this](int player, const ComputerDecision& d) {
+    game.OnIntent = [this](int player, const ShotIntent& intent) {
+      const ComputerSource* computer = h.game.Computer(player);
+      if (computer == nullptr) return;  // the person's
       EXPECT_EQ(player, 2);
+      const ComputerDecision& d = computer->LastDecision();
+      if (KindOf(intent) == IntentKind::Placement) {
+        EXPECT_EQ(std::get<PlacementIntent>(intent).Spot.x, d.CueSpot.x);
+        EXPECT_GT(d.CueSpot.x, -0.69f);
+        EXPECT_LT(d.CueSpot.x, 0.69f);
+        EXPECT_GT(d.CueSpot.z, -1.69f);
+        EXPECT_LT(d.CueSpot.z, 1.69f);
+        ++placements;
+        return;
+      }
+      if (KindOf(intent) != IntentKind::Strike) return;
       const Vector3 v = h.balls.GetVelocity(0);
       EXPECT_EQ(v.y, 0.0f);
       const float speed = Length(v);
@@ -130,13 +143,6 @@ struct PersonAgainstComputer {
       EXPECT_LE(speed, kMaxShotPower * 1.0001f);
       shots.push_back(d.Shot.Angle);
       shots.push_back(d.Shot.Power);
-    };
-    game.OnComputerPlacement = [this](int, const ComputerDecision& d) {
-      EXPECT_GT(d.CueSpot.x, -0.69f);
-      EXPECT_LT(d.CueSpot.x, 0.69f);
-      EXPECT_GT(d.CueSpot.z, -1.69f);
-      EXPECT_LT(d.CueSpot.z, 1.69f);
-      ++placements;
     };
     h.window.OnEveryPump([this](GameControl& control) { OnPump(control); });
     h.window.SetPumpLimit(3'000'000);

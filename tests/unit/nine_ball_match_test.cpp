@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/headless.h"
@@ -174,6 +175,33 @@ TEST(NineBallMatch, NineOnAFoulIsSpottedAndTheNinePottedLegallyWins) {
   EXPECT_EQ(script.labelsAtAim[1], "玩家 2 · 1号球\r\n");
   for (int i = 1; i <= 9; ++i) EXPECT_FALSE(h.balls.IsOnTable(i)) << i;
   EXPECT_EQ(script.labelsAtAim.back(), "玩家 2 · 9号球\r\n");
+}
+
+// The computer in player 2's seat answers player 1's push-out through its
+// source, with the same kind of intent the person's keys send.
+TEST(NineBallMatch, TheComputerAnswersAPushOut) {
+  HeadlessGame h;
+  NineBallScript script(h);
+  h.game.SetComputerLevel(2, ComputerLevel::Low);
+  h.game.SetComputerThinksInline(true);
+  std::vector<std::pair<int, IntentKind>> intents;
+  h.game.OnIntent = [&](int player, const ShotIntent& intent) { intents.emplace_back(player, KindOf(intent)); };
+  script.shots = {1, kPushOutMiss};
+  h.window.SetPumpLimit(200000);
+  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_FALSE(h.window.HitPumpLimit());
+  const std::vector<std::pair<int, IntentKind>> expected = {
+      {1, IntentKind::Strike}, {1, IntentKind::PushOut}, {1, IntentKind::Strike}, {2, IntentKind::PushOutAnswer}};
+  ASSERT_GE(intents.size(), expected.size());
+  for (std::size_t k = 0; k < expected.size(); ++k) {
+    EXPECT_EQ(intents[k].first, expected[k].first) << k;
+    EXPECT_EQ(static_cast<int>(intents[k].second), static_cast<int>(expected[k].second)) << k;
+  }
+  EXPECT_NE(std::find(h.window.captions.begin(), h.window.captions.end(),
+                      "玩家 2 (电脑) · 对手推杆\r\n打 (空格) / 让回 (P)"),
+            h.window.captions.end());
+  // Whoever plays on, the push-out is over.
+  EXPECT_FALSE(h.game.PushOutDeclared());
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(SettingsFileTest, BadValuesFallBackKeyByKey) {
   expected.opponent = 3;
   expected.language = Language::English;
   EXPECT_EQ(loaded.values, expected);
-  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window"), std::string::npos)
+  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window, display"), std::string::npos)
       << loaded.problem;
 }
 
@@ -121,6 +121,7 @@ TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
   changed.volume = 3;
   changed.fullScreen = true;
   changed.window = WindowPlace{5, 6, 1000, 700};
+  changed.display = DisplayMode::Sharp;
   EXPECT_EQ(WriteSettings(path, SettingsDocument(changed, loaded.document)), "");
   loaded = ReadSettings(path);
   EXPECT_EQ(loaded.problem, "");
@@ -181,16 +182,21 @@ TEST(CommandLine, OptionsForThisRunAndBadArguments) {
   };
   const Case cases[] = {
       {{}, std::nullopt, {}},
-      {{"--fullscreen"}, std::nullopt, {true, std::nullopt}},
-      {{"--fullscreen", "--windowed"}, std::nullopt, {false, std::nullopt}},
-      {{"--language", "en"}, std::nullopt, {std::nullopt, Language::English}},
-      {{"--language=zh", "--windowed"}, std::nullopt, {false, Language::Chinese}},
+      {{"--fullscreen"}, std::nullopt, {true, std::nullopt, std::nullopt}},
+      {{"--fullscreen", "--windowed"}, std::nullopt, {false, std::nullopt, std::nullopt}},
+      {{"--language", "en"}, std::nullopt, {std::nullopt, Language::English, std::nullopt}},
+      {{"--language=zh", "--windowed"}, std::nullopt, {false, Language::Chinese, std::nullopt}},
       {{"--help"}, 0, {}},
       {{"--version"}, 0, {}},
       {{"--language"}, 2, {}},
       {{"--language", "fr"}, 2, {}},
       {{"--help", "--fullscreen"}, 2, {}},
       {{"--full"}, 2, {}},
+      {{"--display", "sharp"}, std::nullopt, {std::nullopt, std::nullopt, DisplayMode::Sharp}},
+      {{"--display=stretched", "--fullscreen"}, std::nullopt, {true, std::nullopt, DisplayMode::Stretched}},
+      {{"--display"}, 2, {}},
+      {{"--display", "blurry"}, 2, {}},
+      {{"--display=Sharp"}, 2, {}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vellicor"};
@@ -206,6 +212,7 @@ TEST(CommandLine, OptionsForThisRunAndBadArguments) {
     if (!status) {
       EXPECT_EQ(choices.fullScreen, c.choices.fullScreen) << name;
       EXPECT_EQ(choices.language, c.choices.language) << name;
+      EXPECT_EQ(choices.display, c.choices.display) << name;
     }
     if (status == 2) {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << name << ": " << err;

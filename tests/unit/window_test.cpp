@@ -452,10 +452,10 @@ TEST(LabelGlyphs, CoverAsciiAndTheFixedTextsOnly) {
   for (const auto& [text, covered] : cases) EXPECT_EQ(LabelFontsCover(text), covered) << text;
 }
 
-// Full screen and the language are the window's own: they change their marks,
+// Full screen, the language and the display are the window's own: they change their marks,
 // reach the window, and count as the player's changes; the load's choices
 // do not.
-TEST_F(FormHandlersTest, FullScreenAndLanguageReachTheWindowAsThePlayersChanges) {
+TEST_F(FormHandlersTest, FullScreenLanguageAndDisplayReachTheWindowAsThePlayersChanges) {
   std::vector<MenuCommand> toWindow;
   int changes = 0;
   handlers.SetWindowHooks([&](MenuCommand command) { toWindow.push_back(command); }, [&] { ++changes; });
@@ -469,12 +469,18 @@ TEST_F(FormHandlersTest, FullScreenAndLanguageReachTheWindowAsThePlayersChanges)
   EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
   EXPECT_FALSE(handlers.Checked(MenuCommand::LanguageChinese));
   handlers.MenuClick(MenuCommand::LanguageEnglish);  // no change: nothing to keep
+  EXPECT_TRUE(handlers.Checked(MenuCommand::DisplayStretched));
+  handlers.MenuClick(MenuCommand::DisplaySharp);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::DisplaySharp));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::DisplayStretched));
+  EXPECT_EQ(handlers.CurrentSettings().display, DisplayMode::Sharp);
   EXPECT_EQ(toWindow, (std::vector<MenuCommand>{MenuCommand::FullScreen, MenuCommand::FullScreen,
-                                                MenuCommand::LanguageEnglish, MenuCommand::LanguageEnglish}));
-  EXPECT_EQ(changes, 3);
+                                                MenuCommand::LanguageEnglish, MenuCommand::LanguageEnglish,
+                                                MenuCommand::DisplaySharp}));
+  EXPECT_EQ(changes, 4);
   EXPECT_CALL(game, SetVolume(-1000));
   handlers.MenuClick(MenuCommand::VolumeLoud);
-  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(changes, 5);
   EXPECT_EQ(handlers.CurrentSettings().volume, 3);
 }
 
@@ -507,7 +513,8 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionVolume,         kCaptionMute,          kCaptionQuiet,        kCaptionAverage,
                             kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
-                            kCaptionLanguage,       VELLICOR_WEB_CAPTION};
+                            kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
+                            VELLICOR_WEB_CAPTION};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));

@@ -24,6 +24,7 @@ struct ComputerDecision {
   Vector3 CueSpot{};           // a cue ball in hand
   BallGroup Colour = BallGroup::None;  // a colour choice
   int Pocket = 0;              // a named pocket
+  bool ShootAfterPushOut = false;  // after the opponent's push-out: shoot, or pass back
   double Milliseconds = 0;     // time spent thinking
 };
 
@@ -49,6 +50,7 @@ class ComputerPlayer {
   void StartBallInHand(const BallSnapshot& balls, const ShotMatch& match);
   void StartColour(const BallSnapshot& balls);
   void StartNamePocket(const BallSnapshot& balls, const ShotMatch& match);
+  void StartPushOutAnswer(const BallSnapshot& balls, const ShotMatch& match);
   bool Ready();
   ComputerDecision Take();
 

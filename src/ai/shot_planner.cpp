@@ -44,6 +44,8 @@ constexpr double kBallInHandForOther = -90;
 constexpr double kPlaysOn = 100;
 constexpr double kPositionWeight = 60;  // times the position value 0..1
 constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
+// Nine-ball runs one ball after another: the next ball's line weighs more.
+constexpr double kNinePositionWeight = 90;
 
 // What the free functions below need of the table: the distance of two
 // touching centres and how far from the centre a ghost ball may stand.
@@ -125,6 +127,18 @@ std::vector<int> LegalTargets(const BallSnapshot& balls, BallGroup group) {
   return targets;
 }
 
+// Nine-ball: the lowest ball on the table, alone.
+std::vector<int> LowestTarget(const BallSnapshot& balls) {
+  for (int i = 1; i < kBallCount; ++i) {
+    if (OnTable(balls[i])) return {i};
+  }
+  return {};
+}
+
+std::vector<int> TargetsFor(const BallSnapshot& balls, const ShotMatch& match) {
+  return match.NineBall ? LowestTarget(balls) : LegalTargets(balls, match.Own);
+}
+
 // How well a ball travelling along u enters pocket p (0: it cannot, 1:
 // straight in). Corner pockets take balls up to about 50 degrees off their
 // bisector, middle pockets up to about 40 degrees off straight across.
@@ -152,10 +166,12 @@ struct PotLine {
 };
 
 // The strengths tried on a pot line, softest first: the cue ball that
-// travels least runs into least.
-std::array<float, 4> PowersFor(const PotLine& line) {
-  std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
-                                 line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f};
+// travels least runs into least. Nine-ball has one ball to pot and the next to get to: its lines try the
+// last two strengths too, between the eight-ball ones, for position.
+std::array<float, 6> PowersFor(const PotLine& line) {
+  std::array<float, 6> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
+                                 line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f,
+                                 line.MinPower * 1.2f + 0.4f, line.MinPower * 1.6f + 1.4f};
   for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
   return powers;
 }
@@ -207,6 +223,13 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
     shot.Group[i] = GroupOfBall(i);
     // A ball that dropped counts as on the table until it is taken off.
     shot.OnTable[i] = facts.OnTable[i] || facts.Pocket[i] > 0;
+  }
+  if (match.NineBall) {
+    before.Fouls = {static_cast<std::int16_t>(match.OwnFouls), static_cast<std::int16_t>(match.OtherFouls)};
+    before.Break = match.BreakShot;
+    before.PushOutState = match.PushOutState;
+    shot.FirstBall = static_cast<std::int16_t>(facts.FirstBall);
+    shot.CushionAfterContact = facts.CushionAfterContact;
   }
   const Verdict verdict = rules.Judge(before, shot);
   ShotJudgement j;
@@ -278,6 +301,8 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
   Outcome out;
   out.Facts.Pocket = shot.Pocket;
   out.Facts.FirstContact = static_cast<std::int32_t>(shot.FirstContact);
+  out.Facts.FirstBall = shot.FirstBall;
+  out.Facts.CushionAfterContact = shot.CushionAfterContact;
   world_.FinishShot();
   for (int i = 0; i < kBallCount; ++i) out.Facts.OnTable[i] = world_.Balls().IsOnTable(i);
   out.Rest = world_.Snapshot();
@@ -300,8 +325,48 @@ ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGr
   return prospect;
 }
 
+ShotPlanner::Prospect ShotPlanner::NineBallProspect(const BallSnapshot& balls) const {
+  Prospect prospect;
+  if (!OnTable(balls[0])) return prospect;
+  const Vector3 cue = PositionOf(balls[0]);
+  for (int t : LowestTarget(balls)) {
+    for (int p = 1; p <= kPocketCount; ++p) {
+      const Vector3& centre = pockets_[p - 1];
+      const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      if (!line.Ok || line.MinPower > kMaxShotPower) continue;
+      prospect.Best = std::max(prospect.Best, line.Ease);
+      if (line.Ease >= kGoodEase) ++prospect.Good;
+    }
+  }
+  return prospect;
+}
+
+ShotPlanner::Prospect ShotPlanner::ProspectOf(const BallSnapshot& balls, const ShotMatch& match, bool own) const {
+  if (match.NineBall) return NineBallProspect(balls);
+  return ProspectFor(balls, own ? match.Own : match.Other);
+}
+
 double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const {
-  const ShotJudgement j = JudgeForShooter(rules_, match, outcome.Facts);
+  const ShotJudgement j = JudgeForShooter(match.NineBall ? static_cast<const Rules&>(nineRules_) : rules_,
+                                          match, outcome.Facts);
+  if (match.NineBall) {
+    auto position = [&] {
+      const Prospect p = NineBallProspect(outcome.Rest);
+      return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
+    };
+    switch (j.Result) {
+      case ShotResult::ShooterWins: return kWin;
+      case ShotResult::ShooterLoses: return kLoss;
+      // The opponent's ball in hand anywhere is worth more to him than in
+      // eight-ball: he can place it for the lowest ball, and the next foul
+      // may be this player's third.
+      case ShotResult::BallInHandForOther: return kBallInHandForOther * (match.OwnFouls >= 1 ? 2 : 1);
+      case ShotResult::ShooterPlaysOn:
+        return kPlaysOn + (settings_.PlaysPosition ? kNinePositionWeight * position() : 0);
+      default:
+        return settings_.PlaysPosition ? -kDangerWeight * NineBallProspect(outcome.Rest).Best : 0;
+    }
+  }
   auto position = [&](BallGroup g) {
     const Prospect p = ProspectFor(outcome.Rest, g);
     return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
@@ -330,16 +395,17 @@ double ShotPlanner::Evaluate(const BallSnapshot& balls, const ShotMatch& match, 
 void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                                    std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
-  for (int t : LegalTargets(balls, match.Own)) {
+  for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
           p != match.NamedPocket) {
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
       PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
-      const std::array<float, 4> powers = PowersFor(line);
+      const std::array<float, 6> powers = PowersFor(line);
+      const int strengths = settings_.Strengths + (match.NineBall && settings_.PlaysPosition ? 2 : 0);
       // The first strength shows whether the line pots; when it does not,
       // aim across the pocket's mouth instead of at its centre.
       Outcome first = Play(balls, AngleOf(line.Direction), powers[0]);
@@ -359,7 +425,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         }
       }
       const float angle = AngleOf(line.Direction);
-      for (int k = 0; k < settings_.Strengths; ++k) {
+      for (int k = 0; k < strengths; ++k) {
         Candidate c;
         c.Shot.Angle = angle;
         c.Shot.Power = powers[k];
@@ -432,7 +498,7 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
       const Vector3& centre = pockets_[p - 1];
       const PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!plain.Ok || plain.MinPower > kMaxShotPower) continue;
-      const std::array<float, 4> powers = PowersFor(plain);
+      const std::array<float, 6> powers = PowersFor(plain);
       Vector3 aim = centre;
       for (int k = 0; k < settings_.Strengths; ++k) {
         bool centrePots = false;
@@ -491,7 +557,7 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
     c.Score = Evaluate(balls, match, angle, c.Shot.Power);
     out.push_back(c);
   };
-  const std::vector<int> targets = LegalTargets(balls, match.Own);
+  const std::vector<int> targets = TargetsFor(balls, match);
   // Full hits on each legal ball it can see.
   for (int t : targets) {
     const Vector3 tp = PositionOf(balls[t]);
@@ -669,11 +735,10 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
     trial[0].Matrix.m[3][1] = radius_;
     trial[0].Matrix.m[3][2] = p.z;
   };
-  const BallGroup group = match.Own;
   double bestValue = -1;
   Vector3 best{0, radius_, -1};
   // Straight in from behind each legal ball, a short way back.
-  for (int t : LegalTargets(balls, group)) {
+  for (int t : TargetsFor(balls, match)) {
     const Vector3 tp = PositionOf(balls[t]);
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
@@ -683,7 +748,7 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
         const Vector3 spot{tp.x - u.x * behind, radius_, tp.z - u.z * behind};
         if (!FreeSpot(balls, spot)) continue;
         placeAt(spot);
-        const Prospect prospect = ProspectFor(trial, group);
+        const Prospect prospect = ProspectOf(trial, match, true);
         const double value = prospect.Best + 0.05 * std::min(prospect.Good, 3);
         if (value > bestValue) {
           bestValue = value;
@@ -701,7 +766,7 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
       const Vector3 spot{x, radius_, z};
       if (!FreeSpot(balls, spot)) continue;
       placeAt(spot);
-      const double value = ProspectFor(trial, group).Best;
+      const double value = ProspectOf(trial, match, true).Best;
       if (value > bestValue) {
         bestValue = value;
         best = spot;
@@ -709,6 +774,12 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
     }
   }
   return best;
+}
+
+bool ShotPlanner::ShootAfterPushOut(const BallSnapshot& balls, const ShotMatch& match) {
+  // A likely pot of the lowest ball: shoot. Otherwise the pusher gets the
+  // poor table back.
+  return ProspectOf(balls, match, true).Best >= kGoodEase;
 }
 
 BallGroup ShotPlanner::ChooseColour(const BallSnapshot& balls) {

@@ -38,12 +38,20 @@ struct ShotMatch {
   BallGroup Other = BallGroup::None;  // the opponent's group
   bool NameEightBallPocket = false;
   int NamedPocket = 0;  // 1..6, or 0
+  // Nine-ball: the lowest ball is the only one to strike first; the fouls in
+  // a row of either player and the push-out as they stand before the shot.
+  bool NineBall = false;
+  int OwnFouls = 0, OtherFouls = 0;
+  PushOut PushOutState = PushOut::None;
+  bool BreakShot = false;
 };
 
 // What the balls did in one shot, read once they are at rest.
 struct ShotFacts {
   std::array<std::int16_t, kBallCount> Pocket{};  // 1..6: dropped there in this shot
   std::int32_t FirstContact = 0;                  // group the cue ball struck first, 0 none
+  std::int32_t FirstBall = 0;                     // that ball's number, 0 none
+  std::array<bool, kBallCount> CushionAfterContact{};  // reached a cushion after it
   // On the table once the dropped balls are taken off (the cue ball counts
   // as off when it dropped).
   std::array<bool, kBallCount> OnTable{};
@@ -137,6 +145,9 @@ class ShotPlanner {
   BallGroup ChooseColour(const BallSnapshot& balls);
   // On the eight with the pocket to be named: the pocket of the best shot.
   int NamePocket(const BallSnapshot& balls, const ShotMatch& match);
+  // Nine-ball, after the opponent's push-out: whether to shoot from here
+  // (a pot is likely enough) or to pass the shot back.
+  bool ShootAfterPushOut(const BallSnapshot& balls, const ShotMatch& match);
 
   // How easy the best shot for a player of this group is from this table
   // (0: none, towards 1: short and straight), and how many good ones there are.
@@ -145,6 +156,10 @@ class ShotPlanner {
     int Good = 0;
   };
   Prospect ProspectFor(const BallSnapshot& balls, BallGroup group) const;
+  // The same for nine-ball's shooter: the lowest ball first.
+  Prospect NineBallProspect(const BallSnapshot& balls) const;
+  // The prospect of the player with this match's view of the table.
+  Prospect ProspectOf(const BallSnapshot& balls, const ShotMatch& match, bool own) const;
 
   // Whether p lies where a cue ball in hand may be put down.
   bool FreeSpot(const BallSnapshot& balls, const Vector3& p) const;
@@ -193,6 +208,7 @@ class ShotPlanner {
   std::mt19937_64 random_;
   TableWorld world_;
   EightBallRules rules_;
+  NineBallRules nineRules_;
   PocketTable pockets_{};
   float radius_ = 0;  // of every ball, table units
   // The bounds of play, enclosed by the cushion noses.

@@ -27,6 +27,9 @@ void ComputerSource::TakeTurn(IntentKind kind, TurnStage& stage) {
     case IntentKind::Placement: PlaceCueBall(stage); return;
     case IntentKind::Colour: ChooseColour(stage); return;
     case IntentKind::Pocket: NamePocket(stage); return;
+    // It never pushes out itself.
+    case IntentKind::PushOut: return;
+    case IntentKind::PushOutAnswer: AnswerPushOut(stage); return;
   }
 }
 
@@ -109,6 +112,18 @@ void ComputerSource::ChooseColour(TurnStage& stage) {
   if (!stage.StillWaiting()) return;
   last_ = computer_.Take();
   stage.Submit(ColourIntent{last_.Colour});
+}
+
+void ComputerSource::AnswerPushOut(TurnStage& stage) {
+  computer_.StartPushOutAnswer(stage.Balls(), ShotMatchFor(stage.Match()));
+  int shown = 0;
+  while (stage.StillWaiting() && (!computer_.Ready() || shown < kColourFrames)) {
+    if (!Frame(stage, false)) return;
+    ++shown;
+  }
+  if (!stage.StillWaiting()) return;
+  last_ = computer_.Take();
+  stage.Submit(PushOutAnswerIntent{last_.ShootAfterPushOut});
 }
 
 void ComputerSource::NamePocket(TurnStage& stage) {

@@ -41,6 +41,7 @@ class ComputerSource final : public PlayerSource {
   void PlaceCueBall(TurnStage& stage);
   void ChooseColour(TurnStage& stage);
   void NamePocket(TurnStage& stage);
+  void AnswerPushOut(TurnStage& stage);
   bool Frame(TurnStage& stage, bool guide);
 
   ComputerPlayer computer_;

@@ -28,6 +28,7 @@ const char* GameStateName(GameState state) {
     case GameState::StartNominatePocket: return "StartNominatePocket";
     case GameState::NominatePocket: return "NominatePocket";
     case GameState::ChooseColour: return "ChooseColour";
+    case GameState::AnswerPushOut: return "AnswerPushOut";
   }
   return "Unknown";
 }
@@ -48,6 +49,8 @@ std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
       {"\\Messages\\ChooseColour.dds", (w - 387) / 2, (h - 43) / 2 + 60, 387, 43},
       {"\\Messages\\Red.dds", (w - 77 - 200) / 2, (h - 33) / 2 + 110, 77, 33},
       {"\\Messages\\Yellow.dds", (w - 131 + 200) / 2, (h - 33) / 2 + 110, 131, 33},
+      {"\\Messages\\PushOut.dds", (w - 300) / 2, (h + 90) / 2, 300, 65},
+      {"\\Messages\\TwoFouls.dds", (w - 320) / 2, (h - 65) / 2 - 80, 320, 65},
   }};
 }
 
@@ -162,6 +165,7 @@ void Game::Dispatch(GameState state) {
     case GameState::StartNominatePocket: HandleStartNominatePocket(); break;
     case GameState::NominatePocket: HandleNominatePocket(); break;
     case GameState::ChooseColour: HandleChooseColour(); break;
+    case GameState::AnswerPushOut: HandleAnswerPushOut(); break;
   }
 }
 
@@ -267,6 +271,11 @@ void Game::NewGame() {
   breakPending_ = true;
   world_->SetModel(nextModel_);
   hitPoint_ = {};
+  gameType_ = nextGameType_;
+  rules_ = &RulesFor(gameType_);
+  fouls_ = {0, 0};
+  breakShot_ = true;
+  pushOut_ = PushOut::None;
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -279,9 +288,11 @@ void Game::NewGame() {
   HideAllStickers();
   ShowSticker(kStickerPlayer1, true);
   ShowSticker(kStickerBreaks, true);
+  // Nine-ball's label names the lowest ball, so its rack comes first.
+  if (gameType_ == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  balls_->RackBalls();
+  if (gameType_ == GameType::EightBall) balls_->RackBalls();
   namedPocket_ = 0;
   notes_.reasonChinese.clear();
   notes_.reasonEnglish.clear();
@@ -289,7 +300,22 @@ void Game::NewGame() {
   window_.ShowPanelNotes(notes_);
 }
 
+std::string Game::NineBallCaption() const {
+  // "玩家 1 · 3号球": whose turn, and the ball to strike first.
+  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+                        CurrentSource().LabelTag();
+  const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
+  if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
+  caption += "\r\n";
+  if (pushOut_ == PushOut::Declared) return caption + "推杆!";
+  if (fouls_[currentPlayer_ - 1] >= 2) return caption + "两次犯规!";
+  // The key is the person's; the computer never pushes out.
+  if (pushOut_ == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
+  return caption;
+}
+
 std::string Game::PlayerCaption() const {
+  if (gameType_ == GameType::NineBall) return NineBallCaption();
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
                         CurrentSource().LabelTag() + "\r\n";
   switch (Player(currentPlayer_).Group) {
@@ -332,6 +358,21 @@ void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real 
 void Game::SetAimHitPoint(const CueHitPoint& point) {
   if (!PersonAiming() || !HitPointInUse()) return;
   hitPoint_ = ClampHitPoint(point);
+}
+
+void Game::SetGameType(int type) {
+  nextGameType_ = type == 2 ? GameType::NineBall : GameType::EightBall;
+}
+
+bool Game::PushOutOffered() const {
+  return PersonAiming() && gameType_ == GameType::NineBall &&
+         (pushOut_ == PushOut::Allowed || pushOut_ == PushOut::Declared);
+}
+
+bool Game::PushOutDeclared() const { return gameType_ == GameType::NineBall && pushOut_ == PushOut::Declared; }
+
+bool Game::PushOutAnswerWanted() const {
+  return state_ == GameState::AnswerPushOut && CurrentSource().TakesWindowInput();
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

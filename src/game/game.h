@@ -44,7 +44,7 @@ struct PlayerRecord {
   BallGroup Group = BallGroup::None;
 };
 
-// Sticker indices 1..10, named after their pictures.
+// Sticker indices 1..12, named after their pictures.
 inline constexpr int kStickerPlayer1 = 1;
 inline constexpr int kStickerPlayer2 = 2;
 inline constexpr int kStickerFreeBall = 3;
@@ -55,6 +55,8 @@ inline constexpr int kStickerFoul = 7;
 inline constexpr int kStickerChooseColour = 8;
 inline constexpr int kStickerRed = 9;
 inline constexpr int kStickerYellow = 10;
+inline constexpr int kStickerPushOut = 11;   // nine-ball: a push-out declared or to be answered
+inline constexpr int kStickerTwoFouls = 12;  // nine-ball: the warning before a third foul
 
 // Where a sticker's picture comes from and where it sits on the view.
 struct StickerPlace {
@@ -145,6 +147,15 @@ class Game final : public GameControl {
   bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
   CueHitPoint AimHitPoint() const override { return hitPoint_; }
   void SetAimHitPoint(const CueHitPoint& point) override;
+  void SetGameType(int type) override;
+  void DeclarePushOut() override;
+  bool PushOutOffered() const override;
+  bool PushOutDeclared() const override;
+  void AnswerPushOut(bool shoot) override;
+  bool PushOutAnswerWanted() const override;
+  GameType CurrentGameType() const { return gameType_; }
+  // Each player's fouls in a row (nine-ball).
+  const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -179,6 +190,7 @@ class Game final : public GameControl {
   void HandleStartNominatePocket();
   void HandleNominatePocket();
   void HandleChooseColour();
+  void HandleAnswerPushOut();
   // Decides the shot just played out: fouls, groups, turn, winner, next State.
   void EvaluateShot();
 
@@ -285,6 +297,12 @@ class Game final : public GameControl {
   // The horizontal line from camera 1's eye through the cue ball.
   Vector3 AimLine() const;
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
+  // Nine-ball: the label's line for the player about to shoot.
+  std::string NineBallCaption() const;
+  // Nine-ball's intents, carried out when they fit the moment: the push-out
+  // declared (or taken back) while aiming, and the answer to one.
+  bool ApplyPushOut(bool declared);
+  bool ApplyPushOutAnswer(bool shoot);
   // One frame of a paced loop; false when the handler must return (a new
   // game or the end of the run).
   bool PacedFrame(bool updateCamera);
@@ -344,7 +362,13 @@ class Game final : public GameControl {
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 
   // ---- Match: the rule set and what it decided last.
-  std::unique_ptr<const Rules> rules_ = std::make_unique<EightBallRules>();
+  const Rules* rules_ = &RulesFor(GameType::EightBall);
+  GameType gameType_ = GameType::EightBall;
+  GameType nextGameType_ = GameType::EightBall;  // from the next new game on
+  // Nine-ball: fouls in a row, whether the next shot is the break, the push-out.
+  std::array<std::int16_t, 2> fouls_{0, 0};
+  bool breakShot_ = false;
+  PushOut pushOut_ = PushOut::None;
   Verdict lastVerdict_;
   PanelNotes notes_;  // the games won outlast a match; the rest does not
   std::array<PlayerRecord, 2> players_{};

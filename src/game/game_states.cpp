@@ -16,6 +16,8 @@ void Game::HandleStartTurn() {
   if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
     ShowSticker(kStickerEightBall, true);
   }
+  // Nine-ball: a third foul in a row would lose the rack.
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
@@ -119,6 +121,7 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFoul, false);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerFreeBall, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
   // The instruction is for a player at this window; any other keeps his label.
@@ -178,6 +181,24 @@ void Game::HandleNominatePocket() {
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
+}
+
+void Game::HandleAnswerPushOut() {
+  abortLoop_ = false;
+  if (!FoulShow()) return;
+  foul_ = false;
+  HideAllStickers();
+  ShowSticker(currentPlayer_, true);
+  ShowSticker(kStickerPushOut, true);
+  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  // The player who did not push out chooses who plays on.
+  SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+                         CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+  AskCurrentPlayer(IntentKind::PushOutAnswer);
+  while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
+  ShowSticker(kStickerPlayer1, false);
+  ShowSticker(kStickerPlayer2, false);
+  ShowSticker(kStickerPushOut, false);
 }
 
 void Game::HandleChooseColour() {

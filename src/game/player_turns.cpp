@@ -17,6 +17,8 @@ void Game::AskCurrentPlayer(IntentKind kind) {
 }
 
 bool Game::Submit(const ShotIntent& intent) {
+  // The player who decided: a push-out passed back changes whose turn it is.
+  const std::int16_t player = currentPlayer_;
   const bool done = std::visit(
       [this](const auto& decision) {
         using Decision = std::decay_t<decltype(decision)>;
@@ -53,6 +55,10 @@ bool Game::Submit(const ShotIntent& intent) {
           PlayerRecordOf(currentPlayer_).Group = decision.Colour;
           PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
           state_ = GameState::StartTurn;
+        } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
+          return ApplyPushOut(decision.Declared);
+        } else if constexpr (std::is_same_v<Decision, PushOutAnswerIntent>) {
+          return ApplyPushOutAnswer(decision.Shoot);
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
           if (state_ != GameState::NominatePocket || decision.Pocket < 1 || decision.Pocket > kPocketCount) {
             return false;
@@ -67,7 +73,7 @@ bool Game::Submit(const ShotIntent& intent) {
         return true;
       },
       intent);
-  if (done && OnIntent) OnIntent(currentPlayer_, intent);
+  if (done && OnIntent) OnIntent(player, intent);
   return done;
 }
 

@@ -135,6 +135,20 @@ class GameControl {
   // person aims in a game with spin.
   virtual CueHitPoint AimHitPoint() const = 0;
   virtual void SetAimHitPoint(const CueHitPoint& point) = 0;
+  // The game from the next new game on: 1 eight-ball (the start value), 2
+  // nine-ball.
+  virtual void SetGameType(int type) = 0;
+  // Nine-ball: the person at this computer may declare the coming shot a
+  // push-out (or take the declaration back); PushOutOffered says whether he
+  // may now, PushOutDeclared whether he has.
+  virtual void DeclarePushOut() = 0;
+  virtual bool PushOutOffered() const = 0;
+  virtual bool PushOutDeclared() const = 0;
+  // After the opponent's push-out, the person chooses: shoot from where the
+  // balls lie (true) or pass the shot back (false); PushOutAnswerWanted says
+  // whether that choice is his to make now.
+  virtual void AnswerPushOut(bool shoot) = 0;
+  virtual bool PushOutAnswerWanted() const = 0;
 };
 
 }  // namespace vellicor

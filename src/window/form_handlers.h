@@ -34,6 +34,11 @@ enum class MenuCommand {
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
+  GameEightBall,    // the game from the next new game: eight-ball (the start value)
+  GameNineBall,     // nine-ball
+  PushOut,          // nine-ball: declare the coming shot a push-out (the panel's button, P)
+  PushOutShoot,     // after the opponent's push-out: shoot from here (the panel's button, Space)
+  PushOutPassBack,  // ... or pass the shot back (the panel's button, P)
   DisplayStretched,  // the start-up picture stretched over the view (the start value)
   DisplaySharp,      // the view drawn at its own size in pixels
   PhysicsClassic,    // the classic physics from the next new game on (the start value)
@@ -72,6 +77,12 @@ inline constexpr const char* kShootCaption = "    发杆    ";
 inline constexpr const char* kCaptionFullScreen = "全屏(&F)";
 inline constexpr const char* kKeyTextFullScreen = "F11";
 inline constexpr const char* kCaptionLanguage = "语言(&L)";
+inline constexpr const char* kCaptionGameType = "比赛(&T)";
+inline constexpr const char* kCaptionEightBall = "八球(&B)";
+inline constexpr const char* kCaptionNineBall = "九球(&I)";
+inline constexpr const char* kCaptionPushOut = "推杆 (P)";
+inline constexpr const char* kCaptionPushOutShoot = "打 (空格)";
+inline constexpr const char* kCaptionPushOutPassBack = "让回 (P)";
 inline constexpr const char* kCaptionChinese = "中文(&C)";
 inline constexpr const char* kCaptionEnglish = "English(&E)";
 inline constexpr const char* kCaptionDisplay = "画面(&D)";
@@ -90,6 +101,8 @@ inline constexpr const char* kTipPlayer = "Current player";
 // The caption in the language: the Chinese captions above have an English
 // form each (same access keys); any other text is its own in both.
 const char* Localized(const char* caption, Language language);
+// The Chinese caption of a panel button's command ("" for any other).
+const char* MenuCaptionFor(MenuCommand command);
 // The player label as the game writes it (in Chinese) in the language.
 std::string LocalizedLabel(const std::string& caption, Language language);
 
@@ -118,6 +131,7 @@ inline constexpr int kKeyRight = 39;
 inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyF = 70;  // held: fast-forward while the balls roll
 inline constexpr int kKeyHome = 36;
+inline constexpr int kKeyP = 80;  // nine-ball: push-out, or pass a push-out back
 
 // The aiming keys' steps: Left and Right turn the aim by these angles
 // (degrees), Up and Down move the strength by these parts of the indicator's
@@ -209,6 +223,10 @@ class FormHandlers {
   // The tips that tell the person how to shoot and set the strength show
   // only while the computer does not play.
   bool PersonTipsShown() const { return Game_ == nullptr || !Game_->ComputerPlays(); }
+  // The panel's nine-ball buttons for now, left to right: the push-out
+  // while the person may declare one, shoot and pass back while he answers
+  // the opponent's; none otherwise.
+  std::vector<MenuCommand> PanelButtons() const;
 
   // The help over the view: F1 and the help entry open it; F1, Esc or a
   // click outside it close it (the window tells of the click).

@@ -37,7 +37,7 @@ constexpr int kStartClientHeight = 530;
 // Label sizes the game uses (points); another size takes the nearest one.
 constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
-enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, HitPoint };
+enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, HitPoint, PanelButton };
 
 // The cue-ball picture of the hit point: its centre and radius in window
 // pixels (radius 0 while it is not shown).
@@ -79,6 +79,10 @@ struct FrmPool::Impl {
   // Where the cue-ball picture lies: in the panel between the shoot label
   // and the player label, while the game in play has spin.
   HitPointCircle HitPointPlace() const;
+  // The panel's buttons (FormHandlers::PanelButtons) under the shoot label,
+  // and which of them a point is over (-1: none).
+  std::vector<std::pair<MenuCommand, PixelRect>> PanelButtonRects() const;
+  int PanelButtonAt(int x, int y) const;
 
   // Events.
   void HandleEvent(const SDL_Event& event);
@@ -122,6 +126,7 @@ struct FrmPool::Impl {
   // text ends at captionBottom.
   void DrawNotes(ImDrawList* list, int captionBottom);
   void DrawGuide(ImDrawList* list);
+  void DrawPanelButtons(ImDrawList* list);
   void DrawTooltip();
   // The help over the view, while the handlers say it is open.
   void DrawHelp();
@@ -162,6 +167,7 @@ struct FrmPool::Impl {
   std::string PlayerCaption;
   PanelNotes Notes;
   std::array<GLuint, 15> BallTextures{};  // 0 where the picture was missing
+  int PressedButton = -1;  // the panel button a press began on
 
   // The 3D view's picture.
   GLuint ViewTexture = 0;

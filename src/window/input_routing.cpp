@@ -132,6 +132,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_F2: Handlers.KeyDown(kKeyF2); break;
     case SDLK_F1: Handlers.KeyDown(kKeyF1); break;
     case SDLK_f: Handlers.KeyDown(kKeyF); break;
+    case SDLK_p: Handlers.KeyDown(kKeyP); break;
     case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift, ctrl); break;
     case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift, ctrl); break;
     case SDLK_UP:
@@ -200,6 +201,7 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
         HitPointAt(button.x, button.y);
       }
       break;
+    case Control::PanelButton: PressedButton = PanelButtonAt(button.x, button.y); break;
     default: break;
   }
   UpdateCursor(button.x, button.y);
@@ -210,6 +212,12 @@ void FrmPool::Impl::MouseUp(const SDL_MouseButtonEvent& button) {
   if (Captured == Control::View) Handlers.ViewMouseUp();
   if (Captured == Control::Shoot && value == 1 && HitTest(button.x, button.y) == Control::Shoot) {
     Handlers.ShootClick();
+  }
+  if (Captured == Control::PanelButton && value == 1) {
+    const auto rects = PanelButtonRects();
+    const int at = PanelButtonAt(button.x, button.y);
+    if (at >= 0 && at == PressedButton) Handlers.MenuClick(rects[static_cast<std::size_t>(at)].first);
+    PressedButton = -1;
   }
   const Uint32 still = SDL_GetMouseState(nullptr, nullptr) & ~SDL_BUTTON(button.button);
   if (ButtonsValue(still) == 0) {

@@ -23,6 +23,8 @@ const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, k
                                                  {MenuCommand::OpponentLow, kCaptionOpponentLow},
                                                  {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
                                                  {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
+const std::array<MenuEntry, 2> kGameTypeMenu = {{{MenuCommand::GameEightBall, kCaptionEightBall},
+                                                 {MenuCommand::GameNineBall, kCaptionNineBall}}};
 const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},
                                                {MenuCommand::VolumeQuiet, kCaptionQuiet},
                                                {MenuCommand::VolumeAverage, kCaptionAverage},
@@ -117,6 +119,12 @@ void FrmPool::Impl::DrawMenus() {
         // Who plays player 2, from the next new game on.
         subMenu(kCaptionOpponent, [&] {
           for (const MenuEntry& choice : kOpponentMenu) {
+            MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
+          }
+        });
+        // Which game, from the next new game on.
+        subMenu(kCaptionGameType, [&] {
+          for (const MenuEntry& choice : kGameTypeMenu) {
             MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
           }
         });

@@ -168,6 +168,24 @@ void FrmPool::Impl::DrawHitPoint(ImDrawList* list) {
   list->AddCircle(dot, dotRadius, IM_COL32(90, 0, 0, 255), 16);
 }
 
+void FrmPool::Impl::DrawPanelButtons(ImDrawList* list) {
+  const Language language = Handlers.CurrentSettings().language;
+  ImFont* font = LabelFont(16);
+  for (const auto& [command, r] : PanelButtonRects()) {
+    const ImVec2 a(static_cast<float>(r.left), static_cast<float>(r.top));
+    const ImVec2 b(static_cast<float>(r.left + r.width), static_cast<float>(r.top + r.height));
+    // A declared push-out stays pressed in until the shot.
+    const bool down = Handlers.Checked(command);
+    list->AddRectFilled(a, b, down ? IM_COL32(176, 196, 222, 255) : IM_COL32(236, 233, 216, 255), 3);
+    list->AddRect(a, b, IM_COL32(64, 64, 64, 255), 3);
+    const char* text = Localized(MenuCaptionFor(command), language);
+    const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text).x;
+    const float x = std::floor(a.x + (r.width - width) / 2);
+    const float y = std::floor(a.y + (r.height - font->FontSize) / 2);
+    list->AddText(font, font->FontSize, ImVec2(x, y), kLabelColour, text);
+  }
+}
+
 void FrmPool::Impl::DrawGuide(ImDrawList* list) {
   if (!GuideShown) return;
   const PixelRect view = ViewRect();

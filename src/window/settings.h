@@ -36,6 +36,7 @@ struct Settings {
   bool fullScreen = false;
   std::optional<WindowPlace> window;  // none: the start size, centred
   Language language = Language::Chinese;
+  int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
   DisplayMode display = DisplayMode::Stretched;
   int physics = 0;  // 0 classic (the start value), 1 real: the model of the games
   bool operator==(const Settings&) const = default;

@@ -56,7 +56,7 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
     return font;
   };
   files.label = map(FindLabelFont());
-  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文画面拉伸清晰"));
+  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文画面拉伸清晰比赛八九球号推让回打空格两次犯规对手"));
   EndFontLookup();
   return files;
 }

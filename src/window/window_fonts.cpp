@@ -28,7 +28,10 @@ std::string FixedTexts() {
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
-                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint;
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint +
+
+                      kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
+                      kCaptionPushOutShoot + kCaptionPushOutPassBack;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;
@@ -38,6 +41,8 @@ std::string FixedTexts() {
   // And the panel's notes beside it: the reasons and the games won.
   for (const VerdictNote& line : VerdictNoteLines()) texts += line.chinese + line.english;
   texts += GamesWonCaption(Language::Chinese);
+  // Nine-ball's: the ball to strike, the push-out and its answer, the warning.
+  texts += " · 0123456789号球 · 对手推杆打 (空格) / 让回 (P)可推杆 (P)推杆!两次犯规!";
   return texts;
 }
 

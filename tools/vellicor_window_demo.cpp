@@ -56,12 +56,23 @@ class StubGame final : public vellicor::GameControl {
   void SetToggleCameraAfterLaunch(bool on) override {
     std::printf("SetToggleCameraAfterLaunch %d\n", on);
   }
-  // The stand-in has no opponent, no fast-forward and no aim to turn.
+  // The stand-in has no opponent, no fast-forward, no aim to turn, no spin
+  // and only one game.
   void SetOpponent(vellicor::Opponent) override {}
   void SetFastForward(bool) override {}
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }
+  void SetPhysics(int) override {}
+  bool HitPointInUse() const override { return false; }
+  vellicor::CueHitPoint AimHitPoint() const override { return {}; }
+  void SetAimHitPoint(const vellicor::CueHitPoint&) override {}
+  void SetGameType(int) override {}
+  void DeclarePushOut() override {}
+  bool PushOutOffered() const override { return false; }
+  bool PushOutDeclared() const override { return false; }
+  void AnswerPushOut(bool) override {}
+  bool PushOutAnswerWanted() const override { return false; }
 
   // One frame of the stand-in game.
   void Frame(vellicor::StandInView& view) {

@@ -176,6 +176,12 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, HitPointInUse, (), (const, override));
   MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
   MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
+  MOCK_METHOD(void, SetGameType, (int), (override));
+  MOCK_METHOD(void, DeclarePushOut, (), (override));
+  MOCK_METHOD(bool, PushOutOffered, (), (const, override));
+  MOCK_METHOD(bool, PushOutDeclared, (), (const, override));
+  MOCK_METHOD(void, AnswerPushOut, (bool), (override));
+  MOCK_METHOD(bool, PushOutAnswerWanted, (), (const, override));
 };
 
 class FormHandlersTest : public ::testing::Test {

@@ -277,7 +277,7 @@ void Game::NewGame() {
   ShowSticker(kStickerPlayer1, true);
   ShowSticker(kStickerBreaks, true);
   SetPlayerLabel(20, PlayerCaption());
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   balls_->RackBalls();
   namedPocket_ = 0;
 }

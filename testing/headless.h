@@ -57,7 +57,7 @@ class ScriptedWindow final : public WindowPort {
   void SetPumpLimit(std::uint64_t limit) { pumpLimit_ = limit; }
 
   void PumpEvents() override;
-  void SetMousePointers(int normal, int leftDrag, int rightDrag) override;
+  void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) override;
   void SetPlayerLabel(int fontSize, const std::string& caption) override;
   void DrawAimingGuide() override { ++guideLines; }
   void ShowErrorBox(const std::string& title, const std::string& text) override;
@@ -71,7 +71,7 @@ class ScriptedWindow final : public WindowPort {
   bool HitPumpLimit() const { return hitLimit_; }
 
   struct Pointers {
-    int normal = -1, leftDrag = -1, rightDrag = -1;
+    Pointer normal = Pointer::Default, leftDrag = Pointer::Default, rightDrag = Pointer::Default;
     friend bool operator==(const Pointers&, const Pointers&) = default;
   };
   Pointers pointers;

@@ -40,7 +40,7 @@ class HiddenWindow final : public WindowPort {
   void SetPumpLimit(std::uint64_t limit) { pumpLimit_ = limit; }
 
   void PumpEvents() override;
-  void SetMousePointers(int, int, int) override {}
+  void SetMousePointers(Pointer, Pointer, Pointer) override {}
   void SetPlayerLabel(int, const std::string&) override {}
   void DrawAimingGuide() override {}
   void ShowErrorBox(const std::string& title, const std::string& text) override;

@@ -34,17 +34,17 @@ class StubGame final : public vellicor::GameControl {
     rolling_ = false;
     camera_ = 1;
     window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
-    window_.SetMousePointers(1, 5, 7);
+    window_.SetMousePointers(vellicor::Pointer::Arrow, vellicor::Pointer::SizeAll, vellicor::Pointer::SizeNS);
   }
   void LaunchCueBall(float power) override {
     std::printf("LaunchCueBall %.5f\n", power);
     if (rolling_) return;
     rolling_ = true;
     speed_ = power * 2;
-    window_.SetMousePointers(1, 5, 5);
+    window_.SetMousePointers(vellicor::Pointer::Arrow, vellicor::Pointer::SizeAll, vellicor::Pointer::SizeAll);
   }
-  void HandleViewMouse(int button, float x, float y, float dx, float dy) override {
-    std::printf("HandleViewMouse %d %.1f %.1f %.6f %.6f\n", button, x, y, dx, dy);
+  void HandleViewMouse(vellicor::MouseButton button, float x, float y, float dx, float dy) override {
+    std::printf("HandleViewMouse %d %.1f %.1f %.6f %.6f\n", static_cast<int>(button), x, y, dx, dy);
   }
   void ToggleCamera() override {
     std::printf("ToggleCamera\n");
@@ -81,7 +81,7 @@ class StubGame final : public vellicor::GameControl {
       if (ballX_ > window_.ViewPixelWidth() - 20) {
         rolling_ = false;
         window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-        window_.SetMousePointers(0, 0, 0);
+        window_.SetMousePointers(vellicor::Pointer::Default, vellicor::Pointer::Default, vellicor::Pointer::Default);
       }
     }
     view.Paint(ballX_);

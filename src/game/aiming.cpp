@@ -88,7 +88,7 @@ bool Game::InsidePlayArea(const Vector3& p) const {
          p.z > boundMinZ_ + kPlayAreaMargin && p.z < boundMaxZ_ - kPlayAreaMargin;
 }
 
-void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
+void Game::HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) {
   // The mouse steers the aim, cue ball, pocket and colour only of a player
   // at this window; anyone may move the camera while the balls roll.
   if (!CurrentSource().TakesWindowInput() && state_ != GameState::Rolling) return;
@@ -96,9 +96,9 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
     case GameState::Rolling: {
       if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
-      if (button == 1) {
+      if (button == MouseButton::Left) {
         camera.Orbit(camera.Position(), dy * 3 * kPi, dx * 3 * kPi);
-      } else if (button == 2) {
+      } else if (button == MouseButton::Right) {
         const Vector3 right = Row(camera.WorldMatrix(), 0);
         const Vector3 forward = Row(camera.WorldMatrix(), 2);
         camera.Push({4 * dx * right.x - 4 * dy * forward.x, 0,
@@ -109,9 +109,9 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
     case GameState::Aiming: {
       if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
-      if (button == 1) {
+      if (button == MouseButton::Left) {
         camera.Orbit(balls_->GetPosition(0), dy * 2 * kPi, dx * 2 * kPi);
-      } else if (button == 2) {
+      } else if (button == MouseButton::Right) {
         const float k = 4 * dy;
         const Vector3 v = Subtract(camera.Position(), balls_->GetPosition(0));
         const float q = Dot(v, v);
@@ -125,7 +125,7 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       return;
     }
     case GameState::BallInHand: {
-      if (button == 0) {
+      if (button == MouseButton::None) {
         const Vector3 p = PickTablePoint(x, y, 0.05f);
         if (!InsidePlayArea(p)) return;
         // Pocketed balls lie at pocket centres, outside the area: never in the way.
@@ -135,13 +135,13 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
           if (ddx * ddx + ddz * ddz < kBlockDistanceSq) return;
         }
         balls_->SetPosition(0, p);
-      } else if (button == 1) {
+      } else if (button == MouseButton::Left) {
         Submit(PlacementIntent{balls_->GetPosition(0)});
       }
       return;
     }
     case GameState::NominatePocket: {
-      if (button != 1) return;
+      if (button != MouseButton::Left) return;
       const Vector3 p = PickTablePoint(x, y, 0);
       for (int i = 1; i <= kPocketCount; ++i) {
         const Vector3& pocket = pockets_[i - 1];
@@ -151,11 +151,11 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       return;
     }
     case GameState::ChooseColour: {
-      if (button == 0) {
+      if (button == MouseButton::None) {
         // Only for the blink of the sticker under the pointer.
         Sticker(kStickerRed).HitTest(x, y);
         Sticker(kStickerYellow).HitTest(x, y);
-      } else if (button == 1) {
+      } else if (button == MouseButton::Left) {
         BallGroup chosen = BallGroup::None;
         if (Sticker(kStickerRed).HitTest(x, y)) {
           chosen = BallGroup::Red;

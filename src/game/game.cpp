@@ -291,7 +291,7 @@ void Game::NewGame() {
   // Nine-ball's label names the lowest ball, so its rack comes first.
   if (gameType_ == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   if (gameType_ == GameType::EightBall) balls_->RackBalls();
   namedPocket_ = 0;
   notes_.reasonChinese.clear();

@@ -132,7 +132,7 @@ class Game final : public GameControl {
   // ---- GameControl: what the window may do.
   void NewGame() override;
   void LaunchCueBall(float power) override;
-  void HandleViewMouse(int button, float x, float y, float dx, float dy) override;
+  void HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) override;
   void ToggleCamera() override;
   void RequestExit() override;
   void SetVolume(float volume) override;

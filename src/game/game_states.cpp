@@ -27,7 +27,7 @@ void Game::HandleStartTurn() {
   eye.y = 0.33f;
   Vector3 target = cue;
   target.y += 0.075f;
-  window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
   if (activeCamera_ == 2) {
     Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
     activeCamera_ = 1;
@@ -38,7 +38,7 @@ void Game::HandleStartTurn() {
   if (!PacedFrames(kFlightFrames + 1, true)) return;
   cameraToggleEnabled_ = true;
 
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   HideAllStickers();
   cameraToggleEnabled_ = true;
   state_ = GameState::Aiming;
@@ -55,7 +55,7 @@ void Game::HandleAiming() {
     if (activeCamera_ == 1) window_.DrawAimingGuide();
     WaitUntil(frameTick_ + kFrameMilliseconds);
   }
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeAll);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeAll);
 }
 
 void Game::HandleRolling() {
@@ -89,7 +89,7 @@ void Game::HandleRolling() {
 
 void Game::HandleGameOver() {
   arrow_.Visible = false;
-  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   if (foul_) {
     ShowSticker(kStickerFoul, true);
     if (!PacedFrames(kFoulShowFrames, false)) return;
@@ -115,7 +115,7 @@ void Game::HandleWaitNewGame() {
 }
 
 void Game::HandleStartBallInHand() {
-  window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
   if (!FoulShow()) return;
   foul_ = false;
   ShowSticker(kStickerFoul, false);
@@ -134,7 +134,7 @@ void Game::HandleStartBallInHand() {
   }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
-  window_.SetMousePointers(kPointerCross, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Cross, Pointer::Default, Pointer::Default);
   state_ = GameState::BallInHand;
   activeCamera_ = 2;
 }
@@ -173,7 +173,7 @@ void Game::HandleStartNominatePocket() {
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
   state_ = GameState::NominatePocket;
-  window_.SetMousePointers(kPointerArrow, kPointerCross, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::Arrow);
 }
 
 void Game::HandleNominatePocket() {
@@ -202,7 +202,7 @@ void Game::HandleAnswerPushOut() {
 }
 
 void Game::HandleChooseColour() {
-  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerChooseColour, true);
   ShowSticker(kStickerRed, true);

@@ -32,12 +32,22 @@ class Clock {
   virtual bool SleepUntilTick(std::uint32_t tick) = 0;
 };
 
-// Mouse pointer codes of the view.
-inline constexpr int kPointerDefault = 0;
-inline constexpr int kPointerArrow = 1;
-inline constexpr int kPointerCross = 2;
-inline constexpr int kPointerSizeAll = 5;
-inline constexpr int kPointerSizeNS = 7;
+// Mouse pointer shapes over the view (the numbers are the design's codes).
+enum class Pointer : std::int32_t {
+  Default = 0,
+  Arrow = 1,
+  Cross = 2,
+  SizeAll = 5,
+  SizeNS = 7,
+};
+
+// The mouse buttons held over the view.
+enum class MouseButton : std::int32_t {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Both = 3,
+};
 
 // What the panel tells beside the player label: why the last shot ended as
 // it did (in both languages: the window shows the one in use), the balls
@@ -59,8 +69,8 @@ class WindowPort {
   // GameControl from inside this call.
   virtual void PumpEvents() = 0;
   // Pointers over the view: with no button, while dragging with the left
-  // button, while dragging with the right button (codes above).
-  virtual void SetMousePointers(int normal, int leftDrag, int rightDrag) = 0;
+  // button, while dragging with the right button.
+  virtual void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) = 0;
   // The player label under the view: font size in points and its caption
   // (UTF-8, "\r\n" breaks the line).
   virtual void SetPlayerLabel(int fontSize, const std::string& caption) = 0;
@@ -102,9 +112,9 @@ class GameControl {
   virtual void NewGame() = 0;
   // power: the cue ball's speed in table units per second.
   virtual void LaunchCueBall(float power) = 0;
-  // button: 0 none, 1 left, 2 right (3 both); x, y in pixels of the view;
-  // dx, dy: motion over the view's width / height times 0.2 (0 for a press).
-  virtual void HandleViewMouse(int button, float x, float y, float dx, float dy) = 0;
+  // x, y in pixels of the view; dx, dy: motion over the view's width /
+  // height times 0.2 (0 for a press).
+  virtual void HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) = 0;
   virtual void ToggleCamera() = 0;
   virtual void RequestExit() = 0;
   // Hundredths of a decibel: -4000 mute .. -1000 loud.

@@ -322,10 +322,22 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
   if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
 }
 
+namespace {
+// The window's button bits (1 left, 2 right) as the game reads them.
+MouseButton ButtonsOf(int bits) {
+  switch (bits & 3) {
+    case 1: return MouseButton::Left;
+    case 2: return MouseButton::Right;
+    case 3: return MouseButton::Both;
+    default: return MouseButton::None;
+  }
+}
+}  // namespace
+
 void FormHandlers::ViewMouseDown(int button, float x, float y) {
   LastMouseX_ = x;
   LastMouseY_ = y;
-  if (Game_ != nullptr) Game_->HandleViewMouse(button, x, y, 0, 0);
+  if (Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(button), x, y, 0, 0);
   ShowDragPointer(button);
 }
 
@@ -340,7 +352,7 @@ void FormHandlers::ViewMouseMove(int buttons, float x, float y, float viewWidth,
     motion.dx *= kFineDrag;
     motion.dy *= kFineDrag;
   }
-  if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(buttons, x, y, motion.dx, motion.dy);
+  if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(buttons), x, y, motion.dx, motion.dy);
   ShowDragPointer(buttons);
 }
 
@@ -363,7 +375,7 @@ void FormHandlers::Unload() {
   EndProcess_();
 }
 
-void FormHandlers::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+void FormHandlers::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {
   NormalPointer_ = normal;
   LeftDragPointer_ = leftDrag;
   RightDragPointer_ = rightDrag;

@@ -207,9 +207,9 @@ class FormHandlers {
   void Unload();
 
   // The game's three pointer codes; the view shows the normal one at once.
-  void SetMousePointers(int normal, int leftDrag, int rightDrag);
+  void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag);
   // The pointer code the view shows now.
-  int ViewPointer() const { return ViewPointer_; }
+  Pointer ViewPointer() const { return ViewPointer_; }
 
   // What the indicator shows: the person's diamond, or while a computer
   // aims, the strength it has chosen.
@@ -250,10 +250,10 @@ class FormHandlers {
   PowerIndicator Indicator_;
   float LastMouseX_ = 0;
   float LastMouseY_ = 0;
-  int NormalPointer_ = kPointerDefault;
-  int LeftDragPointer_ = kPointerDefault;
-  int RightDragPointer_ = kPointerDefault;
-  int ViewPointer_ = kPointerDefault;
+  Pointer NormalPointer_ = Pointer::Default;
+  Pointer LeftDragPointer_ = Pointer::Default;
+  Pointer RightDragPointer_ = Pointer::Default;
+  Pointer ViewPointer_ = Pointer::Default;
   bool VolumeChosen_ = false;
   bool NameEightBallPocket_ = false;
   bool ToggleAfterLaunch_ = false;

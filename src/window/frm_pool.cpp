@@ -77,7 +77,7 @@ void FrmPool::PumpEvents() {
   }
 }
 
-void FrmPool::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+void FrmPool::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {
   impl_->Handlers.SetMousePointers(normal, leftDrag, rightDrag);
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);

@@ -7,20 +7,15 @@
 namespace vellicor {
 namespace {
 
-SDL_SystemCursor SystemCursorOf(int code) {
-  switch (code) {
-    case 2: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 3: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 5: case 15: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 6: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 7: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 8: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 9: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 11: return SDL_SYSTEM_CURSOR_WAIT;
-    case 12: return SDL_SYSTEM_CURSOR_NO;
-    case 13: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;  // 0 (the default) and 1
+SDL_SystemCursor SystemCursorOf(Pointer pointer) {
+  switch (pointer) {
+    case Pointer::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case Pointer::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case Pointer::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case Pointer::Default:
+    case Pointer::Arrow: break;
   }
+  return SDL_SYSTEM_CURSOR_ARROW;
 }
 
 // The buttons value of a move: 1 left, 2 right, 4 middle, summed.
@@ -252,8 +247,8 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
 
 void FrmPool::Impl::UpdateCursor(int x, int y) {
   const Control over = Captured != Control::None ? Captured : HitTest(x, y);
-  const int code = over == Control::View && !MenuOpen ? Handlers.ViewPointer() : kPointerArrow;
-  const SDL_SystemCursor id = SystemCursorOf(code);
+  const Pointer pointer = over == Control::View && !MenuOpen ? Handlers.ViewPointer() : Pointer::Arrow;
+  const SDL_SystemCursor id = SystemCursorOf(pointer);
   SDL_Cursor*& cursor = Cursors[static_cast<int>(id)];
   if (cursor == nullptr) cursor = SDL_CreateSystemCursor(id);
   if (cursor != nullptr && cursor != ShownCursor) {

@@ -172,11 +172,11 @@ struct PersonAgainstComputer {
       ++tries;
       float x = 0, y = 0;
       ScreenOf(game, p, x, y);
-      control.HandleViewMouse(0, x, y, 0, 0);
-      control.HandleViewMouse(1, x, y, 0, 0);
+      control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
+      control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
     } else if (game.State() == GameState::ChooseColour) {
       const StickerPlace red = StickerPlaces(game.ViewWidth(), game.ViewHeight())[kStickerRed - 1];
-      control.HandleViewMouse(1, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
+      control.HandleViewMouse(MouseButton::Left, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
     }
   }
 

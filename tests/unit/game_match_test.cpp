@@ -85,8 +85,8 @@ class Match {
     // The pixel over (0, 0.05, -0.5), through the top camera.
     float x = 0, y = 0;
     ScreenOf(game, {0, 0.05f, -0.5f}, x, y);
-    control.HandleViewMouse(0, x, y, 0, 0);
-    control.HandleViewMouse(1, x, y, 0, 0);
+    control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
+    control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
     ++ballInHandPlacements;
   }
 

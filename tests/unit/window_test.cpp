@@ -161,7 +161,7 @@ class MockGame : public GameControl {
  public:
   MOCK_METHOD(void, NewGame, (), (override));
   MOCK_METHOD(void, LaunchCueBall, (float), (override));
-  MOCK_METHOD(void, HandleViewMouse, (int, float, float, float, float), (override));
+  MOCK_METHOD(void, HandleViewMouse, (MouseButton, float, float, float, float), (override));
   MOCK_METHOD(void, ToggleCamera, (), (override));
   MOCK_METHOD(void, RequestExit, (), (override));
   MOCK_METHOD(void, SetVolume, (float), (override));
@@ -409,44 +409,44 @@ TEST_F(FormHandlersTest, TipsForThePersonHideWhileTheComputerPlays) {
 
 TEST_F(FormHandlersTest, ShiftDragMovesAtATenthOfTheRate) {
   InSequence order;
-  EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
-  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 100, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2) * 0.1f, 0));
-  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 142.4f, 0, static_cast<float>((142.4f - 100.0f) / 424.0 * 0.2) * 0.1f));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 100, 100, 0, 0));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 176.6f, 100, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2) * 0.1f, 0));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 176.6f, 142.4f, 0, static_cast<float>((142.4f - 100.0f) / 424.0 * 0.2) * 0.1f));
   handlers.ViewMouseDown(1, 100, 100);
   handlers.ViewMouseMove(1, 176.6f, 100, 766, 424, true);
   handlers.ViewMouseMove(1, 176.6f, 142.4f, 766, 424, true);
 }
 
 TEST_F(FormHandlersTest, ViewMouseDragForwardsAndSetsPointers) {
-  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
   {
     InSequence order;
-    EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 100, 100, 0, 0));
     // Back inside after leaving: measured from the last position outside.
-    EXPECT_CALL(game, HandleViewMouse(1, 700, 100, static_cast<float>(-100.0f / 766 * 0.2),
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 700, 100, static_cast<float>(-100.0f / 766 * 0.2),
                                       0));
-    EXPECT_CALL(game, HandleViewMouse(3, 710, 100, static_cast<float>(10.0f / 766 * 0.2), 0));
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Both, 710, 100, static_cast<float>(10.0f / 766 * 0.2), 0));
   }
   handlers.ViewMouseDown(1, 100, 100);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeAll);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::SizeAll);
   handlers.ViewMouseMove(1, 800, 100, 766, 424);  // outside: not forwarded
   EXPECT_EQ(handlers.LastMouseX(), 800);
   handlers.ViewMouseMove(1, 700, 100, 766, 424);
-  handlers.SetMousePointers(kPointerArrow, kPointerCross, kPointerSizeNS);
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::SizeNS);
   handlers.ViewMouseMove(3, 710, 100, 766, 424);  // both buttons: pointer left as it is
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
   handlers.ViewMouseUp();
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
 }
 
 TEST_F(FormHandlersTest, RightDragShowsItsPointerAndUpRestoresTheNormalOne) {
-  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  EXPECT_CALL(game, HandleViewMouse(2, 5, 6, 0, 0));
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Right, 5, 6, 0, 0));
   handlers.ViewMouseDown(2, 5, 6);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeNS);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::SizeNS);
   handlers.ViewMouseUp();
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
 }
 
 TEST(FormHandlers, InputBeforeTheGameIsAttachedReachesNothingButTheUnloadWorks) {

@@ -19,28 +19,42 @@ constexpr float kNameDistanceSq = 0.01f;
 Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 }  // namespace
 
-void Game::LaunchCueBall(float power) {
+CueHitPoint ClampHitPoint(const CueHitPoint& point) {
+  if (!std::isfinite(point.Side) || !std::isfinite(point.Height)) return {};
+  if (IsValidCueTip(point.Side, point.Height)) return point;
+  const float reach = static_cast<float>(kMaxCueTipOffset);
+  const float r = std::hypot(point.Side, point.Height);
+  // A hair inside, so that the rounding of the scale never lands outside.
+  const float k = reach * 0.99999f / r;
+  return {point.Side * k, point.Height * k};
+}
+
+Vector3 Game::AimLine() const {
   // Always along camera 1's line to the cue ball, whichever camera is shown.
   const Vector3 cue = balls_->GetPosition(0);
   const Vector3 eye = Camera(1).Position();
   Vector3 direction = Subtract(cue, eye);
   direction.y = 0;
-  direction = Normalize(direction);
-  // The person's keys and clicks never strike the computer's shot.
-  if (state_ == GameState::Aiming && ComputerTurn() && !computerLaunch_) return;
+  return Normalize(direction);
+}
+
+void Game::LaunchCueBall(float power) {
   if (state_ == GameState::Aiming) {
-    breakPending_ = false;
-    balls_->SetCueVelocity(Scale(direction, power));
-    state_ = GameState::Rolling;
-    PlayEffect(SoundEffect::Cue, power / 5);
+    // This window's keys and clicks strike only for a player at it.
+    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, hitPoint_});
+    return;
   }
+  // Outside aiming the launch keys still switch to the top camera.
   if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
 }
 
-bool Game::PersonAiming() const { return state_ == GameState::Aiming && !ComputerTurn(); }
+bool Game::PersonAiming() const {
+  return state_ == GameState::Aiming && CurrentSource().TakesWindowInput();
+}
 
 bool Game::ComputerPlays() const {
-  return ComputerTurn() && state_ != GameState::GameOver && state_ != GameState::WaitNewGame;
+  return !CurrentSource().TakesWindowInput() && state_ != GameState::GameOver &&
+         state_ != GameState::WaitNewGame;
 }
 
 void Game::TurnAim(float radians) {
@@ -75,8 +89,9 @@ bool Game::InsidePlayArea(const Vector3& p) const {
 }
 
 void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
-  // The mouse does not steer a computer's aim, cue ball, pocket or colour.
-  if (ComputerTurn() && state_ != GameState::Rolling) return;
+  // The mouse steers the aim, cue ball, pocket and colour only of a player
+  // at this window; anyone may move the camera while the balls roll.
+  if (!CurrentSource().TakesWindowInput() && state_ != GameState::Rolling) return;
   switch (state_) {
     case GameState::Rolling: {
       if (activeCamera_ != 1) return;
@@ -121,7 +136,7 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
         }
         balls_->SetPosition(0, p);
       } else if (button == 1) {
-        if (InsidePlayArea(balls_->GetPosition(0))) state_ = GameState::StartTurn;
+        Submit(PlacementIntent{balls_->GetPosition(0)});
       }
       return;
     }
@@ -131,11 +146,7 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       for (int i = 1; i <= kPocketCount; ++i) {
         const Vector3& pocket = pockets_[i - 1];
         const float ddx = pocket.x - p.x, ddz = pocket.z - p.z;
-        if (ddx * ddx + ddz * ddz < kNameDistanceSq) {
-          namedPocket_ = static_cast<std::int16_t>(i);
-          arrow_.Position = {pocket.x, 0.1f, pocket.z};
-          state_ = GameState::StartTurn;
-        }
+        if (ddx * ddx + ddz * ddz < kNameDistanceSq) Submit(PocketIntent{static_cast<std::int16_t>(i)});
       }
       return;
     }
@@ -153,9 +164,7 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
         } else {
           return;
         }
-        PlayerRecordOf(currentPlayer_).Group = chosen;
-        PlayerRecordOf(OtherPlayer()).Group = static_cast<BallGroup>(-static_cast<std::int32_t>(chosen));
-        state_ = GameState::StartTurn;
+        Submit(ColourIntent{chosen});
       }
       return;
     }

@@ -16,6 +16,8 @@ void Game::HandleStartTurn() {
   if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
     ShowSticker(kStickerEightBall, true);
   }
+  // Nine-ball: a third foul in a row would lose the rack.
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
@@ -43,7 +45,7 @@ void Game::HandleStartTurn() {
 }
 
 void Game::HandleAiming() {
-  if (ComputerTurn()) ComputerAiming();
+  AskCurrentPlayer(IntentKind::Strike);
   // No AbortLoop test: a new game ends the loop by changing State.
   while (StillIn(GameState::Aiming)) {
     frameTick_ = clock_.TickCount();
@@ -119,15 +121,16 @@ void Game::HandleStartBallInHand() {
   ShowSticker(kStickerFoul, false);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerFreeBall, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
-  // The instruction is the person's; the computer's label stays its own.
-  if (ComputerTurn()) {
-    SetPlayerLabel(20, PlayerCaption());
-  } else {
+  // The instruction is for a player at this window; any other keeps his label.
+  if (CurrentSource().TakesWindowInput()) {
     SetPlayerLabel(12,
                    "Move the cue-ball with your mouse to desired position on the table and "
                    "release the ball with a left click.");
+  } else {
+    SetPlayerLabel(20, PlayerCaption());
   }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
@@ -140,7 +143,7 @@ void Game::HandleBallInHand() {
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
   balls_->ReturnCueBall();
-  if (ComputerTurn()) ComputerBallInHand();
+  AskCurrentPlayer(IntentKind::Placement);
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
 
   // The foul that gave the ball in hand skipped the rules' move on to the
@@ -156,10 +159,10 @@ void Game::HandleStartNominatePocket() {
   foul_ = false;
   ShowSticker(kStickerFoul, false);
   const int frames = StartTopFlight();
-  if (ComputerTurn()) {
-    SetPlayerLabel(20, PlayerCaption());
-  } else {
+  if (CurrentSource().TakesWindowInput()) {
     SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+  } else {
+    SetPlayerLabel(20, PlayerCaption());
   }
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerEightBall, true);
@@ -174,10 +177,28 @@ void Game::HandleStartNominatePocket() {
 }
 
 void Game::HandleNominatePocket() {
-  if (ComputerTurn()) ComputerNamePocket();
+  AskCurrentPlayer(IntentKind::Pocket);
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
+}
+
+void Game::HandleAnswerPushOut() {
+  abortLoop_ = false;
+  if (!FoulShow()) return;
+  foul_ = false;
+  HideAllStickers();
+  ShowSticker(currentPlayer_, true);
+  ShowSticker(kStickerPushOut, true);
+  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  // The player who did not push out chooses who plays on.
+  SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+                         CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+  AskCurrentPlayer(IntentKind::PushOutAnswer);
+  while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
+  ShowSticker(kStickerPlayer1, false);
+  ShowSticker(kStickerPlayer2, false);
+  ShowSticker(kStickerPushOut, false);
 }
 
 void Game::HandleChooseColour() {
@@ -188,7 +209,7 @@ void Game::HandleChooseColour() {
   ShowSticker(kStickerYellow, true);
   Sticker(kStickerRed).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   Sticker(kStickerYellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
-  if (ComputerTurn()) ComputerChooseColour();
+  AskCurrentPlayer(IntentKind::Colour);
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
   ShowSticker(kStickerChooseColour, false);
   ShowSticker(kStickerRed, false);

@@ -82,8 +82,7 @@ TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {
     const BallSnapshot table = TableWith(c.balls);
     ShotMatch match;
     match.Own = c.group;
-    match.Other = c.group == BallGroup::None ? BallGroup::None
-                                             : static_cast<BallGroup>(-static_cast<int>(c.group));
+    match.Other = Opposite(c.group);
     ShotPlanner planner(ComputerLevel::High, 3);
     const PlannedShot shot = planner.ChooseShot(table, match, false);
     if (c.wantTarget >= 0) { EXPECT_EQ(shot.Target, c.wantTarget); }
@@ -117,11 +116,24 @@ TEST(ShotPlanner, PutsTheCueBallInHandWhereAPotIsEasy) {
 struct PersonAgainstComputer {
   explicit PersonAgainstComputer(bool thinkInline) : h(0.37), thinkInline_(thinkInline) {
     Game& game = h.game;
-    game.SetOpponent(3);
+    game.SetOpponent(Opponent::ComputerHigh);
     game.SetComputerSeed(42);
     game.SetComputerThinksInline(thinkInline);
-    game.OnComputerShot = [this](int player, const ComputerDecision& d) {
+    game.OnIntent = [this](int player, const ShotIntent& intent) {
+      const ComputerSource* computer = h.game.Computer(player);
+      if (computer == nullptr) return;  // the person's
       EXPECT_EQ(player, 2);
+      const ComputerDecision& d = computer->LastDecision();
+      if (KindOf(intent) == IntentKind::Placement) {
+        EXPECT_EQ(std::get<PlacementIntent>(intent).Spot.x, d.CueSpot.x);
+        EXPECT_GT(d.CueSpot.x, -0.69f);
+        EXPECT_LT(d.CueSpot.x, 0.69f);
+        EXPECT_GT(d.CueSpot.z, -1.69f);
+        EXPECT_LT(d.CueSpot.z, 1.69f);
+        ++placements;
+        return;
+      }
+      if (KindOf(intent) != IntentKind::Strike) return;
       const Vector3 v = h.balls.GetVelocity(0);
       EXPECT_EQ(v.y, 0.0f);
       const float speed = Length(v);
@@ -130,13 +142,6 @@ struct PersonAgainstComputer {
       EXPECT_LE(speed, kMaxShotPower * 1.0001f);
       shots.push_back(d.Shot.Angle);
       shots.push_back(d.Shot.Power);
-    };
-    game.OnComputerPlacement = [this](int, const ComputerDecision& d) {
-      EXPECT_GT(d.CueSpot.x, -0.69f);
-      EXPECT_LT(d.CueSpot.x, 0.69f);
-      EXPECT_GT(d.CueSpot.z, -1.69f);
-      EXPECT_LT(d.CueSpot.z, 1.69f);
-      ++placements;
     };
     h.window.OnEveryPump([this](GameControl& control) { OnPump(control); });
     h.window.SetPumpLimit(3'000'000);
@@ -148,7 +153,7 @@ struct PersonAgainstComputer {
       control.RequestExit();
       return;
     }
-    if (game.Player(game.CurrentPlayer()).Kind != 1) {
+    if (game.Player(game.CurrentPlayer()).Kind != PlayerKind::Person) {
       // The headless clock never waits: give the computer's worker real
       // time while the frames go on without it.
       if (!thinkInline_ && game.State() != GameState::Rolling) {

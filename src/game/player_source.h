@@ -1,0 +1,92 @@
+// Where a player's decisions come from. Each player has a source; when the
+// game waits for his decision (a shot, the cue ball in hand, a colour, the
+// eight's pocket) it asks that source, which hands its ShotIntent back
+// through the turn stage. The game carries an intent out the same way
+// whichever source sent it, and never asks who plays.
+//
+// The person at this window is the source that takes the window's input:
+// the game's states wait with their own frames while his mouse, keys and
+// buttons turn into intents. The computer thinks and shows its turn on the
+// stage (computer_source.h). A remote player or a replay is one more source.
+#pragma once
+
+#include "physics/table_world.h"
+#include "rules/rules.h"
+#include "rules/shot_intent.h"
+
+namespace vellicor {
+
+class PoolCamera;
+
+// The game's side of a turn, for the source whose decision it waits for.
+// The frame calls return false once the game has left the waiting state (a
+// new game, the end of the run): the source then stops and sends nothing.
+class TurnStage {
+ public:
+  virtual ~TurnStage() = default;
+
+  // ---- What the decision is made from.
+  virtual const BallSnapshot& Balls() const = 0;
+  virtual MatchState Match() const = 0;
+  // No shot struck yet in this match: the rack is whole.
+  virtual bool BreakShot() const = 0;
+
+  // ---- Showing the turn as a player at the table would.
+  // The play camera, which the source moves itself while it aims.
+  virtual PoolCamera& PlayCamera() = 0;
+  // The cue ball's centre as it stands.
+  virtual Vector3 CueBall() const = 0;
+  // Moves the cue ball in hand on its way (it is put down by a
+  // PlacementIntent).
+  virtual void CarryCueBall(const Vector3& centre) = 0;
+  // The strength shown on the power indicator (0 gives the indicator back
+  // to the person at the window).
+  virtual void ShowPower(float power) = 0;
+  // The hit point shown on the panel's cue ball while the source aims (a
+  // game without spin shows none).
+  virtual void ShowHitPoint(const CueHitPoint& point) { (void)point; }
+  // The line a strike takes from the play camera: horizontal, from its eye
+  // through the cue ball, unit length.
+  virtual Vector3 AimLine() const = 0;
+  // Whether the game still waits for this decision.
+  virtual bool StillWaiting() const = 0;
+  // A paced frame in two halves: the pump of the window's events (false:
+  // stop), then the drawing with only the top camera moving, the aiming
+  // guide over the play camera's view when guide is set, and the wait for
+  // the frame's end.
+  virtual bool BeginFrame() = 0;
+  virtual void EndFrame(bool guide) = 0;
+  // One unpaced pass of the waiting state's loop (a pump, the active camera,
+  // a frame), for a source that only thinks.
+  virtual void Idle() = 0;
+
+  // ---- The seam: the decision, carried out now when it fits the moment
+  // (false: it did not and nothing changed).
+  virtual bool Submit(const ShotIntent& intent) = 0;
+};
+
+class PlayerSource {
+ public:
+  virtual ~PlayerSource() = default;
+  // Whether this window's mouse, keys and buttons play this player's turns
+  // (and its instructions are addressed to him).
+  virtual bool TakesWindowInput() const = 0;
+  // Added to "玩家 n" on the player label (" (电脑)"), or "".
+  virtual const char* LabelTag() const = 0;
+  // The game waits for a decision of this kind. The source may decide at
+  // once, show its turn on the stage first, or leave it to the window's
+  // input and return: the game's waiting state goes on until an intent
+  // fits.
+  virtual void TakeTurn(IntentKind kind, TurnStage& stage) = 0;
+};
+
+// The person at this window: his input reaches the game through the
+// window's calls, so a turn asks nothing of the source itself.
+class PersonSource final : public PlayerSource {
+ public:
+  bool TakesWindowInput() const override { return true; }
+  const char* LabelTag() const override { return ""; }
+  void TakeTurn(IntentKind, TurnStage&) override {}
+};
+
+}  // namespace vellicor

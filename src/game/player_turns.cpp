@@ -1,0 +1,94 @@
+// A player's turn: the game asks his source for a decision and carries out
+// the intent that comes back, from whichever source, in one place.
+#include <cmath>
+#include <type_traits>
+
+#include "game/game.h"
+
+namespace vellicor {
+
+namespace {
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+void Game::AskCurrentPlayer(IntentKind kind) {
+  waitingIn_ = state_;
+  CurrentSource().TakeTurn(kind, stage_);
+}
+
+bool Game::Submit(const ShotIntent& intent) {
+  // The player who decided: a push-out passed back changes whose turn it is.
+  const std::int16_t player = currentPlayer_;
+  const bool done = std::visit(
+      [this](const auto& decision) {
+        using Decision = std::decay_t<decltype(decision)>;
+        if constexpr (std::is_same_v<Decision, StrikeIntent>) {
+          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
+              !IsValidCueTip(decision.Hit.Side, decision.Hit.Height)) {
+            return false;
+          }
+          breakPending_ = false;
+          // The classic model reads no hit point; with spin the next shot
+          // starts again from the centre.
+          world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
+          hitPoint_ = {};
+          state_ = GameState::Rolling;
+          PlayEffect(SoundEffect::Cue, decision.Power / 5);
+          // The last shot's reason was for this turn; the new shot will have its own.
+          if (!notes_.reasonChinese.empty()) {
+            notes_.reasonChinese.clear();
+            notes_.reasonEnglish.clear();
+            window_.ShowPanelNotes(notes_);
+          }
+          if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
+        } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
+          if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
+            return false;
+          }
+          balls_->SetPosition(0, decision.Spot);
+          state_ = GameState::StartTurn;
+        } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
+          if (state_ != GameState::ChooseColour ||
+              (decision.Colour != BallGroup::Red && decision.Colour != BallGroup::Yellow)) {
+            return false;
+          }
+          PlayerRecordOf(currentPlayer_).Group = decision.Colour;
+          PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
+          state_ = GameState::StartTurn;
+        } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
+          return ApplyPushOut(decision.Declared);
+        } else if constexpr (std::is_same_v<Decision, PushOutAnswerIntent>) {
+          return ApplyPushOutAnswer(decision.Shoot);
+        } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
+          if (state_ != GameState::NominatePocket || decision.Pocket < 1 || decision.Pocket > kPocketCount) {
+            return false;
+          }
+          const Vector3& centre = pockets_[decision.Pocket - 1];
+          namedPocket_ = decision.Pocket;
+          arrow_.Position = {centre.x, 0.1f, centre.z};
+          state_ = GameState::StartTurn;
+        } else {
+          static_assert(std::is_void_v<Decision>, "every kind of intent is carried out here");
+        }
+        return true;
+      },
+      intent);
+  if (done && OnIntent) OnIntent(player, intent);
+  return done;
+}
+
+bool Game::Stage::BeginFrame() {
+  game_.frameTick_ = game_.clock_.TickCount();
+  game_.window_.PumpEvents();
+  return StillWaiting();
+}
+
+void Game::Stage::EndFrame(bool guide) {
+  // The source places the play camera itself; only the top camera flies.
+  if (game_.activeCamera_ == 2) game_.CurrentCamera().UpdateCamera();
+  game_.renderer_.RenderFrame();
+  if (guide && game_.activeCamera_ == 1) game_.window_.DrawAimingGuide();
+  game_.WaitUntil(game_.frameTick_ + kFrameMilliseconds);
+}
+
+}  // namespace vellicor

@@ -3,8 +3,11 @@
 // in for the window, the sound and the frames). Player A breaks in odd
 // matches, B in even ones. One JSON line per match, then a summary line.
 //
-//   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--game eight|nine]
-//   LEVEL: low, middle or high; the game eight-ball unless nine is asked for
+//   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--physics MODEL] [--game eight|nine]
+//   LEVEL: low, middle or high
+//   MODEL: classic (the start value) or real (spin; the computers then also
+//   plan on it and use the hit point)
+//   the game eight-ball unless nine is asked for
 //
 // Bad arguments: one line on standard error, exit status 2.
 #include <algorithm>
@@ -30,11 +33,14 @@ struct Options {
   ComputerLevel a = ComputerLevel::None, b = ComputerLevel::None;
   long matches = 0;
   unsigned long long seed = 0;
+  PhysicsModel physics = PhysicsModel::FixedTick;
   bool nineBall = false;
 };
 
 [[noreturn]] void Refuse(const std::string& message) {
-  std::fprintf(stderr, "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--game eight|nine])\n",
+  std::fprintf(stderr,
+               "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S"
+               " [--physics classic|real] [--game eight|nine])\n",
                message.c_str());
   std::exit(kBadArguments);
 }
@@ -61,6 +67,14 @@ Options ParseOptions(int argc, char** argv) {
       if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
       (name == "--a" ? o.a : o.b) = level;
       (name == "--a" ? haveA : haveB) = true;
+    } else if (name == "--physics") {
+      if (std::strcmp(value, "classic") == 0) {
+        o.physics = PhysicsModel::FixedTick;
+      } else if (std::strcmp(value, "real") == 0) {
+        o.physics = PhysicsModel::Real;
+      } else {
+        Refuse("physics must be classic or real, not '" + Printable(value) + "'");
+      }
     } else if (name == "--game") {
       if (std::strcmp(value, "eight") != 0 && std::strcmp(value, "nine") != 0) {
         Refuse("--game must be eight or nine, not '" + Printable(value) + "'");
@@ -123,6 +137,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   game.SetComputerLevel(2, aBreaks ? o.b : o.a);
   game.SetComputerSeed(seeds());
   game.SetComputerThinksInline(true);
+  game.SetPhysicsModel(o.physics);
   if (o.nineBall) game.SetGameType(2);
 
   Tally t;
@@ -233,13 +248,15 @@ int Run(const Options& o) {
     FlushStandardOutput();
     return 0;
   }
+  // The classic summary keeps the shape it always had; a Real one says so.
   std::printf(
-      "{\"summary\":{\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
+      "{\"summary\":{%s\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
       "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
       "\"endings\":{\"legal_eight\":%ld,\"early_eight\":%ld,\"foul_on_eight\":%ld,\"unfinished\":%ld},"
       "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,"
       "\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
-      ComputerLevelName(o.a), ComputerLevelName(o.b), o.seed, o.matches, total.shots,
+      o.physics == PhysicsModel::Real ? "\"physics\":\"real\"," : "", ComputerLevelName(o.a),
+      ComputerLevelName(o.b), o.seed, o.matches, total.shots,
       total.potAttempts, total.potsMade, total.fouls, total.legalEight, total.earlyEight,
       total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun,
       Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());

@@ -56,6 +56,12 @@ class StubGame final : public vellicor::GameControl {
   void SetToggleCameraAfterLaunch(bool on) override {
     std::printf("SetToggleCameraAfterLaunch %d\n", on);
   }
+  // The stand-in has no opponent, no fast-forward and no aim to turn.
+  void SetOpponent(vellicor::Opponent) override {}
+  void SetFastForward(bool) override {}
+  bool PersonAiming() const override { return false; }
+  void TurnAim(float) override {}
+  bool ComputerPlays() const override { return false; }
 
   // One frame of the stand-in game.
   void Frame(vellicor::StandInView& view) {

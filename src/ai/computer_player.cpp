@@ -32,6 +32,11 @@ void ComputerPlayer::Reseed(std::uint64_t seed) {
   planner_.Reseed(seed);
 }
 
+void ComputerPlayer::SetPhysicsModel(PhysicsModel model) {
+  Finish();
+  planner_.SetPhysicsModel(model);
+}
+
 template <typename Work>
 void ComputerPlayer::Start(Work work) {
   Finish();

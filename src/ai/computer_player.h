@@ -43,6 +43,8 @@ class ComputerPlayer {
   void SetThinkInline(bool yes) { inline_ = yes; }
   void Reseed(std::uint64_t seed);
   ComputerLevel Level() const { return planner_.Level(); }
+  // Plans on this physics from the next decision on (the game's own).
+  void SetPhysicsModel(PhysicsModel model);
 
   void StartShot(const BallSnapshot& balls, const ShotMatch& match, bool breakShot);
   void StartBallInHand(const BallSnapshot& balls, const ShotMatch& match);

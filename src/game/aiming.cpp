@@ -19,6 +19,16 @@ constexpr float kNameDistanceSq = 0.01f;
 Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 }  // namespace
 
+CueHitPoint ClampHitPoint(const CueHitPoint& point) {
+  if (!std::isfinite(point.Side) || !std::isfinite(point.Height)) return {};
+  if (IsValidCueTip(point.Side, point.Height)) return point;
+  const float reach = static_cast<float>(kMaxCueTipOffset);
+  const float r = std::hypot(point.Side, point.Height);
+  // A hair inside, so that the rounding of the scale never lands outside.
+  const float k = reach * 0.99999f / r;
+  return {point.Side * k, point.Height * k};
+}
+
 Vector3 Game::AimLine() const {
   // Always along camera 1's line to the cue ball, whichever camera is shown.
   const Vector3 cue = balls_->GetPosition(0);
@@ -31,7 +41,7 @@ Vector3 Game::AimLine() const {
 void Game::LaunchCueBall(float power) {
   if (state_ == GameState::Aiming) {
     // This window's keys and clicks strike only for a player at it.
-    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, {}});
+    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, hitPoint_});
     return;
   }
   // Outside aiming the launch keys still switch to the top camera.

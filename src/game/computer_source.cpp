@@ -50,6 +50,9 @@ void ComputerSource::Aim(TurnStage& stage) {
   last_ = computer_.Take();
   const float angle = last_.Shot.Angle;
   const float power = last_.Shot.Power;
+  const CueHitPoint hit{last_.Shot.Side, last_.Shot.Height};
+  // The panel shows where it will strike the cue ball while it aims.
+  stage.ShowHitPoint(hit);
 
   // Around the cue ball, the short way, onto the chosen line.
   const Vector3 cue = stage.CueBall();
@@ -73,7 +76,7 @@ void ComputerSource::Aim(TurnStage& stage) {
   }
   // Along the camera's line, as a person's launch goes: the turn above
   // ends on the chosen angle.
-  stage.Submit(StrikeIntent{stage.AimLine(), power, {}});
+  stage.Submit(StrikeIntent{stage.AimLine(), power, hit});
   stage.ShowPower(0);
 }
 

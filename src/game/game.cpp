@@ -244,9 +244,10 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 }
 
 void Game::NewGame() {
-  for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
+  for (auto& player : players_) player = PlayerRecord{PlayerKind::Person, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
     if (outsideSources_[i] != nullptr) {
+      players_[i].Kind = PlayerKind::Outside;
       sources_[i] = outsideSources_[i];
       computers_[i].reset();
       continue;
@@ -256,17 +257,20 @@ void Game::NewGame() {
       computers_[i].reset();
       continue;
     }
-    players_[i].Kind = 2;
+    players_[i].Kind = PlayerKind::Computer;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
       computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
     }
     sources_[i] = computers_[i].get();
     computers_[i]->SetThinkInline(computerInline_);
+    computers_[i]->SetPhysicsModel(nextModel_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
   breakPending_ = true;
+  world_->SetModel(nextModel_);
+  hitPoint_ = {};
   gameType_ = nextGameType_;
   rules_ = &RulesFor(gameType_);
   fouls_ = {0, 0};
@@ -290,6 +294,10 @@ void Game::NewGame() {
   window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
   if (gameType_ == GameType::EightBall) balls_->RackBalls();
   namedPocket_ = 0;
+  notes_.reasonChinese.clear();
+  notes_.reasonEnglish.clear();
+  for (auto& tray : notes_.pocketed) tray.clear();
+  window_.ShowPanelNotes(notes_);
 }
 
 std::string Game::NineBallCaption() const {
@@ -335,8 +343,21 @@ void Game::SetVolume(float volume) { volume_ = volume; }
 void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
 void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
 
-void Game::SetOpponent(int level) {
-  SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
+void Game::SetOpponent(Opponent opponent) {
+  switch (opponent) {
+    case Opponent::ComputerLow: SetComputerLevel(2, ComputerLevel::Low); return;
+    case Opponent::ComputerMiddle: SetComputerLevel(2, ComputerLevel::Middle); return;
+    case Opponent::ComputerHigh: SetComputerLevel(2, ComputerLevel::High); return;
+    case Opponent::Person: break;
+  }
+  SetComputerLevel(2, ComputerLevel::None);
+}
+
+void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
+
+void Game::SetAimHitPoint(const CueHitPoint& point) {
+  if (!PersonAiming() || !HitPointInUse()) return;
+  hitPoint_ = ClampHitPoint(point);
 }
 
 void Game::SetGameType(int type) {

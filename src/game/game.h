@@ -30,11 +30,16 @@
 
 namespace vellicor {
 
+// Who holds a player's seat. What the game asks of a player goes to his
+// source, never by his kind; the kind tells the tools and the tests.
+enum class PlayerKind : std::int16_t {
+  Person = 1,    // a player at this computer who aims and places with the mouse
+  Computer = 2,  // the computer, which plays through the same states on its own
+  Outside = 3,   // a source from outside the game (a remote player, a replay)
+};
+
 struct PlayerRecord {
-  // 1: a player at this computer who aims and places with the mouse;
-  // 2: the computer, which plays through the same states on its own. What
-  // the game asks of a player goes to his source, never by his kind.
-  std::int16_t Kind = 1;
+  PlayerKind Kind = PlayerKind::Person;
   // None while the table is open; Eight once the player's group is cleared.
   BallGroup Group = BallGroup::None;
 };
@@ -74,6 +79,10 @@ struct StickerFit {
 };
 StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
                       std::int32_t viewWidth, std::int32_t viewHeight);
+
+// The hit point brought within the reach of a cue: half a ball radius from
+// the centre, along its own direction; anything not finite is the centre.
+CueHitPoint ClampHitPoint(const CueHitPoint& point);
 
 class Game final : public GameControl {
  public:
@@ -129,11 +138,15 @@ class Game final : public GameControl {
   void SetVolume(float volume) override;
   void SetNameEightBallPocket(bool on) override;
   void SetToggleCameraAfterLaunch(bool on) override;
-  void SetOpponent(int level) override;
+  void SetOpponent(Opponent opponent) override;
   void SetFastForward(bool on) override { fastForward_ = on; }
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
+  void SetPhysics(int model) override;
+  bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
+  CueHitPoint AimHitPoint() const override { return hitPoint_; }
+  void SetAimHitPoint(const CueHitPoint& point) override;
   void SetGameType(int type) override;
   void DeclarePushOut() override;
   bool PushOutOffered() const override;
@@ -150,6 +163,9 @@ class Game final : public GameControl {
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
+  // The physics of the games from the next NewGame on (the tools).
+  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
+  PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
   // A source from outside the game (a remote player, a replay, a test's
@@ -211,6 +227,9 @@ class Game final : public GameControl {
   GameMatch Match() const;
   // The rules' verdict on the last shot (why it was a foul, among others).
   const Verdict& LastVerdict() const { return lastVerdict_; }
+  // What the panel shows beside the player label (the last shot's reason,
+  // the balls each player has pocketed, the games each has won).
+  const PanelNotes& Notes() const { return notes_; }
   Clock& GameClock() { return clock_; }
 
   // ---- The objects the start-up creates and the tools arrange: the cameras
@@ -253,6 +272,9 @@ class Game final : public GameControl {
     Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
     void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
     void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }
+    void ShowHitPoint(const CueHitPoint& point) override {
+      if (game_.HitPointInUse()) game_.hitPoint_ = ClampHitPoint(point);
+    }
     Vector3 AimLine() const override { return game_.AimLine(); }
     bool StillWaiting() const override { return game_.StillIn(game_.waitingIn_); }
     bool BeginFrame() override;
@@ -332,6 +354,10 @@ class Game final : public GameControl {
   bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
+  // The model NewGame gives the table world, and the hit point of the shot
+  // being aimed (the centre after every strike).
+  PhysicsModel nextModel_ = PhysicsModel::FixedTick;
+  CueHitPoint hitPoint_;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 
@@ -344,6 +370,7 @@ class Game final : public GameControl {
   bool breakShot_ = false;
   PushOut pushOut_ = PushOut::None;
   Verdict lastVerdict_;
+  PanelNotes notes_;  // the games won outlast a match; the rest does not
   std::array<PlayerRecord, 2> players_{};
   std::int16_t currentPlayer_ = 1;
   std::int16_t winner_ = 0;

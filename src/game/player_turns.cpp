@@ -23,13 +23,23 @@ bool Game::Submit(const ShotIntent& intent) {
       [this](const auto& decision) {
         using Decision = std::decay_t<decltype(decision)>;
         if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power)) {
+          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
+              !IsValidCueTip(decision.Hit.Side, decision.Hit.Height)) {
             return false;
           }
           breakPending_ = false;
-          balls_->SetCueVelocity(Scale(decision.Direction, decision.Power));
+          // The classic model reads no hit point; with spin the next shot
+          // starts again from the centre.
+          world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
+          hitPoint_ = {};
           state_ = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
+          // The last shot's reason was for this turn; the new shot will have its own.
+          if (!notes_.reasonChinese.empty()) {
+            notes_.reasonChinese.clear();
+            notes_.reasonEnglish.clear();
+            window_.ShowPanelNotes(notes_);
+          }
           if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
           if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
@@ -43,8 +53,7 @@ bool Game::Submit(const ShotIntent& intent) {
             return false;
           }
           PlayerRecordOf(currentPlayer_).Group = decision.Colour;
-          PlayerRecordOf(OtherPlayer()).Group =
-              static_cast<BallGroup>(-static_cast<std::int32_t>(decision.Colour));
+          PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
           state_ = GameState::StartTurn;
         } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
           return ApplyPushOut(decision.Declared);

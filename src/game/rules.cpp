@@ -2,6 +2,7 @@
 #include "game/rules.h"
 
 #include "game/game.h"
+#include "game/verdict_note.h"
 
 namespace vellicor {
 
@@ -65,7 +66,17 @@ void Game::EvaluateShot() {
   if (arrow_.Visible) arrow_.Visible = false;
   const ShotOutcome shot = world_->Outcome();
   world_->FinishShot();
-  lastVerdict_ = rules_->Judge(RulesMatch(), shot);
+  const MatchState before = RulesMatch();
+  lastVerdict_ = rules_->Judge(before, shot);
+  // The balls that dropped go to the shooter's tray, the cue ball aside.
+  for (int i = 1; i < kBallCount; ++i) {
+    if (shot.Pocket[i] > 0) notes_.pocketed[currentPlayer_ - 1].push_back(i);
+  }
+  if (lastVerdict_.Winner != 0) ++notes_.gamesWon[lastVerdict_.Winner - 1];
+  const VerdictNote note = ExplainVerdict(before, shot, lastVerdict_);
+  notes_.reasonChinese = note.chinese;
+  notes_.reasonEnglish = note.english;
+  window_.ShowPanelNotes(notes_);
   state_ = StateAfter(lastVerdict_);
   currentPlayer_ = lastVerdict_.NextPlayer;
   PlayerRecordOf(1).Group = lastVerdict_.Groups[0];

@@ -29,6 +29,11 @@ namespace vellicor {
 // compare and print it.
 enum class BallGroup : std::int32_t { Red = -1, None = 0, Yellow = 1, Eight = 2, Cue = 3 };
 
+// The other colour: Red for Yellow and back; None stays None.
+constexpr BallGroup Opposite(BallGroup group) {
+  return static_cast<BallGroup>(-static_cast<std::int32_t>(group));
+}
+
 inline constexpr int kBallCount = 16;  // balls 0 (cue) to 15; 8 is the black
 
 // Length of one simulation tick, seconds; one tick is one frame.

@@ -9,6 +9,17 @@ TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& paramete
   if (model_ == PhysicsModel::Real) real_ = std::make_unique<RealPhysics>(table_, parameters);
 }
 
+void TableWorld::SetModel(PhysicsModel model) {
+  if (model == model_) return;
+  model_ = model;
+  realStarted_ = false;
+  if (model_ == PhysicsModel::Real) {
+    real_ = std::make_unique<RealPhysics>(table_);
+  } else {
+    real_.reset();
+  }
+}
+
 void TableWorld::Strike(const Vector3& velocity, float side, float height) {
   balls_.SetCueVelocity(velocity);
   if (real_) {

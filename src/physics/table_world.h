@@ -89,6 +89,9 @@ class TableWorld {
   TableWorld& operator=(const TableWorld&) = delete;
 
   PhysicsModel Model() const { return model_; }
+  // Plays the shots from the next set-up on with another model (the Real
+  // one with its start constants); the balls stay as they stand.
+  void SetModel(PhysicsModel model);
 
   // ---- Setting up a position.
   // Racks the balls for a new game (the balls' own random source), ready to

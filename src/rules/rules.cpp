@@ -6,8 +6,6 @@ namespace {
 
 std::int16_t Other(std::int16_t player) { return static_cast<std::int16_t>(3 - player); }
 
-BallGroup Opposite(BallGroup group) { return static_cast<BallGroup>(-static_cast<std::int32_t>(group)); }
-
 // Whether the group has no ball left once the shot's pocketed balls are off.
 bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
   for (std::int32_t i = 1; i < kBallCount; ++i) {

@@ -1,6 +1,9 @@
 // Where the controls lie in the client area, and which one a point is over.
 #include "window/frm_pool_impl.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vellicor {
 
 PixelRect FrmPool::Impl::ClientRect(const ScaleRect& units) const {
@@ -19,6 +22,21 @@ void FrmPool::Impl::PlaceControls(bool atLoad) {
 
 static bool Inside(const PixelRect& r, int x, int y) {
   return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+}
+
+HitPointCircle FrmPool::Impl::HitPointPlace() const {
+  if (!Handlers.HitPointShown()) return {};
+  const PixelRect power = ClientRect(layout.picPower);
+  const PixelRect shoot = ClientRect(layout.lblShoot);
+  // Between the power box and the shoot label's word (its caption is padded
+  // with spaces; the word itself takes no more than this either side of the
+  // label's middle).
+  constexpr float kShootWordHalf = 42;
+  const float left = static_cast<float>(power.left + power.width);
+  const float right = static_cast<float>(shoot.left) + Labels.shootWidth / 2.0f - kShootWordHalf;
+  const float radius = std::floor(std::min(power.height * 0.42f, (right - left) * 0.4f));
+  if (radius < 8) return {};
+  return {std::floor((left + right) / 2), std::floor(power.top + power.height / 2.0f), radius};
 }
 
 std::vector<std::pair<MenuCommand, PixelRect>> FrmPool::Impl::PanelButtonRects() const {
@@ -55,6 +73,10 @@ int FrmPool::Impl::PanelButtonAt(int x, int y) const {
 
 Control FrmPool::Impl::HitTest(int x, int y) const {
   if (y < MenuBarHeight) return Control::MenuBar;
+  if (const HitPointCircle c = HitPointPlace(); c.radius > 0) {
+    const float dx = static_cast<float>(x) - c.x, dy = static_cast<float>(y) - c.y;
+    if (dx * dx + dy * dy <= c.radius * c.radius) return Control::HitPoint;
+  }
   if (PanelButtonAt(x, y) >= 0) return Control::PanelButton;
   // Window-like controls lie above the labels and the panel image.
   if (Inside(ClientRect(layout.picPower), x, y)) return Control::Power;

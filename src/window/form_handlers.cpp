@@ -63,6 +63,9 @@ const Translation kCaptions[] = {
     {kCaptionDisplay, "&Display"},
     {kCaptionStretched, "&Stretched"},
     {kCaptionSharp, "S&harp"},
+    {kCaptionPhysics, "&Physics"},
+    {kCaptionPhysicsClassic, "&Classic"},
+    {kCaptionPhysicsReal, "&Real"},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 // The pieces the game builds the player label from.
@@ -156,11 +159,12 @@ void FormHandlers::Connect(GameControl& game) {
   if (Settings_.opponent != 0) {
     Choose(static_cast<MenuCommand>(static_cast<int>(MenuCommand::OpponentPerson) + Settings_.opponent), false);
   }
+  if (Settings_.physics != 0) Choose(MenuCommand::PhysicsReal, false);
   Choose(MenuCommand::ToggleCamerasAfterLaunch, false);
   if (Settings_.game != 1) Choose(MenuCommand::GameNineBall, false);
 }
 
-void FormHandlers::KeyDown(int keyCode, bool shift) {
+void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
   // The help takes the keyboard while it shows, as a menu does: Esc closes
   // it first, and the game's keys wait until it is gone.
   if (HelpOpen_) {
@@ -180,6 +184,24 @@ void FormHandlers::KeyDown(int keyCode, bool shift) {
     return;
   }
   if (Game_ == nullptr) return;
+  // With spin, Ctrl turns the arrows and Home to the hit point; without,
+  // Ctrl changes nothing, as it always did.
+  if (ctrl && Game_->HitPointInUse()) {
+    CueHitPoint point = Game_->AimHitPoint();
+    bool moved = true;
+    switch (keyCode) {
+      case kKeyLeft: point.Side -= kHitPointStep; break;
+      case kKeyRight: point.Side += kHitPointStep; break;
+      case kKeyUp: point.Height += kHitPointStep; break;
+      case kKeyDown: point.Height -= kHitPointStep; break;
+      case kKeyHome: point = {}; break;
+      default: moved = false; break;
+    }
+    if (moved) {
+      Game_->SetAimHitPoint(point);
+      return;
+    }
+  }
   constexpr float kRadiansPerDegree = 3.14159265358979f / 180;
   switch (keyCode) {
     case kKeySpace:
@@ -255,6 +277,12 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     default: break;
   }
   if (Game_ == nullptr) return;
+  if (command == MenuCommand::PhysicsClassic || command == MenuCommand::PhysicsReal) {
+    Settings_.physics = command == MenuCommand::PhysicsReal ? 1 : 0;
+    Game_->SetPhysics(Settings_.physics);
+    if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
+    return;
+  }
   switch (command) {
     case MenuCommand::GameNew: Game_->NewGame(); break;
     case MenuCommand::VolumeMute:
@@ -279,7 +307,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
       Settings_.opponent = static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson);
-      Game_->SetOpponent(Settings_.opponent);
+      Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
       break;
     case MenuCommand::GameEightBall:
     case MenuCommand::GameNineBall:
@@ -326,6 +354,10 @@ void FormHandlers::ShootClick() {
   if (Game_ != nullptr) Game_->LaunchCueBall(Power());
 }
 
+void FormHandlers::HitPointAt(float side, float height) {
+  if (Game_ != nullptr) Game_->SetAimHitPoint({side, height});
+}
+
 void FormHandlers::Unload() {
   if (Game_ != nullptr) Game_->RequestExit();
   EndProcess_();
@@ -360,6 +392,8 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::LanguageEnglish: return Settings_.language == Language::English;
     case MenuCommand::DisplayStretched: return Settings_.display == DisplayMode::Stretched;
     case MenuCommand::DisplaySharp: return Settings_.display == DisplayMode::Sharp;
+    case MenuCommand::PhysicsClassic: return Settings_.physics == 0;
+    case MenuCommand::PhysicsReal: return Settings_.physics == 1;
     default: return false;
   }
 }
@@ -378,9 +412,8 @@ bool FormHandlers::Hidden(MenuCommand command) {
 
 void FormHandlers::ShowComputerPower(float power) {
   ComputerShown_ = power > 0;
-  // The diamond's centre sits where a person's click would put it for this
-  // strength: Power = (x - 9) / 30 in the box's units.
-  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, power * 30 + 9);
+  // The diamond sits where a person's click would put it for this strength.
+  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, PowerScale::ClickFor(power));
 }
 
 void FormHandlers::ShowDragPointer(int button) {

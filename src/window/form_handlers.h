@@ -41,6 +41,8 @@ enum class MenuCommand {
   PushOutPassBack,  // ... or pass the shot back (the panel's button, P)
   DisplayStretched,  // the start-up picture stretched over the view (the start value)
   DisplaySharp,      // the view drawn at its own size in pixels
+  PhysicsClassic,    // the classic physics from the next new game on (the start value)
+  PhysicsReal,       // the physics with spin, and the hit point on the cue ball
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -86,6 +88,11 @@ inline constexpr const char* kCaptionEnglish = "English(&E)";
 inline constexpr const char* kCaptionDisplay = "画面(&D)";
 inline constexpr const char* kCaptionStretched = "拉伸(&S)";
 inline constexpr const char* kCaptionSharp = "清晰(&H)";
+inline constexpr const char* kCaptionPhysics = "物理(&P)";
+inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
+inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
+inline constexpr const char* kTipHitPoint =
+    "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
@@ -123,6 +130,7 @@ inline constexpr int kKeyUp = 38;
 inline constexpr int kKeyRight = 39;
 inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyF = 70;  // held: fast-forward while the balls roll
+inline constexpr int kKeyHome = 36;
 inline constexpr int kKeyP = 80;  // nine-ball: push-out, or pass a push-out back
 
 // The aiming keys' steps: Left and Right turn the aim by these angles
@@ -134,6 +142,9 @@ inline constexpr float kFineAimStepDegrees = 0.05f;
 inline constexpr float kPowerStep = 0.02f;
 inline constexpr float kFinePowerStep = 0.005f;
 inline constexpr float kFineDrag = 0.1f;
+// Ctrl with an arrow key moves the hit point on the cue ball by this much
+// (ball radii).
+inline constexpr float kHitPointStep = 0.05f;
 inline constexpr int kKeyF11 = 122;
 
 class FormHandlers {
@@ -162,8 +173,9 @@ class FormHandlers {
   void FullScreenShown(bool on) { Settings_.fullScreen = on; }
 
 
-  // shift: a Shift key is held (the aiming keys' fine steps).
-  void KeyDown(int keyCode, bool shift = false);
+  // shift: a Shift key is held (the aiming keys' fine steps); ctrl: a Ctrl
+  // key is held (with spin, the arrows and Home move the hit point).
+  void KeyDown(int keyCode, bool shift = false, bool ctrl = false);
   void KeyUp(int keyCode);
   // The window lost the keyboard: a key held now is released unseen.
   void KeysLost();
@@ -181,6 +193,14 @@ class FormHandlers {
   void ShootClick();
   // The indicator box's mouse-down and mouse-move; x in the box's own scale.
   bool PowerMouse(int button, float x) { return Indicator_.HandleMouse(button, x); }
+
+  // The hit point on the cue ball, shown in the panel while the game in
+  // play has spin. A place given in ball radii from the picture's centre
+  // (side to the right, height upwards) is kept within the cue's reach.
+  bool HitPointShown() const { return Game_ != nullptr && Game_->HitPointInUse(); }
+  CueHitPoint AimHitPoint() const { return Game_ != nullptr ? Game_->AimHitPoint() : CueHitPoint{}; }
+  void HitPointAt(float side, float height);
+  void CentreHitPoint() { HitPointAt(0, 0); }
 
   // Close box, Esc and the exit item all come here: the game is told to stop
   // and the process ends at once.

@@ -112,6 +112,8 @@ void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
   });
 }
 
+void FrmPool::ShowPanelNotes(const PanelNotes& notes) { impl_->Notes = notes; }
+
 void FrmPool::ShowComputerPower(float power) {
   impl_->Handlers.ShowComputerPower(power);
   impl_->ComposePower();

@@ -66,6 +66,7 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   void DrawAimingGuide() override;
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float power) override;
+  void ShowPanelNotes(const PanelNotes& notes) override;
 
   // ViewPresenter
   void SetViewTexture(unsigned glTexture, int width, int height,

@@ -123,6 +123,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   const bool helpWasOpen = Handlers.HelpOpen();
   switch (code) {
     case SDLK_SPACE: Handlers.KeyDown(kKeySpace); break;
@@ -132,13 +133,14 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_F1: Handlers.KeyDown(kKeyF1); break;
     case SDLK_f: Handlers.KeyDown(kKeyF); break;
     case SDLK_p: Handlers.KeyDown(kKeyP); break;
-    case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift); break;
-    case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift); break;
+    case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift, ctrl); break;
+    case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift, ctrl); break;
     case SDLK_UP:
     case SDLK_DOWN:
-      Handlers.KeyDown(code == SDLK_UP ? kKeyUp : kKeyDown, shift);
+      Handlers.KeyDown(code == SDLK_UP ? kKeyUp : kKeyDown, shift, ctrl);
       ComposePower();
       break;
+    case SDLK_HOME: Handlers.KeyDown(kKeyHome, shift, ctrl); break;
     default: break;
   }
   if (Handlers.HelpOpen() != helpWasOpen) LastPaint = 0;
@@ -150,6 +152,13 @@ void FrmPool::Impl::PowerAt(int buttons, int x) {
                                           static_cast<float>(box.width)
                                     : 0;
   if (Handlers.PowerMouse(buttons, units)) ComposePower();
+}
+
+void FrmPool::Impl::HitPointAt(int x, int y) {
+  const HitPointCircle circle = HitPointPlace();
+  if (circle.radius <= 0) return;
+  Handlers.HitPointAt((static_cast<float>(x) - circle.x) / circle.radius,
+                      (circle.y - static_cast<float>(y)) / circle.radius);
 }
 
 void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
@@ -185,6 +194,13 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
       }
       break;
     case Control::Power: PowerAt(value, button.x); break;
+    case Control::HitPoint:
+      if (value == 2) {
+        Handlers.CentreHitPoint();
+      } else if (value == 1) {
+        HitPointAt(button.x, button.y);
+      }
+      break;
     case Control::PanelButton: PressedButton = PanelButtonAt(button.x, button.y); break;
     default: break;
   }
@@ -228,6 +244,8 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
                            static_cast<float>(FrameHeight), fine);
   } else if (target == Control::Power) {
     PowerAt(buttons, x);
+  } else if (target == Control::HitPoint && Captured == Control::HitPoint && (buttons & 1) != 0) {
+    HitPointAt(x, y);
   }
   UpdateCursor(x, y);
 }

@@ -33,6 +33,8 @@ const std::array<MenuEntry, 2> kLanguageMenu = {{{MenuCommand::LanguageChinese, 
                                                  {MenuCommand::LanguageEnglish, kCaptionEnglish}}};
 const std::array<MenuEntry, 2> kDisplayMenu = {{{MenuCommand::DisplayStretched, kCaptionStretched},
                                                 {MenuCommand::DisplaySharp, kCaptionSharp}}};
+const std::array<MenuEntry, 2> kPhysicsMenu = {{{MenuCommand::PhysicsClassic, kCaptionPhysicsClassic},
+                                                {MenuCommand::PhysicsReal, kCaptionPhysicsReal}}};
 const std::array<MenuEntry, 3> kHiddenSettings = {
     {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
      {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
@@ -145,6 +147,12 @@ void FrmPool::Impl::DrawMenus() {
                     kKeyTextFullScreen);
     subMenu(kCaptionLanguage, [&] {
       for (const MenuEntry& entry : kLanguageMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+    });
+    // The physics of the games from the next new game on.
+    subMenu(kCaptionPhysics, [&] {
+      for (const MenuEntry& entry : kPhysicsMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
     });

@@ -25,6 +25,7 @@ constexpr std::array<std::string_view, 4> kOpponents = {"person", "computer-low"
                                                         "computer-high"};
 constexpr std::array<std::string_view, 2> kLanguages = {"zh", "en"};
 constexpr std::array<std::string_view, 2> kDisplays = {"stretched", "sharp"};
+constexpr std::array<std::string_view, 2> kPhysics = {"classic", "real"};
 constexpr std::array<std::string_view, 2> kGames = {"eight", "nine"};
 
 template <std::size_t N>
@@ -184,6 +185,11 @@ LoadedSettings ReadSettings(const std::string& path) {
     if (i) values.display = static_cast<DisplayMode>(*i);
     return i.has_value();
   });
+  each("physics", [&](const nlohmann::json& v) {
+    const auto i = IndexOf(v, kPhysics);
+    if (i) values.physics = *i;
+    return i.has_value();
+  });
   each("game", [&](const nlohmann::json& v) {
     const auto i = IndexOf(v, kGames);
     if (i) values.game = *i + 1;
@@ -210,6 +216,7 @@ nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& ke
   }
   document["language"] = kLanguages[static_cast<std::size_t>(values.language)];
   document["display"] = kDisplays[static_cast<std::size_t>(values.display)];
+  document["physics"] = kPhysics[static_cast<std::size_t>(values.physics)];
   // A file from before nine-ball stays as it was until the game is chosen.
   if (values.game != 1 || document.contains("game")) {
     document["game"] = kGames[static_cast<std::size_t>(values.game - 1)];

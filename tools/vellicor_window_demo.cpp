@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/ports.h"
 #include "core/error.h"
@@ -34,6 +35,9 @@ class StubGame final : public vellicor::GameControl {
     rolling_ = false;
     camera_ = 1;
     window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
+    vellicor::PanelNotes notes;
+    notes.gamesWon = {0, gamesWon_};
+    window_.ShowPanelNotes(notes);
     window_.SetMousePointers(vellicor::Pointer::Arrow, vellicor::Pointer::SizeAll, vellicor::Pointer::SizeNS);
   }
   void LaunchCueBall(float power) override {
@@ -81,6 +85,13 @@ class StubGame final : public vellicor::GameControl {
       if (ballX_ > window_.ViewPixelWidth() - 20) {
         rolling_ = false;
         window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
+        // The panel's notes as the end of a game shows them.
+        vellicor::PanelNotes notes;
+        notes.reasonChinese = "犯规：母球落袋\n打黑八时犯规，本局告负";
+        notes.reasonEnglish = "Foul: the cue ball was pocketed\nA foul on the eight-ball loses the game";
+        notes.pocketed = {std::vector<int>{1, 3, 7, 9, 10, 14, 15}, std::vector<int>{2, 4, 5, 8}};
+        notes.gamesWon = {0, ++gamesWon_};
+        window_.ShowPanelNotes(notes);
         window_.SetMousePointers(vellicor::Pointer::Default, vellicor::Pointer::Default, vellicor::Pointer::Default);
       }
     }
@@ -94,6 +105,7 @@ class StubGame final : public vellicor::GameControl {
  private:
   FrmPool& window_;
   int ballX_ = 0;
+  int gamesWon_ = 0;
   unsigned long long pictures_ = 0;
   float speed_ = 0;
   bool rolling_ = false;

@@ -16,6 +16,11 @@ enum Line {
   kEightEarlyLoses,
   kFoulOnEightLoses,
   kEightWins,
+  kLowestNotFirst,
+  kNoRail,
+  kWeakBreak,
+  kThreeFouls,
+  kNineWins,
 };
 
 // In Line's order.
@@ -30,6 +35,11 @@ const VerdictNote kLines[] = {
     {"黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
     {"打黑八时犯规，本局告负", "A foul on the eight-ball loses the game"},
     {"黑八落袋，本局获胜", "The eight-ball was pocketed: the game is won"},
+    {"犯规：没有先击中最小号的球", "Foul: the lowest ball was not hit first"},
+    {"犯规：击球后没有球碰到库边", "Foul: no ball reached a cushion"},
+    {"犯规：开球太弱", "Foul: too few balls reached a cushion on the break"},
+    {"连续三次犯规，本局告负", "Three fouls in a row lose the game"},
+    {"九号球落袋，本局获胜", "The nine-ball was pocketed: the game is won"},
 };
 
 void Add(VerdictNote& note, Line line) {
@@ -41,9 +51,32 @@ void Add(VerdictNote& note, Line line) {
   note.english += kLines[line].english;
 }
 
+// Nine-ball: the lowest ball first, a cushion after the contact, a break
+// that drives four balls to the cushions; three fouls in a row lose, the
+// nine potted cleanly wins.
+VerdictNote ExplainNineBall(const Verdict& verdict) {
+  VerdictNote note;
+  switch (verdict.Reason) {
+    case FoulReason::CueBallPocketed: Add(note, kCueBallPocketed); break;
+    case FoulReason::NothingHit:
+    case FoulReason::NoContact: Add(note, kNothingHit); break;
+    case FoulReason::WrongBallFirst: Add(note, kLowestNotFirst); break;
+    case FoulReason::NoRail: Add(note, kNoRail); break;
+    case FoulReason::WeakBreak: Add(note, kWeakBreak); break;
+    default: break;
+  }
+  if (verdict.ThreeFouls) {
+    Add(note, kThreeFouls);
+  } else if (verdict.Winner != 0 && !verdict.Foul) {
+    Add(note, kNineWins);
+  }
+  return note;
+}
+
 }  // namespace
 
 VerdictNote ExplainVerdict(const MatchState& match, const ShotOutcome& shot, const Verdict& verdict) {
+  if (match.Type == GameType::NineBall) return ExplainNineBall(verdict);
   VerdictNote note;
   const BallGroup shooter = match.Groups[match.CurrentPlayer - 1];
   const bool onEight = shooter == BallGroup::Eight;
@@ -71,6 +104,7 @@ VerdictNote ExplainVerdict(const MatchState& match, const ShotOutcome& shot, con
       break;
     }
     case FoulReason::EightInWrongPocket: Add(note, kEightWrongPocket); break;
+    default: break;  // nine-ball's own reasons
   }
 
   if (verdict.Winner != 0) {

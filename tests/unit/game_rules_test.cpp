@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/verdict_note.h"
 #include "testing/headless.h"
 
 namespace vellicor {
@@ -207,6 +208,39 @@ INSTANTIATE_TEST_SUITE_P(EveryCase, Rules, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// Nine-ball's verdicts in words: its own fouls, three in a row, the nine.
+TEST(VerdictNote, NineBallReasons) {
+  struct Case {
+    FoulReason reason;
+    bool threeFouls;
+    int winner;
+    const char* english;
+  };
+  const Case cases[] = {
+      {FoulReason::NoContact, false, 0, "Foul: no ball was hit"},
+      {FoulReason::WrongBallFirst, false, 0, "Foul: the lowest ball was not hit first"},
+      {FoulReason::NoRail, false, 0, "Foul: no ball reached a cushion"},
+      {FoulReason::WeakBreak, false, 0, "Foul: too few balls reached a cushion on the break"},
+      {FoulReason::CueBallPocketed, true, 2, "Foul: the cue ball was pocketed\nThree fouls in a row lose the game"},
+      {FoulReason::None, false, 1, "The nine-ball was pocketed: the game is won"},
+      {FoulReason::None, false, 0, ""},
+  };
+  MatchState match;
+  match.Type = GameType::NineBall;
+  for (const Case& c : cases) {
+    Verdict verdict;
+    verdict.Foul = c.reason != FoulReason::None;
+    verdict.Reason = c.reason;
+    verdict.ThreeFouls = c.threeFouls;
+    verdict.Winner = static_cast<std::int16_t>(c.winner);
+    const VerdictNote note = ExplainVerdict(match, ShotOutcome{}, verdict);
+    EXPECT_EQ(note.english, c.english) << FoulReasonName(c.reason);
+    EXPECT_EQ(note.chinese.empty(), note.english.empty());
+    EXPECT_EQ(std::count(note.chinese.begin(), note.chinese.end(), '\n'),
+              std::count(note.english.begin(), note.english.end(), '\n'));
+  }
+}
 
 // A foul's reason stays for the turn it explains and goes with the next
 // strike; the tray stays for the match.

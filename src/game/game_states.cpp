@@ -190,7 +190,7 @@ void Game::HandleAnswerPushOut() {
   HideAllStickers();
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerPushOut, true);
-  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   // The player who did not push out chooses who plays on.
   SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
                          CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");

@@ -161,7 +161,9 @@ TEST_P(Rules, Verdict) {
   EXPECT_EQ(h.window.notes.pocketed[c.current - 1], tray);
   EXPECT_TRUE(h.window.notes.pocketed[2 - c.current].empty());
   EXPECT_EQ(h.window.notes.gamesWon[0] + h.window.notes.gamesWon[1], c.winner != 0 ? 1 : 0);
-  if (c.winner != 0) EXPECT_EQ(h.window.notes.gamesWon[c.winner - 1], 1);
+  if (c.winner != 0) {
+    EXPECT_EQ(h.window.notes.gamesWon[c.winner - 1], 1);
+  }
   // Every ball that dropped is off the table for good, the cue ball included.
   for (auto [ball, pocket] : c.pocketed) {
     EXPECT_FALSE(h.balls.IsOnTable(ball)) << ball;

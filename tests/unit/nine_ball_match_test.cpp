@@ -60,8 +60,8 @@ class NineBallScript {
       case GameState::BallInHand: {
         float x = 0, y = 0;
         ScreenOf(game, {0, 0.05f, -0.5f}, x, y);
-        control.HandleViewMouse(0, x, y, 0, 0);
-        control.HandleViewMouse(1, x, y, 0, 0);
+        control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
+        control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
         ++placements;
         break;
       }

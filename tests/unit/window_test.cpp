@@ -208,6 +208,8 @@ TEST_F(FormHandlersTest, LoadChecksBalancedVolumeAndTheCameraOption) {
 TEST_F(FormHandlersTest, KeysAndTheThreeLaunchRoutesMakeTheSameCalls) {
   handlers.PowerMouse(1, 0);
   const float power = 1.0f / 3;
+  // No push-out waits for an answer, so Space launches.
+  EXPECT_CALL(game, PushOutAnswerWanted()).WillRepeatedly(::testing::Return(false));
   EXPECT_CALL(game, LaunchCueBall(power)).Times(3);
   EXPECT_CALL(game, ToggleCamera());
   EXPECT_CALL(game, NewGame());
@@ -667,7 +669,9 @@ TEST(PanelNotes, PlacesStayInThePanelsFreeSpace) {
       EXPECT_TRUE(Within(note, panel));
       for (const PixelRect& control : {power, shoot, player}) EXPECT_FALSE(Overlap(note, control));
       for (const PixelRect& other : notes) {
-        if (&other != &note) EXPECT_FALSE(Overlap(note, other));
+        if (&other != &note) {
+          EXPECT_FALSE(Overlap(note, other));
+        }
       }
     }
     for (const PixelRect& tray : places.trays) EXPECT_GE(TrayCapacity(tray), 8);

@@ -83,7 +83,19 @@ convert "$shots/nine_rolling.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$sho
 # The next turn (fast-forward held to shorten the wait): an aiming view with
 # a label naming a ball again.
 xdotool keydown f
-shoot_until nine_next aiming_view 240 || { xdotool keyup f; fail "no aiming view after the break"; }
+# The classic physics moves a ball in fixed ticks, and at full strength the
+# cue ball can step past the apex into the second row on some racks: the
+# break is then a foul and the next turn begins with the cue ball in hand,
+# in the top view. Either next turn shows the label.
+view_still() {
+  convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
+  sleep 0.5
+  import -window root "$shots/still_b_full.png"
+  convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
+  (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
+}
+next_turn() { aiming_view "$1" || { top_view "$1" && view_still "$1"; }; }
+shoot_until nine_next next_turn 240 || { xdotool keyup f; fail "no next turn after the break"; }
 xdotool keyup f
 label_of "$shots/nine_next.png" "$shots/nine_next_label.png"
 (( $(dark_in "$shots/nine_next_label.png") >= 150 )) || fail "no player label after the break"

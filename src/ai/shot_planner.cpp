@@ -310,26 +310,18 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
 }
 
 ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGroup group) const {
-  Prospect prospect;
-  if (!OnTable(balls[0])) return prospect;
-  const Vector3 cue = PositionOf(balls[0]);
-  for (int t : LegalTargets(balls, group)) {
-    for (int p = 1; p <= kPocketCount; ++p) {
-      const Vector3& centre = pockets_[p - 1];
-      const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
-      if (!line.Ok || line.MinPower > kMaxShotPower) continue;
-      prospect.Best = std::max(prospect.Best, line.Ease);
-      if (line.Ease >= kGoodEase) ++prospect.Good;
-    }
-  }
-  return prospect;
+  return ProspectAmong(balls, LegalTargets(balls, group));
 }
 
 ShotPlanner::Prospect ShotPlanner::NineBallProspect(const BallSnapshot& balls) const {
+  return ProspectAmong(balls, LowestTarget(balls));
+}
+
+ShotPlanner::Prospect ShotPlanner::ProspectAmong(const BallSnapshot& balls, const std::vector<int>& targets) const {
   Prospect prospect;
   if (!OnTable(balls[0])) return prospect;
   const Vector3 cue = PositionOf(balls[0]);
-  for (int t : LowestTarget(balls)) {
+  for (int t : targets) {
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
       const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);

@@ -158,6 +158,8 @@ class ShotPlanner {
   Prospect ProspectFor(const BallSnapshot& balls, BallGroup group) const;
   // The same for nine-ball's shooter: the lowest ball first.
   Prospect NineBallProspect(const BallSnapshot& balls) const;
+  // The pots open on these target balls from where the cue ball lies.
+  Prospect ProspectAmong(const BallSnapshot& balls, const std::vector<int>& targets) const;
   // The prospect of the player with this match's view of the table.
   Prospect ProspectOf(const BallSnapshot& balls, const ShotMatch& match, bool own) const;
 

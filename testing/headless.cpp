@@ -19,7 +19,7 @@ void ScriptedWindow::PumpEvents() {
   }
 }
 
-void ScriptedWindow::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+void ScriptedWindow::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {
   pointers = {normal, leftDrag, rightDrag};
 }
 

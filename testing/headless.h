@@ -28,6 +28,7 @@ class FakeClock final : public Clock {
   std::uint32_t TickCount() override { return now_; }
   double SecondsSinceMidnight() override { return seconds_; }
   void Sleep(std::uint32_t milliseconds) override;
+  bool SleepUntilTick(std::uint32_t) override { return false; }
 
   // Moves time on, as slow work inside a frame would.
   void Advance(std::uint32_t milliseconds) { now_ += milliseconds; }
@@ -56,23 +57,31 @@ class ScriptedWindow final : public WindowPort {
   void SetPumpLimit(std::uint64_t limit) { pumpLimit_ = limit; }
 
   void PumpEvents() override;
-  void SetMousePointers(int normal, int leftDrag, int rightDrag) override;
+  void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) override;
   void SetPlayerLabel(int fontSize, const std::string& caption) override;
   void DrawAimingGuide() override { ++guideLines; }
   void ShowErrorBox(const std::string& title, const std::string& text) override;
+  void ShowComputerPower(float power) override { shownPower = power; }
+  void ShowPanelNotes(const PanelNotes& shown) override {
+    notes = shown;
+    if (!shown.reasonChinese.empty()) reasons.push_back(shown.reasonChinese);
+  }
 
   std::uint64_t Pumps() const { return pumps_; }
   bool HitPumpLimit() const { return hitLimit_; }
 
   struct Pointers {
-    int normal = -1, leftDrag = -1, rightDrag = -1;
+    Pointer normal = Pointer::Default, leftDrag = Pointer::Default, rightDrag = Pointer::Default;
     friend bool operator==(const Pointers&, const Pointers&) = default;
   };
   Pointers pointers;
   int labelFontSize = 0;
   std::string labelCaption;
   std::vector<std::string> captions;  // every caption, in order
+  PanelNotes notes;                    // the panel's notes as shown last
+  std::vector<std::string> reasons;    // every reason shown (Chinese), in order
   std::uint64_t guideLines = 0;
+  float shownPower = 0;  // the computer's strength on the indicator, 0 for none
   std::vector<std::pair<std::string, std::string>> errorBoxes;  // title, text
 
  private:

@@ -22,6 +22,7 @@ class JumpingClock final : public Clock {
   std::uint32_t TickCount() override { return now_; }
   double SecondsSinceMidnight() override { return 0; }
   void Sleep(std::uint32_t milliseconds) override { now_ += milliseconds > 0 ? milliseconds : 1; }
+  bool SleepUntilTick(std::uint32_t) override { return false; }
 
  private:
   std::uint32_t now_ = 0;
@@ -39,11 +40,12 @@ class HiddenWindow final : public WindowPort {
   void SetPumpLimit(std::uint64_t limit) { pumpLimit_ = limit; }
 
   void PumpEvents() override;
-  void SetMousePointers(int, int, int) override {}
+  void SetMousePointers(Pointer, Pointer, Pointer) override {}
   void SetPlayerLabel(int, const std::string&) override {}
   void DrawAimingGuide() override {}
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float) override {}
+  void ShowPanelNotes(const PanelNotes&) override {}
 
  private:
   GameControl* control_ = nullptr;

@@ -20,6 +20,8 @@ const char* KindName(IntentKind kind) {
     case IntentKind::Placement: return "placement";
     case IntentKind::Colour: return "colour";
     case IntentKind::Pocket: return "pocket";
+    case IntentKind::PushOut: return "push-out";
+    case IntentKind::PushOutAnswer: return "push-out answer";
   }
   return "decision";
 }
@@ -119,6 +121,10 @@ std::uint64_t HashOfTable(const Game& game) {
   rules.Groups = match.Groups;
   rules.NameEightBallPocket = match.NameEightBallPocket;
   rules.NamedPocket = match.NamedPocket;
+  rules.Type = match.Type;
+  rules.Fouls = match.Fouls;
+  rules.Break = match.BreakShot;
+  rules.PushOutState = match.PushOutState;
   return HashTableAtRest(
       {&game.World()->Snapshot(), rules, static_cast<std::int32_t>(match.State), match.Winner, match.Foul});
 }
@@ -142,6 +148,8 @@ int ReplayMatch(const MatchRecord& record, const std::function<void(const std::s
   game.SetPlayerSource(1, &one);
   game.SetPlayerSource(2, &two);
   game.SetNameEightBallPocket(record.Header.NameEightBallPocket);
+  game.SetPhysicsModel(record.Header.Physics);
+  game.SetGameType(static_cast<int>(record.Header.Game));
   game.OnRest = [&replayer] { replayer.Rest(); };
   h.window.OnEveryPump([&](GameControl& control) {
     if (game.State() == GameState::WaitNewGame) control.RequestExit();

@@ -135,8 +135,42 @@ BallOverride ParseBall(const json& value, const std::string& where) {
   return ball;
 }
 
-PlayersSetup ParsePlayers(const json& value) {
+// Nine-ball's match state: {"current", "fouls": [n1, n2], "break",
+// "push_out": "none" | "allowed" | "declared"}.
+PlayersSetup ParseNineBallPlayers(const json& value) {
+  CheckKeys(value, {"current", "fouls", "break", "push_out"}, "players");
+  PlayersSetup players;
+  if (value.contains("current")) {
+    players.Current = static_cast<int>(Integer(value["current"], "players.current", 1, 2));
+  }
+  if (value.contains("fouls")) {
+    const json& fouls = value["fouls"];
+    if (!fouls.is_array() || fouls.size() != 2) Fail("players.fouls: expected [n1, n2]");
+    for (int k = 0; k < 2; ++k) {
+      // A third foul in a row has already ended the rack.
+      players.Fouls[k] = static_cast<int>(Integer(fouls[k], "players.fouls[" + std::to_string(k) + "]", 0, 2));
+    }
+  }
+  if (value.contains("break")) players.Break = Boolean(value["break"], "players.break");
+  if (value.contains("push_out")) {
+    const json& pushOut = value["push_out"];
+    if (pushOut == "none") {
+      players.PushOut = 0;
+    } else if (pushOut == "allowed") {
+      players.PushOut = 1;
+    } else if (pushOut == "declared") {
+      players.PushOut = 2;
+    } else {
+      Fail("players.push_out: expected \"none\", \"allowed\" or \"declared\"");
+    }
+  }
+  if (players.Break && players.PushOut != 0) Fail("players.push_out: the break cannot be a push-out");
+  return players;
+}
+
+PlayersSetup ParsePlayers(const json& value, bool nineBall) {
   if (!value.is_object()) Fail("players: expected an object");
+  if (nineBall) return ParseNineBallPlayers(value);
   CheckKeys(value, {"current", "groups", "name_eight_pocket", "named_pocket"}, "players");
   PlayersSetup players;
   if (value.contains("current")) {
@@ -276,8 +310,8 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
   }
   if (!root.is_object()) Fail("the scenario must be a JSON object");
 
-  std::set<std::string> allowed = {"rack",    "balls", "cue_velocity", "max_ticks", "players",
-                                   "trace",   "physics", "cue_tip",    "parameters"};
+  std::set<std::string> allowed = {"rack",    "balls",   "cue_velocity", "max_ticks", "players",
+                                   "trace",   "physics", "cue_tip",      "parameters", "game"};
   allowed.insert(extraKeys.begin(), extraKeys.end());
   CheckKeys(root, allowed, "scenario");
 
@@ -298,7 +332,12 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
   if (root.contains("max_ticks")) {
     scenario.MaxTicks = Integer(root["max_ticks"], "max_ticks", 0, 100000000);
   }
-  if (root.contains("players")) scenario.Players = ParsePlayers(root["players"]);
+  if (root.contains("game")) {
+    const json& game = root["game"];
+    if (!game.is_string() || (game != "eight" && game != "nine")) Fail("game: expected \"eight\" or \"nine\"");
+    scenario.NineBall = game == "nine";
+  }
+  if (root.contains("players")) scenario.Players = ParsePlayers(root["players"], scenario.NineBall);
   if (root.contains("trace")) scenario.Trace = Boolean(root["trace"], "trace");
   if (root.contains("physics")) {
     const json& physics = root["physics"];
@@ -363,7 +402,11 @@ void ApplyScenario(const Scenario& scenario, PoolBalls& balls) {
   if (scenario.Rack) {
     const double u = *scenario.Rack;
     balls.SetRandomSource([u] { return u; });
-    balls.RackBalls();
+    if (scenario.NineBall) {
+      balls.RackNineBall();
+    } else {
+      balls.RackBalls();
+    }
   } else {
     // No rack: an empty table, every ball off it until listed.
     balls.SinkTicks = 20;

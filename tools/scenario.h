@@ -44,6 +44,11 @@ struct PlayersSetup {
   int Groups[2] = {0, 0};             // BallGroup values -1, 0, 1
   bool NameEightPocket = false;
   int NamedPocket = 0;                // 0..6
+  // Nine-ball: each player's fouls in a row (0..2), whether the shot is the
+  // break, and the push-out: 0 none, 1 allowed, 2 declared.
+  int Fouls[2] = {0, 0};
+  bool Break = false;
+  int PushOut = 0;
 };
 
 struct Scenario {
@@ -60,6 +65,9 @@ struct Scenario {
   // The Real model's constants, with the scenario's "parameters" on top.
   RealPhysicsParameters Parameters;
   PlayersSetup Players;
+  // "game": "nine" racks and judges nine-ball; "eight" (the default) is the
+  // game as it always was.
+  bool NineBall = false;
   bool Trace = true;
   // Keys the caller allowed on top of the common ones, unchecked, for the
   // caller to read.

@@ -3,8 +3,12 @@
 // in for the window, the sound and the frames). Player A breaks in odd
 // matches, B in even ones. One JSON line per match, then a summary line.
 //
-//   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--record DIR]
+//   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--physics MODEL] [--game eight|nine]
+//                  [--record DIR]
 //   LEVEL: low, middle or high
+//   MODEL: classic (the start value) or real (spin; the computers then also
+//   plan on it and use the hit point)
+//   the game eight-ball unless nine is asked for
 //   --record DIR: also writes each match's record (docs/match-record.md) to
 //   DIR/match-M.jsonl, M the match's number; DIR is made if missing.
 //
@@ -38,11 +42,15 @@ struct Options {
   ComputerLevel a = ComputerLevel::None, b = ComputerLevel::None;
   long matches = 0;
   unsigned long long seed = 0;
+  PhysicsModel physics = PhysicsModel::FixedTick;
+  bool nineBall = false;
   std::string recordDir;  // empty: no records
 };
 
 [[noreturn]] void Refuse(const std::string& message) {
-  std::fprintf(stderr, "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--record DIR])\n",
+  std::fprintf(stderr,
+               "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S"
+               " [--physics classic|real] [--game eight|nine] [--record DIR])\n",
                message.c_str());
   std::exit(kBadArguments);
 }
@@ -76,6 +84,19 @@ Options ParseOptions(int argc, char** argv) {
       if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
       (name == "--a" ? o.a : o.b) = level;
       (name == "--a" ? haveA : haveB) = true;
+    } else if (name == "--physics") {
+      if (std::strcmp(value, "classic") == 0) {
+        o.physics = PhysicsModel::FixedTick;
+      } else if (std::strcmp(value, "real") == 0) {
+        o.physics = PhysicsModel::Real;
+      } else {
+        Refuse("physics must be classic or real, not '" + Printable(value) + "'");
+      }
+    } else if (name == "--game") {
+      if (std::strcmp(value, "eight") != 0 && std::strcmp(value, "nine") != 0) {
+        Refuse("--game must be eight or nine, not '" + Printable(value) + "'");
+      }
+      o.nineBall = std::strcmp(value, "nine") == 0;
     } else if (name == "--matches" || name == "--seed") {
       char* end = nullptr;
       errno = 0;
@@ -103,6 +124,7 @@ struct Tally {
   long shots = 0, potAttempts = 0, potsMade = 0, fouls = 0;
   long legalEight = 0, earlyEight = 0, foulOnEight = 0, unfinished = 0;
   long winsA = 0, winsB = 0, breakAndRun = 0;
+  long legalNine = 0, nineOnBreak = 0, threeFoulLosses = 0;
   std::vector<double> decisions;
 };
 
@@ -147,6 +169,8 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   game.SetComputerLevel(2, aBreaks ? o.b : o.a);
   game.SetComputerSeed(seeds());
   game.SetComputerThinksInline(true);
+  game.SetPhysicsModel(o.physics);
+  if (o.nineBall) game.SetGameType(2);
 
   Tally t;
   struct Pending {
@@ -162,7 +186,10 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   GameState previous = GameState::StartTurn;
 
   std::optional<MatchRecorder> recorder;
-  if (!o.recordDir.empty()) recorder.emplace(game, RecordHeader{kMatchRecordVersion, false, h.world.Model(), rack});
+  if (!o.recordDir.empty()) {
+    recorder.emplace(game, RecordHeader{kMatchRecordVersion, o.nineBall ? GameType::NineBall : GameType::EightBall,
+                                        false, o.physics, rack});
+  }
   game.OnIntent = [&](int player, const ShotIntent& intent) {
     if (recorder) recorder->Note(player, intent);
     if (KindOf(intent) != IntentKind::Strike) return;
@@ -179,7 +206,10 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
       const bool foul = game.Foul();
       if (foul) ++t.fouls;
       if (shot.target >= 0 && !shot.breakShot && !foul && !h.world.Balls().IsOnTable(shot.target)) ++t.potsMade;
-      if (game.State() == GameState::GameOver) {
+      if (game.State() == GameState::GameOver && o.nineBall) {
+        winner = game.Winner();
+        ending = foul ? "three_fouls" : "legal_nine";
+      } else if (game.State() == GameState::GameOver) {
         winner = game.Winner();
         if (!foul) ending = "legal_eight";
         else if (shot.group == BallGroup::Eight) ending = "foul_on_eight";
@@ -200,12 +230,23 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   }
   // Player 1 broke; map players back to A and B.
   const char* winnerName = winner == 0 ? nullptr : ((winner == 1) == aBreaks ? "a" : "b");
-  bool breakAndRun = winner == 1 && ending == "legal_eight" &&
+  const bool legalEnd = ending == "legal_eight" || ending == "legal_nine";
+  bool breakAndRun = winner == 1 && legalEnd &&
                      std::all_of(shooters.begin(), shooters.end(), [](int s) { return s == 1; });
-  if (ending == "legal_eight") ++total.legalEight;
-  else if (ending == "early_eight") ++total.earlyEight;
-  else if (ending == "foul_on_eight") ++total.foulOnEight;
-  else ++total.unfinished;
+  if (ending == "legal_nine") {
+    ++total.legalNine;
+    if (shooters.size() == 1) ++total.nineOnBreak;
+  } else if (ending == "three_fouls") {
+    ++total.threeFoulLosses;
+  } else if (ending == "legal_eight") {
+    ++total.legalEight;
+  } else if (ending == "early_eight") {
+    ++total.earlyEight;
+  } else if (ending == "foul_on_eight") {
+    ++total.foulOnEight;
+  } else {
+    ++total.unfinished;
+  }
   if (winnerName != nullptr) ++(winnerName[0] == 'a' ? total.winsA : total.winsB);
   if (breakAndRun) ++total.breakAndRun;
   total.shots += t.shots;
@@ -232,13 +273,29 @@ int Run(const Options& o) {
     WriteStandardOutput(line + "\n");
     FlushStandardOutput();
   }
+  if (o.nineBall) {
+    std::printf(
+        "{\"summary\":{\"game\":\"nine\",\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
+        "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
+        "\"endings\":{\"legal_nine\":%ld,\"three_fouls\":%ld,\"unfinished\":%ld},"
+        "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,\"nine_on_break\":%ld,"
+        "\"three_foul_losses\":%ld,\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
+        ComputerLevelName(o.a), ComputerLevelName(o.b), o.seed, o.matches, total.shots,
+        total.potAttempts, total.potsMade, total.fouls, total.legalNine, total.threeFoulLosses,
+        total.unfinished, total.winsA, total.winsB, total.breakAndRun, total.nineOnBreak,
+        total.threeFoulLosses, Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());
+    FlushStandardOutput();
+    return 0;
+  }
+  // The classic summary keeps the shape it always had; a Real one says so.
   std::printf(
-      "{\"summary\":{\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
+      "{\"summary\":{%s\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
       "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
       "\"endings\":{\"legal_eight\":%ld,\"early_eight\":%ld,\"foul_on_eight\":%ld,\"unfinished\":%ld},"
       "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,"
       "\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
-      ComputerLevelName(o.a), ComputerLevelName(o.b), o.seed, o.matches, total.shots,
+      o.physics == PhysicsModel::Real ? "\"physics\":\"real\"," : "", ComputerLevelName(o.a),
+      ComputerLevelName(o.b), o.seed, o.matches, total.shots,
       total.potAttempts, total.potsMade, total.fouls, total.legalEight, total.earlyEight,
       total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun,
       Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());

@@ -102,8 +102,9 @@ ShotSetup ReadSetup(const std::string& path) {
   if (extra.contains("stickers")) {
     const nlohmann::json& stickers = extra["stickers"];
     if (!stickers.is_array()) throw ScenarioError("stickers must be a list of indices 1..10");
+    // Eight-ball's ten: the frames this tool draws are eight-ball's.
     for (const nlohmann::json& index : stickers)
-      setup.Stickers.push_back(ReadInteger(index, "sticker index", 1, kStickerCount));
+      setup.Stickers.push_back(ReadInteger(index, "sticker index", 1, 10));
   }
   if (extra.contains("arrow")) {
     const nlohmann::json& arrow = extra["arrow"];

@@ -144,6 +144,30 @@ std::string EvaluationField(const Verdict& verdict, const MatchState& match) {
   return out;
 }
 
+// ,"evaluation":{...} of nine-ball: the verdict and the match it leaves.
+std::string NineBallEvaluationField(const Verdict& verdict) {
+  std::string out = ",\"evaluation\":{\"foul\":";
+  AppendBool(out, verdict.Foul);
+  out += ",\"reason\":\"";
+  out += FoulReasonName(verdict.Reason);
+  out += "\",\"ball_in_hand\":";
+  AppendBool(out, verdict.BallInHand);
+  out += ",\"spotted_nine\":";
+  AppendBool(out, verdict.SpottedNine);
+  out += ",\"winner\":";
+  AppendInteger(out, verdict.Winner);
+  out += ",\"current_player\":";
+  AppendInteger(out, verdict.NextPlayer);
+  out += ",\"fouls\":[";
+  AppendInteger(out, verdict.Fouls[0]);
+  out += ',';
+  AppendInteger(out, verdict.Fouls[1]);
+  out += "],\"push_out\":\"";
+  out += PushOutName(verdict.PushOutState);
+  out += "\"}";
+  return out;
+}
+
 int Run(const std::string& path) {
   const Scenario scenario = LoadScenario(path);
 
@@ -184,8 +208,19 @@ int Run(const std::string& path) {
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
   match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
   world.FinishShot();
-  const Verdict verdict = EightBallRules().Judge(match, outcome);
-  AppendResultLine(out, shot, EvaluationField(verdict, match));
+  if (scenario.NineBall) {
+    match.Groups = {BallGroup::None, BallGroup::None};
+    match.NameEightBallPocket = false;
+    match.NamedPocket = 0;
+    match.Fouls = {static_cast<std::int16_t>(scenario.Players.Fouls[0]),
+                   static_cast<std::int16_t>(scenario.Players.Fouls[1])};
+    match.Break = scenario.Players.Break;
+    match.PushOutState = static_cast<PushOut>(scenario.Players.PushOut);
+    AppendResultLine(out, shot, NineBallEvaluationField(NineBallRules().Judge(match, outcome)));
+  } else {
+    const Verdict verdict = EightBallRules().Judge(match, outcome);
+    AppendResultLine(out, shot, EvaluationField(verdict, match));
+  }
   WriteStandardOutput(out);
   FlushStandardOutput();
   return 0;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/ports.h"
 #include "core/error.h"
@@ -34,17 +35,20 @@ class StubGame final : public vellicor::GameControl {
     rolling_ = false;
     camera_ = 1;
     window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
-    window_.SetMousePointers(1, 5, 7);
+    vellicor::PanelNotes notes;
+    notes.gamesWon = {0, gamesWon_};
+    window_.ShowPanelNotes(notes);
+    window_.SetMousePointers(vellicor::Pointer::Arrow, vellicor::Pointer::SizeAll, vellicor::Pointer::SizeNS);
   }
   void LaunchCueBall(float power) override {
     std::printf("LaunchCueBall %.5f\n", power);
     if (rolling_) return;
     rolling_ = true;
     speed_ = power * 2;
-    window_.SetMousePointers(1, 5, 5);
+    window_.SetMousePointers(vellicor::Pointer::Arrow, vellicor::Pointer::SizeAll, vellicor::Pointer::SizeAll);
   }
-  void HandleViewMouse(int button, float x, float y, float dx, float dy) override {
-    std::printf("HandleViewMouse %d %.1f %.1f %.6f %.6f\n", button, x, y, dx, dy);
+  void HandleViewMouse(vellicor::MouseButton button, float x, float y, float dx, float dy) override {
+    std::printf("HandleViewMouse %d %.1f %.1f %.6f %.6f\n", static_cast<int>(button), x, y, dx, dy);
   }
   void ToggleCamera() override {
     std::printf("ToggleCamera\n");
@@ -56,6 +60,23 @@ class StubGame final : public vellicor::GameControl {
   void SetToggleCameraAfterLaunch(bool on) override {
     std::printf("SetToggleCameraAfterLaunch %d\n", on);
   }
+  // The stand-in has no opponent, no fast-forward, no aim to turn, no spin
+  // and only one game.
+  void SetOpponent(vellicor::Opponent) override {}
+  void SetFastForward(bool) override {}
+  bool PersonAiming() const override { return false; }
+  void TurnAim(float) override {}
+  bool ComputerPlays() const override { return false; }
+  void SetPhysics(int) override {}
+  bool HitPointInUse() const override { return false; }
+  vellicor::CueHitPoint AimHitPoint() const override { return {}; }
+  void SetAimHitPoint(const vellicor::CueHitPoint&) override {}
+  void SetGameType(int) override {}
+  void DeclarePushOut() override {}
+  bool PushOutOffered() const override { return false; }
+  bool PushOutDeclared() const override { return false; }
+  void AnswerPushOut(bool) override {}
+  bool PushOutAnswerWanted() const override { return false; }
 
   // One frame of the stand-in game.
   void Frame(vellicor::StandInView& view) {
@@ -64,7 +85,14 @@ class StubGame final : public vellicor::GameControl {
       if (ballX_ > window_.ViewPixelWidth() - 20) {
         rolling_ = false;
         window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-        window_.SetMousePointers(0, 0, 0);
+        // The panel's notes as the end of a game shows them.
+        vellicor::PanelNotes notes;
+        notes.reasonChinese = "犯规：母球落袋\n打黑八时犯规，本局告负";
+        notes.reasonEnglish = "Foul: the cue ball was pocketed\nA foul on the eight-ball loses the game";
+        notes.pocketed = {std::vector<int>{1, 3, 7, 9, 10, 14, 15}, std::vector<int>{2, 4, 5, 8}};
+        notes.gamesWon = {0, ++gamesWon_};
+        window_.ShowPanelNotes(notes);
+        window_.SetMousePointers(vellicor::Pointer::Default, vellicor::Pointer::Default, vellicor::Pointer::Default);
       }
     }
     view.Paint(ballX_);
@@ -77,6 +105,7 @@ class StubGame final : public vellicor::GameControl {
  private:
   FrmPool& window_;
   int ballX_ = 0;
+  int gamesWon_ = 0;
   unsigned long long pictures_ = 0;
   float speed_ = 0;
   bool rolling_ = false;

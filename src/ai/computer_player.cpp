@@ -9,6 +9,11 @@ ShotMatch ShotMatchFor(const MatchState& match) {
   shot.Other = match.Groups[2 - player];
   shot.NameEightBallPocket = match.NameEightBallPocket;
   shot.NamedPocket = match.NamedPocket;
+  shot.NineBall = match.Type == GameType::NineBall;
+  shot.OwnFouls = match.Fouls[player - 1];
+  shot.OtherFouls = match.Fouls[2 - player];
+  shot.PushOutState = match.PushOutState;
+  shot.BreakShot = match.Break;
   return shot;
 }
 
@@ -25,6 +30,11 @@ void ComputerPlayer::Finish() {
 void ComputerPlayer::Reseed(std::uint64_t seed) {
   Finish();
   planner_.Reseed(seed);
+}
+
+void ComputerPlayer::SetPhysicsModel(PhysicsModel model) {
+  Finish();
+  planner_.SetPhysicsModel(model);
 }
 
 template <typename Work>
@@ -73,6 +83,14 @@ void ComputerPlayer::StartNamePocket(const BallSnapshot& balls, const ShotMatch&
   Start([this, balls, match] {
     ComputerDecision d;
     d.Pocket = planner_.NamePocket(balls, match);
+    return d;
+  });
+}
+
+void ComputerPlayer::StartPushOutAnswer(const BallSnapshot& balls, const ShotMatch& match) {
+  Start([this, balls, match] {
+    ComputerDecision d;
+    d.ShootAfterPushOut = planner_.ShootAfterPushOut(balls, match);
     return d;
   });
 }

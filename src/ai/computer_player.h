@@ -24,6 +24,7 @@ struct ComputerDecision {
   Vector3 CueSpot{};           // a cue ball in hand
   BallGroup Colour = BallGroup::None;  // a colour choice
   int Pocket = 0;              // a named pocket
+  bool ShootAfterPushOut = false;  // after the opponent's push-out: shoot, or pass back
   double Milliseconds = 0;     // time spent thinking
 };
 
@@ -42,11 +43,14 @@ class ComputerPlayer {
   void SetThinkInline(bool yes) { inline_ = yes; }
   void Reseed(std::uint64_t seed);
   ComputerLevel Level() const { return planner_.Level(); }
+  // Plans on this physics from the next decision on (the game's own).
+  void SetPhysicsModel(PhysicsModel model);
 
   void StartShot(const BallSnapshot& balls, const ShotMatch& match, bool breakShot);
   void StartBallInHand(const BallSnapshot& balls, const ShotMatch& match);
   void StartColour(const BallSnapshot& balls);
   void StartNamePocket(const BallSnapshot& balls, const ShotMatch& match);
+  void StartPushOutAnswer(const BallSnapshot& balls, const ShotMatch& match);
   bool Ready();
   ComputerDecision Take();
 

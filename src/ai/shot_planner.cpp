@@ -13,6 +13,27 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // A shot that has not come to rest after this many ticks (100 s) is judged
 // where it stands; no shot from the indicator's range rolls that long.
 constexpr int kMaxTicks = 4000;
+// The farthest hit point the planner uses, a little inside the cue's reach
+// (half a radius) so that its noise stays within it.
+constexpr float kTipReach = 0.45f;
+// A target leaving this close to its line (radians, about 0.03 degree)
+// needs no more turn against the throw.
+constexpr float kThrowTolerance = 0.0005f;
+
+struct TipOffset {
+  float Side, Height;
+};
+// The hit points tried besides the centre for a pot that works: draw and
+// follow, and at the high level running side both ways.
+std::vector<TipOffset> TipOffsetsFor(ComputerLevel level) {
+  std::vector<TipOffset> tips = {{0, -0.4f}, {0, 0.3f}};
+  if (level == ComputerLevel::High) {
+    tips.push_back({0.3f, 0});
+    tips.push_back({-0.3f, 0});
+  }
+  return tips;
+}
+
 // Ease of a shot counted as good when the position is valued.
 constexpr double kGoodEase = 0.3;
 
@@ -23,6 +44,8 @@ constexpr double kBallInHandForOther = -90;
 constexpr double kPlaysOn = 100;
 constexpr double kPositionWeight = 60;  // times the position value 0..1
 constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
+// Nine-ball runs one ball after another: the next ball's line weighs more.
+constexpr double kNinePositionWeight = 90;
 
 // What the free functions below need of the table: the distance of two
 // touching centres and how far from the centre a ghost ball may stand.
@@ -104,6 +127,18 @@ std::vector<int> LegalTargets(const BallSnapshot& balls, BallGroup group) {
   return targets;
 }
 
+// Nine-ball: the lowest ball on the table, alone.
+std::vector<int> LowestTarget(const BallSnapshot& balls) {
+  for (int i = 1; i < kBallCount; ++i) {
+    if (OnTable(balls[i])) return {i};
+  }
+  return {};
+}
+
+std::vector<int> TargetsFor(const BallSnapshot& balls, const ShotMatch& match) {
+  return match.NineBall ? LowestTarget(balls) : LegalTargets(balls, match.Own);
+}
+
 // How well a ball travelling along u enters pocket p (0: it cannot, 1:
 // straight in). Corner pockets take balls up to about 50 degrees off their
 // bisector, middle pockets up to about 40 degrees off straight across.
@@ -129,6 +164,17 @@ struct PotLine {
   double Ease = 0;
   float MinPower = 0;   // least launch speed that still reaches the pocket
 };
+
+// The strengths tried on a pot line, softest first: the cue ball that
+// travels least runs into least. Nine-ball has one ball to pot and the next to get to: its lines try the
+// last two strengths too, between the eight-ball ones, for position.
+std::array<float, 6> PowersFor(const PotLine& line) {
+  std::array<float, 6> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
+                                 line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f,
+                                 line.MinPower * 1.2f + 0.4f, line.MinPower * 1.6f + 1.4f};
+  for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
+  return powers;
+}
 
 PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cue, int target,
                 int pocket, const Vector3& aim, const Vector3& pocketCentre) {
@@ -178,6 +224,13 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
     // A ball that dropped counts as on the table until it is taken off.
     shot.OnTable[i] = facts.OnTable[i] || facts.Pocket[i] > 0;
   }
+  if (match.NineBall) {
+    before.Fouls = {static_cast<std::int16_t>(match.OwnFouls), static_cast<std::int16_t>(match.OtherFouls)};
+    before.Break = match.BreakShot;
+    before.PushOutState = match.PushOutState;
+    shot.FirstBall = static_cast<std::int16_t>(facts.FirstBall);
+    shot.CushionAfterContact = facts.CushionAfterContact;
+  }
   const Verdict verdict = rules.Judge(before, shot);
   ShotJudgement j;
   j.Foul = verdict.Foul;
@@ -215,9 +268,9 @@ ComputerLevel ParseComputerLevel(const char* text) {
 LevelSettings SettingsOf(ComputerLevel level) {
   constexpr float kDegree = kPi / 180;
   switch (level) {
-    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200};
-    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160};
-    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100};
+    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f};
+    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f};
+    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f};
   }
 }
 
@@ -238,15 +291,18 @@ double ShotPlanner::Gaussian() {
   return std::sqrt(-2 * std::log(u1)) * std::cos(2 * std::numbers::pi * u2);
 }
 
-ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, float power) {
+ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, float power, float side,
+                                       float height) {
   ++simulations_;
   world_.SetUp(balls);
-  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power});
+  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
   world_.RunToRest(kMaxTicks);
   const ShotOutcome shot = world_.Outcome();
   Outcome out;
   out.Facts.Pocket = shot.Pocket;
   out.Facts.FirstContact = static_cast<std::int32_t>(shot.FirstContact);
+  out.Facts.FirstBall = shot.FirstBall;
+  out.Facts.CushionAfterContact = shot.CushionAfterContact;
   world_.FinishShot();
   for (int i = 0; i < kBallCount; ++i) out.Facts.OnTable[i] = world_.Balls().IsOnTable(i);
   out.Rest = world_.Snapshot();
@@ -254,10 +310,18 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
 }
 
 ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGroup group) const {
+  return ProspectAmong(balls, LegalTargets(balls, group));
+}
+
+ShotPlanner::Prospect ShotPlanner::NineBallProspect(const BallSnapshot& balls) const {
+  return ProspectAmong(balls, LowestTarget(balls));
+}
+
+ShotPlanner::Prospect ShotPlanner::ProspectAmong(const BallSnapshot& balls, const std::vector<int>& targets) const {
   Prospect prospect;
   if (!OnTable(balls[0])) return prospect;
   const Vector3 cue = PositionOf(balls[0]);
-  for (int t : LegalTargets(balls, group)) {
+  for (int t : targets) {
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
       const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
@@ -269,8 +333,32 @@ ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGr
   return prospect;
 }
 
+ShotPlanner::Prospect ShotPlanner::ProspectOf(const BallSnapshot& balls, const ShotMatch& match, bool own) const {
+  if (match.NineBall) return NineBallProspect(balls);
+  return ProspectFor(balls, own ? match.Own : match.Other);
+}
+
 double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const {
-  const ShotJudgement j = JudgeForShooter(rules_, match, outcome.Facts);
+  const ShotJudgement j = JudgeForShooter(match.NineBall ? static_cast<const Rules&>(nineRules_) : rules_,
+                                          match, outcome.Facts);
+  if (match.NineBall) {
+    auto position = [&] {
+      const Prospect p = NineBallProspect(outcome.Rest);
+      return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
+    };
+    switch (j.Result) {
+      case ShotResult::ShooterWins: return kWin;
+      case ShotResult::ShooterLoses: return kLoss;
+      // The opponent's ball in hand anywhere is worth more to him than in
+      // eight-ball: he can place it for the lowest ball, and the next foul
+      // may be this player's third.
+      case ShotResult::BallInHandForOther: return kBallInHandForOther * (match.OwnFouls >= 1 ? 2 : 1);
+      case ShotResult::ShooterPlaysOn:
+        return kPlaysOn + (settings_.PlaysPosition ? kNinePositionWeight * position() : 0);
+      default:
+        return settings_.PlaysPosition ? -kDangerWeight * NineBallProspect(outcome.Rest).Best : 0;
+    }
+  }
   auto position = [&](BallGroup g) {
     const Prospect p = ProspectFor(outcome.Rest, g);
     return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
@@ -292,26 +380,24 @@ double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const 
 }
 
 double ShotPlanner::Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle,
-                             float power) {
-  return Judge(match, Play(balls, angle, power));
+                             float power, float side, float height) {
+  return Judge(match, Play(balls, angle, power, side, height));
 }
 
 void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                                    std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
-  for (int t : LegalTargets(balls, match.Own)) {
+  for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
           p != match.NamedPocket) {
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
       PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
-      // Softest first: the cue ball that travels least runs into least.
-      std::array<float, 4> powers = {line.MinPower + 0.3f, line.MinPower * 1.4f + 0.8f,
-                                     line.MinPower * 1.8f + 2.0f, line.MinPower + 0.1f};
-      for (float& power : powers) power = std::clamp(power, kMinShotPower, kMaxShotPower);
+      const std::array<float, 6> powers = PowersFor(line);
+      const int strengths = settings_.Strengths + (match.NineBall && settings_.PlaysPosition ? 2 : 0);
       // The first strength shows whether the line pots; when it does not,
       // aim across the pocket's mouth instead of at its centre.
       Outcome first = Play(balls, AngleOf(line.Direction), powers[0]);
@@ -331,7 +417,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         }
       }
       const float angle = AngleOf(line.Direction);
-      for (int k = 0; k < settings_.Strengths; ++k) {
+      for (int k = 0; k < strengths; ++k) {
         Candidate c;
         c.Shot.Angle = angle;
         c.Shot.Power = powers[k];
@@ -341,6 +427,111 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
         c.Score = Judge(match, result);
         c.Shot.ExpectsPot = result.Facts.Pocket[t] > 0 && c.Score >= kPlaysOn;
         out.push_back(c);
+      }
+    }
+  }
+}
+
+bool ShotPlanner::Departure(const BallSnapshot& balls, float angle, float power, float side, float height,
+                            int target, Vector3& direction) {
+  world_.SetUp(balls);
+  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
+  for (int step = 0; step < kMaxTicks && world_.Moving(); ++step) {
+    world_.Step();
+    const Vector3 v = world_.Balls().BallRecords[target].Velocity;
+    if (v.x * v.x + v.z * v.z > 1e-8f) {
+      direction = FlatUnit(v);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ShotPlanner::ThrownLine(const BallSnapshot& balls, int target, int pocket, const Vector3& aim, float power,
+                             float side, float height, Vector3& direction) {
+  const Vector3 cue = PositionOf(balls[0]);
+  const Vector3& centre = pockets_[pocket - 1];
+  const Reach reach = ReachFrom(radius_, maxX_, maxZ_);
+  PotLine line = LineFor(reach, balls, cue, target, pocket, aim, centre);
+  const Vector3 t = PositionOf(balls[target]);
+  const float wanted = AngleOf({aim.x - t.x, 0, aim.z - t.z});
+  const float reachOfAim = Flat({aim.x - t.x, 0, aim.z - t.z});
+  float aimAngle = wanted;
+  // The friction at the contact throws the target off the line of centres
+  // (the cut, the speed and the spin all count): aim the ghost ball where
+  // the throw takes the target onto the line. The throw hardly changes
+  // over so small a turn, so two rounds bring it within a hair.
+  for (int round = 0; round < 2 && line.Ok; ++round) {
+    Vector3 departure{};
+    if (!Departure(balls, AngleOf(line.Direction), power, side, height, target, departure)) break;
+    const float error = std::remainder(AngleOf(departure) - wanted, 2 * kPi);
+    if (std::abs(error) < kThrowTolerance) break;
+    aimAngle -= error;
+    const Vector3 turned{t.x + std::sin(aimAngle) * reachOfAim, 0, t.z + std::cos(aimAngle) * reachOfAim};
+    line = LineFor(reach, balls, cue, target, pocket, turned, centre);
+  }
+  direction = line.Direction;
+  return line.Ok;
+}
+
+void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                                       std::vector<Candidate>& out) {
+  const Vector3 cue = PositionOf(balls[0]);
+  std::vector<TipOffset> tips = {{0, 0}};
+  if (settings_.PlaysPosition) {
+    for (const TipOffset& tip : TipOffsetsFor(level_)) tips.push_back(tip);
+  }
+  for (int t : LegalTargets(balls, match.Own)) {
+    for (int p = 1; p <= kPocketCount; ++p) {
+      if (match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
+          p != match.NamedPocket) {
+        continue;
+      }
+      const Vector3& centre = pockets_[p - 1];
+      const PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      if (!plain.Ok || plain.MinPower > kMaxShotPower) continue;
+      const std::array<float, 6> powers = PowersFor(plain);
+      Vector3 aim = centre;
+      for (int k = 0; k < settings_.Strengths; ++k) {
+        bool centrePots = false;
+        for (const TipOffset& tip : tips) {
+          const bool centred = tip.Side == 0 && tip.Height == 0;
+          // Spin only where the plain stroke pots: the same pot, another
+          // place for the cue ball.
+          if (!centred && !centrePots) break;
+          Vector3 direction{};
+          if (!ThrownLine(balls, t, p, aim, powers[k], tip.Side, tip.Height, direction)) continue;
+          Outcome result = Play(balls, AngleOf(direction), powers[k], tip.Side, tip.Height);
+          // The softest plain stroke shows whether the line pots; when it
+          // does not, aim across the pocket's mouth instead of at its centre.
+          if (k == 0 && centred && result.Facts.Pocket[t] != p && settings_.RefineMouth) {
+            const Vector3 t0 = PositionOf(balls[t]);
+            const Vector3 u = FlatUnit({centre.x - t0.x, 0, centre.z - t0.z});
+            for (float offset : {0.025f, -0.025f, 0.045f, -0.045f}) {
+              const Vector3 shifted{centre.x - u.z * offset, 0, centre.z + u.x * offset};
+              Vector3 across{};
+              if (!ThrownLine(balls, t, p, shifted, powers[k], 0, 0, across)) continue;
+              Outcome again = Play(balls, AngleOf(across), powers[k]);
+              if (again.Facts.Pocket[t] == p) {
+                aim = shifted;
+                direction = across;
+                result = again;
+                break;
+              }
+            }
+          }
+          Candidate c;
+          c.Shot.Angle = AngleOf(direction);
+          c.Shot.Power = powers[k];
+          c.Shot.Side = tip.Side;
+          c.Shot.Height = tip.Height;
+          c.Shot.Target = t;
+          c.Shot.Pocket = p;
+          c.Score = Judge(match, result);
+          c.Shot.ExpectsPot = result.Facts.Pocket[t] > 0 && c.Score >= kPlaysOn;
+          if (centred) centrePots = c.Shot.ExpectsPot;
+          if (centred || c.Shot.ExpectsPot) out.push_back(c);
+        }
       }
     }
   }
@@ -358,7 +549,7 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
     c.Score = Evaluate(balls, match, angle, c.Shot.Power);
     out.push_back(c);
   };
-  const std::vector<int> targets = LegalTargets(balls, match.Own);
+  const std::vector<int> targets = TargetsFor(balls, match);
   // Full hits on each legal ball it can see.
   for (int t : targets) {
     const Vector3 tp = PositionOf(balls[t]);
@@ -450,7 +641,7 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
       const float power = std::clamp(
           c.Shot.Power * (1 + static_cast<float>(Gaussian()) * powerNoise), kMinShotPower,
           kMaxShotPower);
-      sum += Evaluate(balls, match, angle, power);
+      sum += Evaluate(balls, match, angle, power, c.Shot.Side, c.Shot.Height);
     }
     const double mean = sum / (copies + 1);
     if (mean > bestMean) {
@@ -469,7 +660,11 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
   if (breakShot) {
     AddBreakCandidates(balls, match, candidates);
   } else {
-    AddPotCandidates(balls, match, candidates);
+    if (Spin()) {
+      AddSpinPotCandidates(balls, match, candidates);
+    } else {
+      AddPotCandidates(balls, match, candidates);
+    }
     double bestPot = -1e18;
     for (const Candidate& c : candidates) bestPot = std::max(bestPot, c.Score);
     // No pot that keeps the table: look for the contact that leaves least.
@@ -494,6 +689,17 @@ PlannedShot ShotPlanner::PlanShot(const BallSnapshot& balls, const ShotMatch& ma
   shot.Angle += static_cast<float>(Gaussian()) * settings_.DirectionNoise;
   shot.Power = std::clamp(shot.Power * (1 + static_cast<float>(Gaussian()) * settings_.PowerNoise),
                           kMinShotPower, kMaxShotPower);
+  if (Spin() && (shot.Side != 0 || shot.Height != 0)) {
+    // A cue meets the ball a hair off the point it was meant for.
+    const float miss = settings_.TipNoise;
+    shot.Side += static_cast<float>(Gaussian()) * miss;
+    shot.Height += static_cast<float>(Gaussian()) * miss;
+    const float r = std::hypot(shot.Side, shot.Height);
+    if (r > kTipReach) {
+      shot.Side *= kTipReach / r;
+      shot.Height *= kTipReach / r;
+    }
+  }
   return shot;
 }
 
@@ -521,11 +727,10 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
     trial[0].Matrix.m[3][1] = radius_;
     trial[0].Matrix.m[3][2] = p.z;
   };
-  const BallGroup group = match.Own;
   double bestValue = -1;
   Vector3 best{0, radius_, -1};
   // Straight in from behind each legal ball, a short way back.
-  for (int t : LegalTargets(balls, group)) {
+  for (int t : TargetsFor(balls, match)) {
     const Vector3 tp = PositionOf(balls[t]);
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
@@ -535,7 +740,7 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
         const Vector3 spot{tp.x - u.x * behind, radius_, tp.z - u.z * behind};
         if (!FreeSpot(balls, spot)) continue;
         placeAt(spot);
-        const Prospect prospect = ProspectFor(trial, group);
+        const Prospect prospect = ProspectOf(trial, match, true);
         const double value = prospect.Best + 0.05 * std::min(prospect.Good, 3);
         if (value > bestValue) {
           bestValue = value;
@@ -553,7 +758,7 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
       const Vector3 spot{x, radius_, z};
       if (!FreeSpot(balls, spot)) continue;
       placeAt(spot);
-      const double value = ProspectFor(trial, group).Best;
+      const double value = ProspectOf(trial, match, true).Best;
       if (value > bestValue) {
         bestValue = value;
         best = spot;
@@ -561,6 +766,12 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
     }
   }
   return best;
+}
+
+bool ShotPlanner::ShootAfterPushOut(const BallSnapshot& balls, const ShotMatch& match) {
+  // A likely pot of the lowest ball: shoot. Otherwise the pusher gets the
+  // poor table back.
+  return ProspectOf(balls, match, true).Best >= kGoodEase;
 }
 
 BallGroup ShotPlanner::ChooseColour(const BallSnapshot& balls) {

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "core/shot_power.h"
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
@@ -37,12 +38,20 @@ struct ShotMatch {
   BallGroup Other = BallGroup::None;  // the opponent's group
   bool NameEightBallPocket = false;
   int NamedPocket = 0;  // 1..6, or 0
+  // Nine-ball: the lowest ball is the only one to strike first; the fouls in
+  // a row of either player and the push-out as they stand before the shot.
+  bool NineBall = false;
+  int OwnFouls = 0, OtherFouls = 0;
+  PushOut PushOutState = PushOut::None;
+  bool BreakShot = false;
 };
 
 // What the balls did in one shot, read once they are at rest.
 struct ShotFacts {
   std::array<std::int16_t, kBallCount> Pocket{};  // 1..6: dropped there in this shot
   std::int32_t FirstContact = 0;                  // group the cue ball struck first, 0 none
+  std::int32_t FirstBall = 0;                     // that ball's number, 0 none
+  std::array<bool, kBallCount> CushionAfterContact{};  // reached a cushion after it
   // On the table once the dropped balls are taken off (the cue ball counts
   // as off when it dropped).
   std::array<bool, kBallCount> OnTable{};
@@ -75,13 +84,15 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
 const char* ComputerLevelName(ComputerLevel level);
 ComputerLevel ParseComputerLevel(const char* text);
 
-// The launch speeds the power indicator can set, table units per second.
-inline constexpr float kMinShotPower = 1.0f / 3.0f;
-inline constexpr float kMaxShotPower = 22.0f / 3.0f;
 
 struct PlannedShot {
   float Angle = 0;  // radians; the cue ball moves along (sin, 0, cos)
   float Power = 1;  // table units per second
+  // Where the cue strikes the cue ball, in ball radii (side positive to the
+  // right, height positive above the centre); the centre with the classic
+  // physics, which has no spin.
+  float Side = 0;
+  float Height = 0;
   // The ball and pocket the shot means to pot (-1 / 0 for a safety, a kick
   // or the break).
   int Target = -1;
@@ -107,6 +118,7 @@ struct LevelSettings {
   // Shots played out before the noisy copies, at most (the pot lines are
   // always tried; the sweeps stop here). Keeps a decision within its time.
   int SimulationBudget;
+  float TipNoise;        // standard deviation of the hit point, ball radii (spin only)
 };
 LevelSettings SettingsOf(ComputerLevel level);
 
@@ -116,6 +128,9 @@ class ShotPlanner {
 
   // Starts the random sequence again (a new match).
   void Reseed(std::uint64_t seed);
+  // Plans on this physics from now on; with spin the middle and high
+  // levels also try hit points off the centre for position.
+  void SetPhysicsModel(PhysicsModel model) { world_.SetModel(model); }
 
   // The shot to play from this table: chosen, then with the level's
   // execution noise added to its direction and strength. breakShot: the
@@ -130,6 +145,9 @@ class ShotPlanner {
   BallGroup ChooseColour(const BallSnapshot& balls);
   // On the eight with the pocket to be named: the pocket of the best shot.
   int NamePocket(const BallSnapshot& balls, const ShotMatch& match);
+  // Nine-ball, after the opponent's push-out: whether to shoot from here
+  // (a pot is likely enough) or to pass the shot back.
+  bool ShootAfterPushOut(const BallSnapshot& balls, const ShotMatch& match);
 
   // How easy the best shot for a player of this group is from this table
   // (0: none, towards 1: short and straight), and how many good ones there are.
@@ -138,6 +156,12 @@ class ShotPlanner {
     int Good = 0;
   };
   Prospect ProspectFor(const BallSnapshot& balls, BallGroup group) const;
+  // The same for nine-ball's shooter: the lowest ball first.
+  Prospect NineBallProspect(const BallSnapshot& balls) const;
+  // The pots open on these target balls from where the cue ball lies.
+  Prospect ProspectAmong(const BallSnapshot& balls, const std::vector<int>& targets) const;
+  // The prospect of the player with this match's view of the table.
+  Prospect ProspectOf(const BallSnapshot& balls, const ShotMatch& match, bool own) const;
 
   // Whether p lies where a cue ball in hand may be put down.
   bool FreeSpot(const BallSnapshot& balls, const Vector3& p) const;
@@ -154,11 +178,25 @@ class ShotPlanner {
     BallSnapshot Rest;
   };
 
-  Outcome Play(const BallSnapshot& balls, float angle, float power);
+  Outcome Play(const BallSnapshot& balls, float angle, float power, float side = 0, float height = 0);
   double Judge(const ShotMatch& match, const Outcome& outcome) const;
-  double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power);
+  double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power,
+                  float side = 0, float height = 0);
+  bool Spin() const { return world_.Model() == PhysicsModel::Real; }
   void AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                         std::vector<Candidate>& out);
+  // With spin: each pot line aimed against its throw, at each strength with
+  // the plain stroke and, where that pots, with draw, follow and side.
+  void AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                            std::vector<Candidate>& out);
+  // The direction the target leaves in when this shot first moves it
+  // (false: the shot never does).
+  bool Departure(const BallSnapshot& balls, float angle, float power, float side, float height, int target,
+                 Vector3& direction);
+  // The cue ball's direction that sends target across pocket at aim with
+  // this stroke, turned against the throw it gives (false: no clear line).
+  bool ThrownLine(const BallSnapshot& balls, int target, int pocket, const Vector3& aim, float power, float side,
+                  float height, Vector3& direction);
   void AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch& match,
                            std::vector<Candidate>& out);
   void AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,
@@ -172,6 +210,7 @@ class ShotPlanner {
   std::mt19937_64 random_;
   TableWorld world_;
   EightBallRules rules_;
+  NineBallRules nineRules_;
   PocketTable pockets_{};
   float radius_ = 0;  // of every ball, table units
   // The bounds of play, enclosed by the cushion noses.

@@ -19,6 +19,16 @@ constexpr float kNameDistanceSq = 0.01f;
 Vector3 Row(const Matrix4& m, int row) { return {m.m[row][0], m.m[row][1], m.m[row][2]}; }
 }  // namespace
 
+CueHitPoint ClampHitPoint(const CueHitPoint& point) {
+  if (!std::isfinite(point.Side) || !std::isfinite(point.Height)) return {};
+  if (IsValidCueTip(point.Side, point.Height)) return point;
+  const float reach = static_cast<float>(kMaxCueTipOffset);
+  const float r = std::hypot(point.Side, point.Height);
+  // A hair inside, so that the rounding of the scale never lands outside.
+  const float k = reach * 0.99999f / r;
+  return {point.Side * k, point.Height * k};
+}
+
 Vector3 Game::AimLine() const {
   // Always along camera 1's line to the cue ball, whichever camera is shown.
   const Vector3 cue = balls_->GetPosition(0);
@@ -31,7 +41,7 @@ Vector3 Game::AimLine() const {
 void Game::LaunchCueBall(float power) {
   if (state_ == GameState::Aiming) {
     // This window's keys and clicks strike only for a player at it.
-    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, {}});
+    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, hitPoint_});
     return;
   }
   // Outside aiming the launch keys still switch to the top camera.
@@ -78,7 +88,7 @@ bool Game::InsidePlayArea(const Vector3& p) const {
          p.z > boundMinZ_ + kPlayAreaMargin && p.z < boundMaxZ_ - kPlayAreaMargin;
 }
 
-void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
+void Game::HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) {
   // The mouse steers the aim, cue ball, pocket and colour only of a player
   // at this window; anyone may move the camera while the balls roll.
   if (!CurrentSource().TakesWindowInput() && state_ != GameState::Rolling) return;
@@ -86,9 +96,9 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
     case GameState::Rolling: {
       if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
-      if (button == 1) {
+      if (button == MouseButton::Left) {
         camera.Orbit(camera.Position(), dy * 3 * kPi, dx * 3 * kPi);
-      } else if (button == 2) {
+      } else if (button == MouseButton::Right) {
         const Vector3 right = Row(camera.WorldMatrix(), 0);
         const Vector3 forward = Row(camera.WorldMatrix(), 2);
         camera.Push({4 * dx * right.x - 4 * dy * forward.x, 0,
@@ -99,9 +109,9 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
     case GameState::Aiming: {
       if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);
-      if (button == 1) {
+      if (button == MouseButton::Left) {
         camera.Orbit(balls_->GetPosition(0), dy * 2 * kPi, dx * 2 * kPi);
-      } else if (button == 2) {
+      } else if (button == MouseButton::Right) {
         const float k = 4 * dy;
         const Vector3 v = Subtract(camera.Position(), balls_->GetPosition(0));
         const float q = Dot(v, v);
@@ -115,7 +125,7 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       return;
     }
     case GameState::BallInHand: {
-      if (button == 0) {
+      if (button == MouseButton::None) {
         const Vector3 p = PickTablePoint(x, y, 0.05f);
         if (!InsidePlayArea(p)) return;
         // Pocketed balls lie at pocket centres, outside the area: never in the way.
@@ -125,13 +135,13 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
           if (ddx * ddx + ddz * ddz < kBlockDistanceSq) return;
         }
         balls_->SetPosition(0, p);
-      } else if (button == 1) {
+      } else if (button == MouseButton::Left) {
         Submit(PlacementIntent{balls_->GetPosition(0)});
       }
       return;
     }
     case GameState::NominatePocket: {
-      if (button != 1) return;
+      if (button != MouseButton::Left) return;
       const Vector3 p = PickTablePoint(x, y, 0);
       for (int i = 1; i <= kPocketCount; ++i) {
         const Vector3& pocket = pockets_[i - 1];
@@ -141,11 +151,11 @@ void Game::HandleViewMouse(int button, float x, float y, float dx, float dy) {
       return;
     }
     case GameState::ChooseColour: {
-      if (button == 0) {
+      if (button == MouseButton::None) {
         // Only for the blink of the sticker under the pointer.
         Sticker(kStickerRed).HitTest(x, y);
         Sticker(kStickerYellow).HitTest(x, y);
-      } else if (button == 1) {
+      } else if (button == MouseButton::Left) {
         BallGroup chosen = BallGroup::None;
         if (Sticker(kStickerRed).HitTest(x, y)) {
           chosen = BallGroup::Red;

@@ -27,6 +27,9 @@ void ComputerSource::TakeTurn(IntentKind kind, TurnStage& stage) {
     case IntentKind::Placement: PlaceCueBall(stage); return;
     case IntentKind::Colour: ChooseColour(stage); return;
     case IntentKind::Pocket: NamePocket(stage); return;
+    // It never pushes out itself.
+    case IntentKind::PushOut: return;
+    case IntentKind::PushOutAnswer: AnswerPushOut(stage); return;
   }
 }
 
@@ -47,6 +50,9 @@ void ComputerSource::Aim(TurnStage& stage) {
   last_ = computer_.Take();
   const float angle = last_.Shot.Angle;
   const float power = last_.Shot.Power;
+  const CueHitPoint hit{last_.Shot.Side, last_.Shot.Height};
+  // The panel shows where it will strike the cue ball while it aims.
+  stage.ShowHitPoint(hit);
 
   // Around the cue ball, the short way, onto the chosen line.
   const Vector3 cue = stage.CueBall();
@@ -70,7 +76,7 @@ void ComputerSource::Aim(TurnStage& stage) {
   }
   // Along the camera's line, as a person's launch goes: the turn above
   // ends on the chosen angle.
-  stage.Submit(StrikeIntent{stage.AimLine(), power, {}});
+  stage.Submit(StrikeIntent{stage.AimLine(), power, hit});
   stage.ShowPower(0);
 }
 
@@ -106,6 +112,18 @@ void ComputerSource::ChooseColour(TurnStage& stage) {
   if (!stage.StillWaiting()) return;
   last_ = computer_.Take();
   stage.Submit(ColourIntent{last_.Colour});
+}
+
+void ComputerSource::AnswerPushOut(TurnStage& stage) {
+  computer_.StartPushOutAnswer(stage.Balls(), ShotMatchFor(stage.Match()));
+  int shown = 0;
+  while (stage.StillWaiting() && (!computer_.Ready() || shown < kColourFrames)) {
+    if (!Frame(stage, false)) return;
+    ++shown;
+  }
+  if (!stage.StillWaiting()) return;
+  last_ = computer_.Take();
+  stage.Submit(PushOutAnswerIntent{last_.ShootAfterPushOut});
 }
 
 void ComputerSource::NamePocket(TurnStage& stage) {

@@ -25,6 +25,8 @@ class ComputerSource final : public PlayerSource {
   ComputerLevel Level() const { return computer_.Level(); }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetThinkInline(bool yes) { computer_.SetThinkInline(yes); }
+  // Plans on the physics of the game it plays.
+  void SetPhysicsModel(PhysicsModel model) { computer_.SetPhysicsModel(model); }
   // A new match: the random sequence starts again; a decision still running
   // is dropped.
   void Reseed(std::uint64_t seed) { computer_.Reseed(seed); }
@@ -39,6 +41,7 @@ class ComputerSource final : public PlayerSource {
   void PlaceCueBall(TurnStage& stage);
   void ChooseColour(TurnStage& stage);
   void NamePocket(TurnStage& stage);
+  void AnswerPushOut(TurnStage& stage);
   bool Frame(TurnStage& stage, bool guide);
 
   ComputerPlayer computer_;

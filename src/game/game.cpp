@@ -28,6 +28,7 @@ const char* GameStateName(GameState state) {
     case GameState::StartNominatePocket: return "StartNominatePocket";
     case GameState::NominatePocket: return "NominatePocket";
     case GameState::ChooseColour: return "ChooseColour";
+    case GameState::AnswerPushOut: return "AnswerPushOut";
   }
   return "Unknown";
 }
@@ -48,6 +49,8 @@ std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
       {"\\Messages\\ChooseColour.dds", (w - 387) / 2, (h - 43) / 2 + 60, 387, 43},
       {"\\Messages\\Red.dds", (w - 77 - 200) / 2, (h - 33) / 2 + 110, 77, 33},
       {"\\Messages\\Yellow.dds", (w - 131 + 200) / 2, (h - 33) / 2 + 110, 131, 33},
+      {"\\Messages\\PushOut.dds", (w - 300) / 2, (h + 90) / 2, 300, 65},
+      {"\\Messages\\TwoFouls.dds", (w - 320) / 2, (h - 65) / 2 - 80, 320, 65},
   }};
 }
 
@@ -162,6 +165,7 @@ void Game::Dispatch(GameState state) {
     case GameState::StartNominatePocket: HandleStartNominatePocket(); break;
     case GameState::NominatePocket: HandleNominatePocket(); break;
     case GameState::ChooseColour: HandleChooseColour(); break;
+    case GameState::AnswerPushOut: HandleAnswerPushOut(); break;
   }
 }
 
@@ -240,9 +244,10 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 }
 
 void Game::NewGame() {
-  for (auto& player : players_) player = PlayerRecord{1, BallGroup::None};
+  for (auto& player : players_) player = PlayerRecord{PlayerKind::Person, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
     if (outsideSources_[i] != nullptr) {
+      players_[i].Kind = PlayerKind::Outside;
       sources_[i] = outsideSources_[i];
       computers_[i].reset();
       continue;
@@ -252,17 +257,25 @@ void Game::NewGame() {
       computers_[i].reset();
       continue;
     }
-    players_[i].Kind = 2;
+    players_[i].Kind = PlayerKind::Computer;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
       computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
     }
     sources_[i] = computers_[i].get();
     computers_[i]->SetThinkInline(computerInline_);
+    computers_[i]->SetPhysicsModel(nextModel_);
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
   breakPending_ = true;
+  world_->SetModel(nextModel_);
+  hitPoint_ = {};
+  gameType_ = nextGameType_;
+  rules_ = &RulesFor(gameType_);
+  fouls_ = {0, 0};
+  breakShot_ = true;
+  pushOut_ = PushOut::None;
   currentPlayer_ = 1;
   state_ = GameState::StartTurn;
   running_ = true;
@@ -275,13 +288,34 @@ void Game::NewGame() {
   HideAllStickers();
   ShowSticker(kStickerPlayer1, true);
   ShowSticker(kStickerBreaks, true);
+  // Nine-ball's label names the lowest ball, so its rack comes first.
+  if (gameType_ == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  balls_->RackBalls();
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+  if (gameType_ == GameType::EightBall) balls_->RackBalls();
   namedPocket_ = 0;
+  notes_.reasonChinese.clear();
+  notes_.reasonEnglish.clear();
+  for (auto& tray : notes_.pocketed) tray.clear();
+  window_.ShowPanelNotes(notes_);
+}
+
+std::string Game::NineBallCaption() const {
+  // "玩家 1 · 3号球": whose turn, and the ball to strike first.
+  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+                        CurrentSource().LabelTag();
+  const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
+  if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
+  caption += "\r\n";
+  if (pushOut_ == PushOut::Declared) return caption + "推杆!";
+  if (fouls_[currentPlayer_ - 1] >= 2) return caption + "两次犯规!";
+  // The key is the person's; the computer never pushes out.
+  if (pushOut_ == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
+  return caption;
 }
 
 std::string Game::PlayerCaption() const {
+  if (gameType_ == GameType::NineBall) return NineBallCaption();
   std::string caption = "玩家 " + std::to_string(currentPlayer_) +
                         CurrentSource().LabelTag() + "\r\n";
   switch (Player(currentPlayer_).Group) {
@@ -309,8 +343,36 @@ void Game::SetVolume(float volume) { volume_ = volume; }
 void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
 void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
 
-void Game::SetOpponent(int level) {
-  SetComputerLevel(2, level >= 1 && level <= 3 ? static_cast<ComputerLevel>(level) : ComputerLevel::None);
+void Game::SetOpponent(Opponent opponent) {
+  switch (opponent) {
+    case Opponent::ComputerLow: SetComputerLevel(2, ComputerLevel::Low); return;
+    case Opponent::ComputerMiddle: SetComputerLevel(2, ComputerLevel::Middle); return;
+    case Opponent::ComputerHigh: SetComputerLevel(2, ComputerLevel::High); return;
+    case Opponent::Person: break;
+  }
+  SetComputerLevel(2, ComputerLevel::None);
+}
+
+void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
+
+void Game::SetAimHitPoint(const CueHitPoint& point) {
+  if (!PersonAiming() || !HitPointInUse()) return;
+  hitPoint_ = ClampHitPoint(point);
+}
+
+void Game::SetGameType(int type) {
+  nextGameType_ = type == 2 ? GameType::NineBall : GameType::EightBall;
+}
+
+bool Game::PushOutOffered() const {
+  return PersonAiming() && gameType_ == GameType::NineBall &&
+         (pushOut_ == PushOut::Allowed || pushOut_ == PushOut::Declared);
+}
+
+bool Game::PushOutDeclared() const { return gameType_ == GameType::NineBall && pushOut_ == PushOut::Declared; }
+
+bool Game::PushOutAnswerWanted() const {
+  return state_ == GameState::AnswerPushOut && CurrentSource().TakesWindowInput();
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

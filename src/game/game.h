@@ -30,16 +30,21 @@
 
 namespace vellicor {
 
+// Who holds a player's seat. What the game asks of a player goes to his
+// source, never by his kind; the kind tells the tools and the tests.
+enum class PlayerKind : std::int16_t {
+  Person = 1,    // a player at this computer who aims and places with the mouse
+  Computer = 2,  // the computer, which plays through the same states on its own
+  Outside = 3,   // a source from outside the game (a remote player, a replay)
+};
+
 struct PlayerRecord {
-  // 1: a player at this computer who aims and places with the mouse;
-  // 2: the computer, which plays through the same states on its own. What
-  // the game asks of a player goes to his source, never by his kind.
-  std::int16_t Kind = 1;
+  PlayerKind Kind = PlayerKind::Person;
   // None while the table is open; Eight once the player's group is cleared.
   BallGroup Group = BallGroup::None;
 };
 
-// Sticker indices 1..10, named after their pictures.
+// Sticker indices 1..12, named after their pictures.
 inline constexpr int kStickerPlayer1 = 1;
 inline constexpr int kStickerPlayer2 = 2;
 inline constexpr int kStickerFreeBall = 3;
@@ -50,6 +55,8 @@ inline constexpr int kStickerFoul = 7;
 inline constexpr int kStickerChooseColour = 8;
 inline constexpr int kStickerRed = 9;
 inline constexpr int kStickerYellow = 10;
+inline constexpr int kStickerPushOut = 11;   // nine-ball: a push-out declared or to be answered
+inline constexpr int kStickerTwoFouls = 12;  // nine-ball: the warning before a third foul
 
 // Where a sticker's picture comes from and where it sits on the view.
 struct StickerPlace {
@@ -72,6 +79,10 @@ struct StickerFit {
 };
 StickerFit FitSticker(const StickerPlace& start, std::int32_t startWidth, std::int32_t startHeight,
                       std::int32_t viewWidth, std::int32_t viewHeight);
+
+// The hit point brought within the reach of a cue: half a ball radius from
+// the centre, along its own direction; anything not finite is the centre.
+CueHitPoint ClampHitPoint(const CueHitPoint& point);
 
 class Game final : public GameControl {
  public:
@@ -121,17 +132,30 @@ class Game final : public GameControl {
   // ---- GameControl: what the window may do.
   void NewGame() override;
   void LaunchCueBall(float power) override;
-  void HandleViewMouse(int button, float x, float y, float dx, float dy) override;
+  void HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) override;
   void ToggleCamera() override;
   void RequestExit() override;
   void SetVolume(float volume) override;
   void SetNameEightBallPocket(bool on) override;
   void SetToggleCameraAfterLaunch(bool on) override;
-  void SetOpponent(int level) override;
+  void SetOpponent(Opponent opponent) override;
   void SetFastForward(bool on) override { fastForward_ = on; }
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
+  void SetPhysics(int model) override;
+  bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
+  CueHitPoint AimHitPoint() const override { return hitPoint_; }
+  void SetAimHitPoint(const CueHitPoint& point) override;
+  void SetGameType(int type) override;
+  void DeclarePushOut() override;
+  bool PushOutOffered() const override;
+  bool PushOutDeclared() const override;
+  void AnswerPushOut(bool shoot) override;
+  bool PushOutAnswerWanted() const override;
+  GameType CurrentGameType() const { return gameType_; }
+  // Each player's fouls in a row (nine-ball).
+  const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -139,6 +163,9 @@ class Game final : public GameControl {
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
+  // The physics of the games from the next NewGame on (the tools).
+  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
+  PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
   // A source from outside the game (a remote player, a replay, a test's
@@ -167,6 +194,7 @@ class Game final : public GameControl {
   void HandleStartNominatePocket();
   void HandleNominatePocket();
   void HandleChooseColour();
+  void HandleAnswerPushOut();
   // Decides the shot just played out: fouls, groups, turn, winner, next State.
   void EvaluateShot();
 
@@ -203,6 +231,9 @@ class Game final : public GameControl {
   GameMatch Match() const;
   // The rules' verdict on the last shot (why it was a foul, among others).
   const Verdict& LastVerdict() const { return lastVerdict_; }
+  // What the panel shows beside the player label (the last shot's reason,
+  // the balls each player has pocketed, the games each has won).
+  const PanelNotes& Notes() const { return notes_; }
   Clock& GameClock() { return clock_; }
 
   // ---- The objects the start-up creates and the tools arrange: the cameras
@@ -245,6 +276,9 @@ class Game final : public GameControl {
     Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
     void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
     void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }
+    void ShowHitPoint(const CueHitPoint& point) override {
+      if (game_.HitPointInUse()) game_.hitPoint_ = ClampHitPoint(point);
+    }
     Vector3 AimLine() const override { return game_.AimLine(); }
     bool StillWaiting() const override { return game_.StillIn(game_.waitingIn_); }
     bool BeginFrame() override;
@@ -267,6 +301,12 @@ class Game final : public GameControl {
   // The horizontal line from camera 1's eye through the cue ball.
   Vector3 AimLine() const;
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
+  // Nine-ball: the label's line for the player about to shoot.
+  std::string NineBallCaption() const;
+  // Nine-ball's intents, carried out when they fit the moment: the push-out
+  // declared (or taken back) while aiming, and the answer to one.
+  bool ApplyPushOut(bool declared);
+  bool ApplyPushOutAnswer(bool shoot);
   // One frame of a paced loop; false when the handler must return (a new
   // game or the end of the run).
   bool PacedFrame(bool updateCamera);
@@ -318,12 +358,23 @@ class Game final : public GameControl {
   bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
+  // The model NewGame gives the table world, and the hit point of the shot
+  // being aimed (the centre after every strike).
+  PhysicsModel nextModel_ = PhysicsModel::FixedTick;
+  CueHitPoint hitPoint_;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
 
   // ---- Match: the rule set and what it decided last.
-  std::unique_ptr<const Rules> rules_ = std::make_unique<EightBallRules>();
+  const Rules* rules_ = &RulesFor(GameType::EightBall);
+  GameType gameType_ = GameType::EightBall;
+  GameType nextGameType_ = GameType::EightBall;  // from the next new game on
+  // Nine-ball: fouls in a row, whether the next shot is the break, the push-out.
+  std::array<std::int16_t, 2> fouls_{0, 0};
+  bool breakShot_ = false;
+  PushOut pushOut_ = PushOut::None;
   Verdict lastVerdict_;
+  PanelNotes notes_;  // the games won outlast a match; the rest does not
   std::array<PlayerRecord, 2> players_{};
   std::int16_t currentPlayer_ = 1;
   std::int16_t winner_ = 0;

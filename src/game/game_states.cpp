@@ -16,6 +16,8 @@ void Game::HandleStartTurn() {
   if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
     ShowSticker(kStickerEightBall, true);
   }
+  // Nine-ball: a third foul in a row would lose the rack.
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
@@ -25,7 +27,7 @@ void Game::HandleStartTurn() {
   eye.y = 0.33f;
   Vector3 target = cue;
   target.y += 0.075f;
-  window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
   if (activeCamera_ == 2) {
     Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
     activeCamera_ = 1;
@@ -36,7 +38,7 @@ void Game::HandleStartTurn() {
   if (!PacedFrames(kFlightFrames + 1, true)) return;
   cameraToggleEnabled_ = true;
 
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   HideAllStickers();
   cameraToggleEnabled_ = true;
   state_ = GameState::Aiming;
@@ -53,7 +55,7 @@ void Game::HandleAiming() {
     if (activeCamera_ == 1) window_.DrawAimingGuide();
     WaitUntil(frameTick_ + kFrameMilliseconds);
   }
-  window_.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeAll);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeAll);
 }
 
 void Game::HandleRolling() {
@@ -88,7 +90,7 @@ void Game::HandleRolling() {
 
 void Game::HandleGameOver() {
   arrow_.Visible = false;
-  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   if (foul_) {
     ShowSticker(kStickerFoul, true);
     if (!PacedFrames(kFoulShowFrames, false)) return;
@@ -114,12 +116,13 @@ void Game::HandleWaitNewGame() {
 }
 
 void Game::HandleStartBallInHand() {
-  window_.SetMousePointers(kPointerArrow, kPointerArrow, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
   if (!FoulShow()) return;
   foul_ = false;
   ShowSticker(kStickerFoul, false);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerFreeBall, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
   // The instruction is for a player at this window; any other keeps his label.
@@ -132,7 +135,7 @@ void Game::HandleStartBallInHand() {
   }
   if (!PacedFrames(frames, true)) return;
   HideAllStickers();
-  window_.SetMousePointers(kPointerCross, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Cross, Pointer::Default, Pointer::Default);
   state_ = GameState::BallInHand;
   activeCamera_ = 2;
 }
@@ -171,7 +174,7 @@ void Game::HandleStartNominatePocket() {
   activeCamera_ = 2;
   cameraToggleEnabled_ = false;
   state_ = GameState::NominatePocket;
-  window_.SetMousePointers(kPointerArrow, kPointerCross, kPointerArrow);
+  window_.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::Arrow);
 }
 
 void Game::HandleNominatePocket() {
@@ -181,8 +184,26 @@ void Game::HandleNominatePocket() {
   arrow_.Visible = true;
 }
 
+void Game::HandleAnswerPushOut() {
+  abortLoop_ = false;
+  if (!FoulShow()) return;
+  foul_ = false;
+  HideAllStickers();
+  ShowSticker(currentPlayer_, true);
+  ShowSticker(kStickerPushOut, true);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+  // The player who did not push out chooses who plays on.
+  SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+                         CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+  AskCurrentPlayer(IntentKind::PushOutAnswer);
+  while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
+  ShowSticker(kStickerPlayer1, false);
+  ShowSticker(kStickerPlayer2, false);
+  ShowSticker(kStickerPushOut, false);
+}
+
 void Game::HandleChooseColour() {
-  window_.SetMousePointers(kPointerDefault, kPointerDefault, kPointerDefault);
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   ShowSticker(currentPlayer_, true);
   ShowSticker(kStickerChooseColour, true);
   ShowSticker(kStickerRed, true);

@@ -42,6 +42,9 @@ class TurnStage {
   // The strength shown on the power indicator (0 gives the indicator back
   // to the person at the window).
   virtual void ShowPower(float power) = 0;
+  // The hit point shown on the panel's cue ball while the source aims (a
+  // game without spin shows none).
+  virtual void ShowHitPoint(const CueHitPoint& point) { (void)point; }
   // The line a strike takes from the play camera: horizontal, from its eye
   // through the cue ball, unit length.
   virtual Vector3 AimLine() const = 0;

@@ -17,17 +17,29 @@ void Game::AskCurrentPlayer(IntentKind kind) {
 }
 
 bool Game::Submit(const ShotIntent& intent) {
+  // The player who decided: a push-out passed back changes whose turn it is.
+  const std::int16_t player = currentPlayer_;
   const bool done = std::visit(
       [this](const auto& decision) {
         using Decision = std::decay_t<decltype(decision)>;
         if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power)) {
+          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
+              !IsValidCueTip(decision.Hit.Side, decision.Hit.Height)) {
             return false;
           }
           breakPending_ = false;
-          balls_->SetCueVelocity(Scale(decision.Direction, decision.Power));
+          // The classic model reads no hit point; with spin the next shot
+          // starts again from the centre.
+          world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
+          hitPoint_ = {};
           state_ = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
+          // The last shot's reason was for this turn; the new shot will have its own.
+          if (!notes_.reasonChinese.empty()) {
+            notes_.reasonChinese.clear();
+            notes_.reasonEnglish.clear();
+            window_.ShowPanelNotes(notes_);
+          }
           if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
           if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
@@ -41,9 +53,12 @@ bool Game::Submit(const ShotIntent& intent) {
             return false;
           }
           PlayerRecordOf(currentPlayer_).Group = decision.Colour;
-          PlayerRecordOf(OtherPlayer()).Group =
-              static_cast<BallGroup>(-static_cast<std::int32_t>(decision.Colour));
+          PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
           state_ = GameState::StartTurn;
+        } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
+          return ApplyPushOut(decision.Declared);
+        } else if constexpr (std::is_same_v<Decision, PushOutAnswerIntent>) {
+          return ApplyPushOutAnswer(decision.Shoot);
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
           if (state_ != GameState::NominatePocket || decision.Pocket < 1 || decision.Pocket > kPocketCount) {
             return false;
@@ -58,7 +73,7 @@ bool Game::Submit(const ShotIntent& intent) {
         return true;
       },
       intent);
-  if (done && OnIntent) OnIntent(currentPlayer_, intent);
+  if (done && OnIntent) OnIntent(player, intent);
   return done;
 }
 

@@ -6,9 +6,12 @@
 // tests plug in headless doubles so that a whole match runs in a unit test.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "rules/shot_intent.h"
 #include "view/sound_port.h"
 
 namespace vellicor {
@@ -26,15 +29,37 @@ class Clock {
   // Sleeps until the moment TickCount() reaches tick (a 32-bit count that
   // wraps, tick no more than 2^31 ms ahead). A clock that cannot returns
   // false at once and the caller polls with Sleep.
-  virtual bool SleepUntilTick(std::uint32_t /*tick*/) { return false; }
+  virtual bool SleepUntilTick(std::uint32_t tick) = 0;
 };
 
-// Mouse pointer codes of the view.
-inline constexpr int kPointerDefault = 0;
-inline constexpr int kPointerArrow = 1;
-inline constexpr int kPointerCross = 2;
-inline constexpr int kPointerSizeAll = 5;
-inline constexpr int kPointerSizeNS = 7;
+// Mouse pointer shapes over the view (the numbers are the design's codes).
+enum class Pointer : std::int32_t {
+  Default = 0,
+  Arrow = 1,
+  Cross = 2,
+  SizeAll = 5,
+  SizeNS = 7,
+};
+
+// The mouse buttons held over the view.
+enum class MouseButton : std::int32_t {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Both = 3,
+};
+
+// What the panel tells beside the player label: why the last shot ended as
+// it did (in both languages: the window shows the one in use), the balls
+// each player has pocketed in this game and the games each has won since
+// the program started.
+struct PanelNotes {
+  std::string reasonChinese;  // lines apart by "\n"; empty: nothing to explain
+  std::string reasonEnglish;
+  std::array<std::vector<int>, 2> pocketed;  // ball numbers, shot by shot
+  std::array<int, 2> gamesWon{0, 0};
+  bool operator==(const PanelNotes&) const = default;
+};
 
 // What the game asks of its main window.
 class WindowPort {
@@ -44,8 +69,8 @@ class WindowPort {
   // GameControl from inside this call.
   virtual void PumpEvents() = 0;
   // Pointers over the view: with no button, while dragging with the left
-  // button, while dragging with the right button (codes above).
-  virtual void SetMousePointers(int normal, int leftDrag, int rightDrag) = 0;
+  // button, while dragging with the right button.
+  virtual void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) = 0;
   // The player label under the view: font size in points and its caption
   // (UTF-8, "\r\n" breaks the line).
   virtual void SetPlayerLabel(int fontSize, const std::string& caption) = 0;
@@ -57,7 +82,10 @@ class WindowPort {
   virtual void ShowErrorBox(const std::string& title, const std::string& text) = 0;
   // The strength a computer player has chosen, shown on the power indicator
   // (table units per second); 0 gives the indicator back to the person.
-  virtual void ShowComputerPower(float power) { (void)power; }
+  virtual void ShowComputerPower(float power) = 0;
+  // The panel's notes have changed (a shot was judged, a new game began, a
+  // shot was launched and the last one's reason is no longer news).
+  virtual void ShowPanelNotes(const PanelNotes& notes) = 0;
 };
 
 // Draws one frame of the game's current scene and presents it.
@@ -65,6 +93,15 @@ class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
   virtual void RenderFrame() = 0;
+};
+
+// Who plays player 2 from the next new game on: a person, or the computer
+// at one of its levels (the opponent menu's entries, in its order).
+enum class Opponent : std::int32_t {
+  Person = 0,
+  ComputerLow = 1,
+  ComputerMiddle = 2,
+  ComputerHigh = 3,
 };
 
 // What the window may do to the game: the operations its keys, menus and
@@ -75,29 +112,53 @@ class GameControl {
   virtual void NewGame() = 0;
   // power: the cue ball's speed in table units per second.
   virtual void LaunchCueBall(float power) = 0;
-  // button: 0 none, 1 left, 2 right (3 both); x, y in pixels of the view;
-  // dx, dy: motion over the view's width / height times 0.2 (0 for a press).
-  virtual void HandleViewMouse(int button, float x, float y, float dx, float dy) = 0;
+  // x, y in pixels of the view; dx, dy: motion over the view's width /
+  // height times 0.2 (0 for a press).
+  virtual void HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) = 0;
   virtual void ToggleCamera() = 0;
   virtual void RequestExit() = 0;
   // Hundredths of a decibel: -4000 mute .. -1000 loud.
   virtual void SetVolume(float volume) = 0;
   virtual void SetNameEightBallPocket(bool on) = 0;
   virtual void SetToggleCameraAfterLaunch(bool on) = 0;
-  // Player 2 from the next new game on: 0 a person, 1 to 3 the computer at
-  // the low, middle or high level.
-  virtual void SetOpponent(int level) { (void)level; }
+  virtual void SetOpponent(Opponent opponent) = 0;
   // While on, the rolling balls run several physics ticks per drawn frame.
-  virtual void SetFastForward(bool on) { (void)on; }
+  virtual void SetFastForward(bool on) = 0;
   // Whether the person at this computer is aiming now: the aiming keys act
   // only then.
-  virtual bool PersonAiming() const { return false; }
+  virtual bool PersonAiming() const = 0;
   // Turns the play camera around the cue ball by this angle (radians,
   // positive to the left), exactly, while the person aims with it.
-  virtual void TurnAim(float radians) { (void)radians; }
-  // Whether the computer plays the turn now: the window then shows nothing
-  // addressed to the person (the launch and strength tips).
-  virtual bool ComputerPlays() const { return false; }
+  virtual void TurnAim(float radians) = 0;
+  // Whether someone not at this window (the computer) plays the turn now:
+  // the window then shows nothing addressed to the person (the launch and
+  // strength tips).
+  virtual bool ComputerPlays() const = 0;
+  // The physics of the games from the next new game on: 0 the classic
+  // model (the start value), 1 the Real one with spin.
+  virtual void SetPhysics(int model) = 0;
+  // Whether the game in play has spin: the hit point on the cue ball is
+  // shown and set only then.
+  virtual bool HitPointInUse() const = 0;
+  // The hit point of the next shot; setting it keeps it within the reach
+  // of a cue (half a radius from the centre) and works only while the
+  // person aims in a game with spin.
+  virtual CueHitPoint AimHitPoint() const = 0;
+  virtual void SetAimHitPoint(const CueHitPoint& point) = 0;
+  // The game from the next new game on: 1 eight-ball (the start value), 2
+  // nine-ball.
+  virtual void SetGameType(int type) = 0;
+  // Nine-ball: the person at this computer may declare the coming shot a
+  // push-out (or take the declaration back); PushOutOffered says whether he
+  // may now, PushOutDeclared whether he has.
+  virtual void DeclarePushOut() = 0;
+  virtual bool PushOutOffered() const = 0;
+  virtual bool PushOutDeclared() const = 0;
+  // After the opponent's push-out, the person chooses: shoot from where the
+  // balls lie (true) or pass the shot back (false); PushOutAnswerWanted says
+  // whether that choice is his to make now.
+  virtual void AnswerPushOut(bool shoot) = 0;
+  virtual bool PushOutAnswerWanted() const = 0;
 };
 
 }  // namespace vellicor

@@ -20,6 +20,9 @@ enum class GameState : std::int32_t {
   StartNominatePocket = 8,
   NominatePocket = 9,
   ChooseColour = 10,
+  // Nine-ball: after a push-out the opponent chooses to shoot from where the
+  // balls lie or to pass the shot back.
+  AnswerPushOut = 11,
 };
 
 // The state's name as the simulator prints it ("StartTurn", ...).
@@ -36,11 +39,17 @@ struct GameMatch {
   bool Foul = false;
   bool NameEightBallPocket = false;
   std::int16_t NamedPocket = 0;    // 1..6, 0 when none is named
+  // Nine-ball: the game played, each player's fouls in a row, whether the
+  // next shot is the break and where the push-out stands.
+  GameType Type = GameType::EightBall;
+  std::array<std::int16_t, 2> Fouls{0, 0};
+  bool BreakShot = false;
+  PushOut PushOutState = PushOut::None;
 };
 
 // The state a verdict leads to: the end of the match, the cue ball in hand
 // for the other player, the shooter's choice of colour, naming the eight's
-// pocket, or simply the next turn.
+// pocket, the answer to a push-out, or simply the next turn.
 GameState StateAfter(const Verdict& verdict);
 
 }  // namespace vellicor

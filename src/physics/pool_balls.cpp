@@ -1,5 +1,6 @@
 #include "physics/pool_balls.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -142,6 +143,7 @@ void PoolBalls::RackBalls() {
   place(15, 0, z0 - 0.2);
   // The black belongs in the middle of the third row.
   std::swap(BallRecords[8].Matrix, BallRecords[11].Matrix);
+  FrontSpot = static_cast<float>(z0 - 0.2);
 
   for (auto& ball : BallRecords) {
     ball.Pocket = 0;
@@ -150,6 +152,48 @@ void PoolBalls::RackBalls() {
     ball.AngularVelocity = {};
   }
   SinkTicks = 20;
+}
+
+void PoolBalls::RackNineBall() {
+  BallRecords[0].Matrix = TranslationMatrix(0, Radius, -1);
+  const double u = randomSource_();
+  const double z0 = 0.9 + u / 4;
+  auto place = [&](int ball, double x, double z) {
+    BallRecords[ball].Matrix =
+        TranslationMatrix(static_cast<float>(x), Radius, static_cast<float>(z));
+  };
+  // The diamond's seven free places, apex to back: rows of 2, 3 (the centre
+  // is the 9's), 2.
+  constexpr double kFree[7][2] = {{0.05, -0.1}, {-0.05, -0.1}, {0.1, 0},      {-0.1, 0},
+                                  {0.05, 0.1},  {-0.05, 0.1},  {0, 0.2}};
+  // The order numbered k among the 7! orders of 2..8, digit by digit.
+  std::array<int, 7> rest = {2, 3, 4, 5, 6, 7, 8};
+  long k = static_cast<long>(u * 5040);
+  if (k < 0) k = 0;
+  if (k > 5039) k = 5039;
+  long radix = 720;
+  for (int slot = 0; slot < 7; ++slot) {
+    const long pick = k / radix;
+    k %= radix;
+    std::rotate(rest.begin() + slot, rest.begin() + slot + pick, rest.begin() + slot + pick + 1);
+    if (slot < 6) radix /= 6 - slot;
+  }
+  place(1, 0, z0 - 0.2);
+  place(9, 0, z0);
+  for (int slot = 0; slot < 7; ++slot) place(rest[slot], kFree[slot][0], z0 + kFree[slot][1]);
+  // The balls the game leaves out lie beyond the foot of the table, where
+  // nothing that looks for room on the bed meets them.
+  for (int i = 10; i < kBallCount; ++i) place(i, 0, 3 + 0.2 * (i - 10));
+  FrontSpot = static_cast<float>(z0 - 0.2);
+
+  SinkTicks = 20;
+  for (int i = 0; i < kBallCount; ++i) {
+    BallRecord& ball = BallRecords[i];
+    ball.Pocket = 0;
+    ball.SinkCounter = i <= 9 ? 0 : static_cast<std::int16_t>(SinkTicks + 1);
+    ball.Velocity = {};
+    ball.AngularVelocity = {};
+  }
 }
 
 void PoolBalls::MoveBalls() {

@@ -29,6 +29,11 @@ namespace vellicor {
 // compare and print it.
 enum class BallGroup : std::int32_t { Red = -1, None = 0, Yellow = 1, Eight = 2, Cue = 3 };
 
+// The other colour: Red for Yellow and back; None stays None.
+constexpr BallGroup Opposite(BallGroup group) {
+  return static_cast<BallGroup>(-static_cast<std::int32_t>(group));
+}
+
 inline constexpr int kBallCount = 16;  // balls 0 (cue) to 15; 8 is the black
 
 // Length of one simulation tick, seconds; one tick is one frame.
@@ -102,6 +107,12 @@ class PoolBalls {
   // Racks the balls for a new game; the triangle's middle row lies at
   // z = 0.9 + u / 4 for the source's u. AnyMoving is left alone.
   void RackBalls();
+  // Racks nine-ball's diamond from one draw of the source u: rows 0.1 apart
+  // from the apex at z = 0.7 + u / 4 (where the eight-ball rack puts its
+  // apex), the 1 at the apex, the 9 in the centre and 2 to 8 in the order
+  // numbered floor(u x 5040) among their 7! orders; balls 10 to 15 go off the
+  // table. AnyMoving is left alone.
+  void RackNineBall();
   // One motion tick of every ball: roll, move, damp, stop, turn; the sink
   // counters of captured balls advance.
   void MoveBalls();
@@ -113,6 +124,9 @@ class PoolBalls {
   float Restitution = 0;  // of ball-ball and ball-cushion contacts
   // Ticks a captured ball stays visible; 0 before the first rack, then 20.
   std::int16_t SinkTicks = 0;
+  // The rack's front spot on the long axis (x = 0): where the last rack put
+  // its apex, and where a ball is spotted again.
+  float FrontSpot = 0.825f;
   // Some ball on the table still moved after the last tick, or the cue ball
   // was just struck.
   bool AnyMoving = false;

@@ -94,7 +94,7 @@ void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* tabl
     PocketMouths[p] = {aEnds[p], Normalize(Cross(across, up))};
   }
 
-  FirstContactGroup = 0;
+  ClearFirstContact();
 }
 
 void PoolCollisionController::ResolveCollisions() {
@@ -176,8 +176,9 @@ void PoolCollisionController::ResolveBallContacts() {
       BallHitStrength += impulse;
       // A contact of the cue ball with ball k always comes up first as
       // i = k, j = 0.
-      if (j == 0 && FirstContactGroup == 0) {
+      if (j == 0 && FirstContactBall == 0) {
         FirstContactGroup = static_cast<std::int32_t>(Balls->GetGroup(i));
+        FirstContactBall = i;
       }
     }
   }
@@ -277,6 +278,7 @@ void PoolCollisionController::ResolveCushionsAndPockets() {
         v = Plus(v, Times(normal, impulse / Mass));
         Velocities[i] = v;
         CushionHitStrength += impulse;
+        if (FirstContactBall != 0) CushionedAfterContact[i] = true;
       }
     }
 

@@ -45,7 +45,17 @@ class PoolCollisionController {
   // Group of the first ball the cue ball struck since the last clear, as a
   // 32-bit value (BallGroup::None, 0, when it struck nothing).
   std::int32_t GetFirstContactGroup() const { return FirstContactGroup; }
-  void ClearFirstContact() { FirstContactGroup = 0; }
+  // Number of that ball (0 while the cue ball has struck nothing).
+  std::int32_t GetFirstContactBall() const { return FirstContactBall; }
+  // Whether ball i reached a cushion after the cue ball's first contact
+  // (since the last clear): the rail rule of nine-ball reads it.
+  bool CushionAfterContact(std::int32_t i) const { return CushionedAfterContact[i]; }
+  // Forgets what the shot so far struck: the first contact and the cushions.
+  void ClearFirstContact() {
+    FirstContactGroup = 0;
+    FirstContactBall = 0;
+    CushionedAfterContact = {};
+  }
 
   PoolBalls* Balls = nullptr;
   PoolTable* Table = nullptr;
@@ -90,6 +100,8 @@ class PoolCollisionController {
   float CushionHitStrength = 0;
   bool PocketedThisStep = false;
   std::int32_t FirstContactGroup = 0;
+  std::int32_t FirstContactBall = 0;
+  std::array<bool, kBallCount> CushionedAfterContact{};
 
  private:
   void ResolveBallContacts();

@@ -139,6 +139,8 @@ RealPhysics::RealPhysics(const PoolTable& table, const RealPhysicsParameters& pa
 void RealPhysics::SetUp(const std::array<BallRecord, kBallCount>& records) {
   time_ = 0;
   firstContact_ = BallGroup::None;
+  firstContactBall_ = 0;
+  cushionedAfterContact_ = {};
   for (int i = 0; i < kBallCount; ++i) {
     const BallRecord& record = records[i];
     RealBall& ball = balls_[i];
@@ -516,6 +518,7 @@ void RealPhysics::Answer(const NextEvent& event, RealStepEvents& step) {
                                     : Unit(Flat(ball.Position) - event.Normal);
       double impulse = 0;
       CollideCushion(event.Ball, normal, impulse);
+      if (firstContactBall_ != 0) cushionedAfterContact_[event.Ball] = true;
       record.Impulse = impulse;
       step.CushionHitStrength += static_cast<float>(impulse * scale);
       break;
@@ -578,8 +581,9 @@ void RealPhysics::CollideBalls(int i, int j, RealStepEvents& step, double& impul
   Classify(a);
   Classify(b);
   impulse = normalImpulse;
-  if (firstContact_ == BallGroup::None && (i == 0 || j == 0)) {
-    firstContact_ = balls_[i == 0 ? j : i].Group;
+  if (firstContactBall_ == 0 && (i == 0 || j == 0)) {
+    firstContactBall_ = i == 0 ? j : i;
+    firstContact_ = balls_[firstContactBall_].Group;
   }
   step.FirstContact = firstContact_;
 }

@@ -128,6 +128,10 @@ class RealPhysics {
   const RealBall& Ball(int index) const { return balls_[index]; }
   double Time() const { return time_; }
   BallGroup FirstContact() const { return firstContact_; }
+  // The number of that ball, 0 while the cue ball has struck nothing.
+  int FirstContactBall() const { return firstContactBall_; }
+  // Whether ball i reached a cushion after the cue ball's first contact.
+  bool CushionAfterContact(int i) const { return cushionedAfterContact_[i]; }
   // Kinetic energy per unit mass, translation and rotation, of the balls in
   // play.
   double Energy() const;
@@ -169,6 +173,8 @@ class RealPhysics {
   std::array<RealBall, kBallCount> balls_{};
   double time_ = 0;
   BallGroup firstContact_ = BallGroup::None;
+  int firstContactBall_ = 0;
+  std::array<bool, kBallCount> cushionedAfterContact_{};
   std::function<void(const RealEvent&)> observer_;
 };
 

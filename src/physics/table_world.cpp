@@ -9,6 +9,17 @@ TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& paramete
   if (model_ == PhysicsModel::Real) real_ = std::make_unique<RealPhysics>(table_, parameters);
 }
 
+void TableWorld::SetModel(PhysicsModel model) {
+  if (model == model_) return;
+  model_ = model;
+  realStarted_ = false;
+  if (model_ == PhysicsModel::Real) {
+    real_ = std::make_unique<RealPhysics>(table_);
+  } else {
+    real_.reset();
+  }
+}
+
 void TableWorld::Strike(const Vector3& velocity, float side, float height) {
   balls_.SetCueVelocity(velocity);
   if (real_) {
@@ -22,6 +33,42 @@ void TableWorld::Rack() {
   balls_.RackBalls();
   collisions_.ClearFirstContact();
   realStarted_ = false;
+}
+
+void TableWorld::RackNineBall() {
+  balls_.RackNineBall();
+  collisions_.ClearFirstContact();
+  realStarted_ = false;
+}
+
+void TableWorld::SpotBall(std::int32_t ball) {
+  if (ball < 1 || ball >= kBallCount) return;
+  const float r = balls_.Radius;
+  auto free = [&](float z) {
+    for (std::int32_t i = 0; i < kBallCount; ++i) {
+      if (i == ball || !balls_.IsOnTable(i)) continue;
+      const Vector3 p = balls_.GetPosition(i);
+      const float dx = p.x, dz = p.z - z;
+      if (dx * dx + dz * dz < 4 * r * r) return false;
+    }
+    return true;
+  };
+  // The cushions' noses stand a little inside the outer edge; a ball's
+  // centre stays well clear of them.
+  const float last = kTableLength / 2 - 0.25f;
+  float z = balls_.FrontSpot;
+  const float step = r / 10;
+  while (z <= last && !free(z)) z += step;
+  if (z > last) {
+    z = balls_.FrontSpot;
+    while (z >= -last && !free(z)) z -= step;
+  }
+  BallRecord& record = balls_.BallRecords[ball];
+  record.Matrix = TranslationMatrix(0, r, z);
+  record.Velocity = {};
+  record.AngularVelocity = {};
+  record.Pocket = 0;
+  record.SinkCounter = 0;
 }
 
 void TableWorld::SetUp(const BallSnapshot& balls) {
@@ -81,8 +128,14 @@ ShotRun TableWorld::RunToRest(long maxSteps, const std::function<void(const Step
 ShotOutcome TableWorld::Outcome() const {
   ShotOutcome shot;
   shot.FirstContact = static_cast<BallGroup>(collisions_.GetFirstContactGroup());
-  if (real_ && realStarted_) shot.FirstContact = real_->FirstContact();
+  shot.FirstBall = static_cast<std::int16_t>(collisions_.GetFirstContactBall());
+  const bool real = real_ && realStarted_;
+  if (real) {
+    shot.FirstContact = real_->FirstContact();
+    shot.FirstBall = static_cast<std::int16_t>(real_->FirstContactBall());
+  }
   for (std::int32_t i = 0; i < kBallCount; ++i) {
+    shot.CushionAfterContact[i] = real ? real_->CushionAfterContact(i) : collisions_.CushionAfterContact(i);
     shot.Pocket[i] = balls_.GetPocket(i);
     shot.Group[i] = balls_.GetGroup(i);
     shot.OnTable[i] = balls_.IsOnTable(i);

@@ -59,6 +59,11 @@ struct StepEvents {
 struct ShotOutcome {
   // The group of the first ball the cue ball struck (None: struck nothing).
   BallGroup FirstContact = BallGroup::None;
+  // The number of that ball (0: struck nothing).
+  std::int16_t FirstBall = 0;
+  // Per ball: whether it reached a cushion after the cue ball's first
+  // contact (nine-ball's rail rule and its break read it).
+  std::array<bool, kBallCount> CushionAfterContact{};
   // Per ball (index = ball number): the pocket it fell into during the shot
   // (1..6, 0 when it did not), its group, and whether it was on the table
   // before the shot's pocketed balls are taken off.
@@ -84,11 +89,22 @@ class TableWorld {
   TableWorld& operator=(const TableWorld&) = delete;
 
   PhysicsModel Model() const { return model_; }
+  // Plays the shots from the next set-up on with another model (the Real
+  // one with its start constants); the balls stay as they stand.
+  void SetModel(PhysicsModel model);
 
   // ---- Setting up a position.
   // Racks the balls for a new game (the balls' own random source), ready to
   // break.
   void Rack();
+  // Racks nine-ball's diamond instead: the 1 at the apex on the rack's front
+  // spot, the 9 in the centre, 2 to 8 in an order drawn from the same source;
+  // balls 10 to 15 stay off the table.
+  void RackNineBall();
+  // Puts a ball that went down back on the table: on the rack's front spot,
+  // or as close behind it along the table's length as is free (in front of
+  // it when the whole line behind is taken).
+  void SpotBall(std::int32_t ball);
   // Puts every ball as the snapshot has it, ready to strike: the sink
   // counters count to the game's 20 ticks and the first contact is cleared.
   void SetUp(const BallSnapshot& balls);

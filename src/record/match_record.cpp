@@ -1,5 +1,6 @@
 #include "record/match_record.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -21,7 +22,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kRecordName = "vellicor-match";
-constexpr const char* kGameName = "eight-ball";
 
 class Fnv {
  public:
@@ -41,7 +41,15 @@ class Fnv {
   std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
-const char* PhysicsName(PhysicsModel model) { return model == PhysicsModel::Real ? "real" : "fixed-tick"; }
+const char* PhysicsName(PhysicsModel model) { return model == PhysicsModel::Real ? "real" : "classic"; }
+
+const char* GameName(GameType game) { return game == GameType::NineBall ? "nine-ball" : "eight-ball"; }
+
+// The centre to the bit: a hit point of -0 is written, so that it reads
+// back as it was.
+bool CentreHit(const CueHitPoint& hit) {
+  return std::bit_cast<std::uint32_t>(hit.Side) == 0 && std::bit_cast<std::uint32_t>(hit.Height) == 0;
+}
 
 std::string Quoted(double value) { return "\"" + HexFloat(value) + "\""; }
 
@@ -111,15 +119,21 @@ RecordHeader ReadHeader(const Json& line) {
   }
   ExpectKeys(line, {"record", "version", "game", "name_eight_pocket", "physics", "rack"}, "the header");
   RecordHeader header;
-  if (line["game"] != kGameName) Fail("unknown game (this game plays \"eight-ball\")");
+  if (line["game"] == "eight-ball") {
+    header.Game = GameType::EightBall;
+  } else if (line["game"] == "nine-ball") {
+    header.Game = GameType::NineBall;
+  } else {
+    Fail("unknown game (eight-ball or nine-ball)");
+  }
   if (!line["name_eight_pocket"].is_boolean()) Fail("\"name_eight_pocket\" is not true or false");
   header.NameEightBallPocket = line["name_eight_pocket"].get<bool>();
-  if (line["physics"] == "fixed-tick") {
+  if (line["physics"] == "classic") {
     header.Physics = PhysicsModel::FixedTick;
   } else if (line["physics"] == "real") {
     header.Physics = PhysicsModel::Real;
   } else {
-    Fail("unknown physics model (fixed-tick or real)");
+    Fail("unknown physics model (classic or real)");
   }
   header.Rack = ReadDouble(line["rack"], "the rack's number");
   if (header.Rack < 0 || header.Rack >= 1) Fail("the rack's number " + Number(header.Rack) + " is outside [0, 1)");
@@ -128,7 +142,12 @@ RecordHeader ReadHeader(const Json& line) {
 
 ShotIntent ReadStrike(const Json& strike) {
   if (!strike.is_object()) Fail("the strike is not an object");
-  ExpectKeys(strike, {"direction", "power", "hit"}, "the strike");
+  // The hit point is there only when it is not the centre.
+  if (strike.contains("hit")) {
+    ExpectKeys(strike, {"direction", "power", "hit"}, "the strike");
+  } else {
+    ExpectKeys(strike, {"direction", "power"}, "the strike");
+  }
   StrikeIntent s;
   s.Direction = ReadTriple(strike["direction"], "the strike's direction");
   const double length2 = static_cast<double>(s.Direction.x) * s.Direction.x +
@@ -143,6 +162,7 @@ ShotIntent ReadStrike(const Json& strike) {
     Fail("the strike's power " + Number(s.Power) + " is above the power indicator's maximum " +
          Number(kRecordMaxPower));
   }
+  if (!strike.contains("hit")) return s;
   const Json& hit = strike["hit"];
   if (!hit.is_array() || hit.size() != 2) Fail("the strike's hit point is not a list of two numbers");
   s.Hit.Side = ReadFloat(hit[0], "the hit point's side");
@@ -158,6 +178,9 @@ ShotIntent ReadPlacement(const Json& spot) {
   }
   return PlacementIntent{p};
 }
+
+// A new kind of intent needs its own line here and in RecordEntryLine.
+static_assert(std::variant_size_v<ShotIntent> == 6, "the reader reads every kind of intent");
 
 RecordEntry ReadEntry(const Json& line, int& lastShot) {
   if (!line.is_object()) Fail("the line is not a JSON object");
@@ -195,6 +218,13 @@ RecordEntry ReadEntry(const Json& line, int& lastShot) {
     const std::int64_t pocket = ReadInteger(line["pocket"], "the pocket");
     if (pocket < 1 || pocket > kPocketCount) Fail("pocket " + std::to_string(pocket) + " is not 1 to 6");
     entry.Intent = PocketIntent{static_cast<std::int16_t>(pocket)};
+  } else if (line.contains("push_out")) {
+    if (!line["push_out"].is_boolean()) Fail("\"push_out\" is not true or false");
+    entry.Intent = PushOutIntent{line["push_out"].get<bool>()};
+  } else if (line.contains("push_out_answer")) {
+    if (line["push_out_answer"] == "shoot") entry.Intent = PushOutAnswerIntent{true};
+    else if (line["push_out_answer"] == "pass") entry.Intent = PushOutAnswerIntent{false};
+    else Fail("the answer to the push-out is not \"shoot\" or \"pass\"");
   } else {
     std::string kind;
     for (auto it = line.begin(); it != line.end(); ++it) {
@@ -224,6 +254,10 @@ std::uint64_t HashTableAtRest(const TableAtRest& table) {
   fnv.Add(table.Match.NamedPocket);
   fnv.Add(table.Winner);
   fnv.Add(static_cast<std::uint8_t>(table.Foul));
+  fnv.Add(static_cast<std::int32_t>(table.Match.Type));
+  for (std::int16_t fouls : table.Match.Fouls) fnv.Add(fouls);
+  fnv.Add(static_cast<std::uint8_t>(table.Match.Break));
+  fnv.Add(static_cast<std::int32_t>(table.Match.PushOutState));
   return fnv.Value();
 }
 
@@ -255,7 +289,7 @@ std::optional<double> ParseHexFloat(std::string_view text) {
 
 std::string RecordHeaderLine(const RecordHeader& header) {
   return std::string("{\"record\":\"") + kRecordName + "\",\"version\":" + std::to_string(header.Version) +
-         ",\"game\":\"" + kGameName + "\",\"name_eight_pocket\":" + (header.NameEightBallPocket ? "true" : "false") +
+         ",\"game\":\"" + GameName(header.Game) + "\",\"name_eight_pocket\":" + (header.NameEightBallPocket ? "true" : "false") +
          ",\"physics\":\"" + PhysicsName(header.Physics) + "\",\"rack\":" + Quoted(header.Rack) + "}\n";
 }
 
@@ -269,15 +303,20 @@ std::string RecordEntryLine(const RecordEntry& entry) {
       [](const auto& d) -> std::string {
         using Decision = std::decay_t<decltype(d)>;
         if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          return "\"strike\":{\"direction\":" + Triple(d.Direction) + ",\"power\":" + Quoted(d.Power) +
-                 ",\"hit\":[" + Quoted(d.Hit.Side) + "," + Quoted(d.Hit.Height) + "]}";
+          std::string strike = "\"strike\":{\"direction\":" + Triple(d.Direction) + ",\"power\":" + Quoted(d.Power);
+          if (!CentreHit(d.Hit)) strike += ",\"hit\":[" + Quoted(d.Hit.Side) + "," + Quoted(d.Hit.Height) + "]";
+          return strike + "}";
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
           return "\"placement\":" + Triple(d.Spot);
         } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
           return std::string("\"colour\":\"") + (d.Colour == BallGroup::Red ? "red" : "yellow") + "\"";
-        } else {
-          static_assert(std::is_same_v<Decision, PocketIntent>, "every kind of intent is written here");
+        } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
           return "\"pocket\":" + std::to_string(d.Pocket);
+        } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
+          return std::string("\"push_out\":") + (d.Declared ? "true" : "false");
+        } else {
+          static_assert(std::is_same_v<Decision, PushOutAnswerIntent>, "every kind of intent is written here");
+          return std::string("\"push_out_answer\":\"") + (d.Shoot ? "shoot" : "pass") + "\"";
         }
       },
       entry.Intent);

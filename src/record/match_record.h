@@ -37,6 +37,7 @@ inline constexpr std::size_t kMaxRecordLineBytes = 4096;
 // The game and rule options the match was played with.
 struct RecordHeader {
   int Version = kMatchRecordVersion;
+  GameType Game = GameType::EightBall;
   bool NameEightBallPocket = false;
   PhysicsModel Physics = PhysicsModel::FixedTick;
   // The number in [0, 1) the balls were racked from.
@@ -69,7 +70,8 @@ struct TableAtRest {
 };
 
 // FNV-1a over every ball's matrix bits (position and orientation), group,
-// pocket and sink counter (on or off the table), then the match state.
+// pocket and sink counter (on or off the table), then the match state,
+// nine-ball's fouls in a row, break and push-out included.
 std::uint64_t HashTableAtRest(const TableAtRest& table);
 
 // The lines of a record, each ending in a line feed.

@@ -6,8 +6,6 @@ namespace {
 
 std::int16_t Other(std::int16_t player) { return static_cast<std::int16_t>(3 - player); }
 
-BallGroup Opposite(BallGroup group) { return static_cast<BallGroup>(-static_cast<std::int32_t>(group)); }
-
 // Whether the group has no ball left once the shot's pocketed balls are off.
 bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
   for (std::int32_t i = 1; i < kBallCount; ++i) {
@@ -27,6 +25,19 @@ const char* FoulReasonName(FoulReason reason) {
     case FoulReason::EightBallEarly: return "eight_ball_early";
     case FoulReason::OtherGroupPocketed: return "other_group_pocketed";
     case FoulReason::EightInWrongPocket: return "eight_in_wrong_pocket";
+    case FoulReason::NoContact: return "no_contact";
+    case FoulReason::NoRail: return "no_rail";
+    case FoulReason::WeakBreak: return "weak_break";
+  }
+  return "none";
+}
+
+const char* PushOutName(PushOut pushOut) {
+  switch (pushOut) {
+    case PushOut::None: return "none";
+    case PushOut::Allowed: return "allowed";
+    case PushOut::Declared: return "declared";
+    case PushOut::Choose: return "choose";
   }
   return "none";
 }
@@ -115,6 +126,100 @@ BallInHandStart EightBallRules::AfterBallInHand(const MatchState& match, const B
   start.Group = BallGroup::Eight;
   start.NamePocket = match.NameEightBallPocket;
   return start;
+}
+
+Verdict NineBallRules::Judge(const MatchState& match, const ShotOutcome& shot) const {
+  Verdict verdict;
+  verdict.Groups = match.Groups;
+  verdict.Fouls = match.Fouls;
+  const std::int16_t shooter = match.CurrentPlayer;
+  const std::int16_t other = Other(shooter);
+  const bool pushOut = match.PushOutState == PushOut::Declared;
+  auto foul = [&verdict](FoulReason reason) {
+    if (verdict.Foul) return;
+    verdict.Foul = true;
+    verdict.Reason = reason;
+  };
+
+  // The lowest ball as the shot found the table: a ball potted in this shot
+  // was still there when it began.
+  int lowest = 0;
+  bool potted = false;
+  int railBalls = 0;  // object balls that reached a cushion
+  bool rail = shot.CushionAfterContact[0];
+  for (std::int32_t i = 1; i < kBallCount; ++i) {
+    const bool there = shot.OnTable[i] || shot.Pocket[i] > 0;
+    if (there && lowest == 0) lowest = i;
+    if (shot.Pocket[i] > 0) potted = true;
+    if (shot.CushionAfterContact[i]) {
+      ++railBalls;
+      rail = true;
+    }
+  }
+  const bool ninePotted = shot.Pocket[9] > 0;
+
+  if (shot.Pocket[0] > 0) foul(FoulReason::CueBallPocketed);
+  // A push-out need strike nothing and reach no cushion.
+  if (!pushOut) {
+    if (shot.FirstBall == 0) {
+      foul(FoulReason::NoContact);
+    } else if (shot.FirstBall != lowest) {
+      foul(FoulReason::WrongBallFirst);
+    }
+    if (match.Break) {
+      if (!potted && railBalls < 4) foul(FoulReason::WeakBreak);
+    } else if (!potted && !rail) {
+      foul(FoulReason::NoRail);
+    }
+  }
+
+  if (verdict.Foul) {
+    verdict.SpottedNine = ninePotted;
+    verdict.Fouls[shooter - 1] = static_cast<std::int16_t>(match.Fouls[shooter - 1] + 1);
+    verdict.NextPlayer = other;
+    if (verdict.Fouls[shooter - 1] >= 3) {
+      verdict.ThreeFouls = true;
+      verdict.Winner = other;
+    } else {
+      verdict.BallInHand = true;
+    }
+    return verdict;
+  }
+
+  verdict.Fouls[shooter - 1] = 0;
+  if (pushOut) {
+    // The 9 does not count on a push-out; the opponent chooses who plays on.
+    verdict.SpottedNine = ninePotted;
+    verdict.NextPlayer = other;
+    verdict.PushOutState = PushOut::Choose;
+    return verdict;
+  }
+  if (ninePotted) {
+    verdict.Winner = shooter;
+    verdict.NextPlayer = shooter;
+    return verdict;
+  }
+  verdict.NextPlayer = potted ? shooter : other;
+  // Whoever plays the shot after a legal break may push out.
+  if (match.Break) verdict.PushOutState = PushOut::Allowed;
+  return verdict;
+}
+
+BallInHandStart NineBallRules::AfterBallInHand(const MatchState&, const BallSnapshot&) const {
+  return {};
+}
+
+int NineBallRules::LowestBall(const BallSnapshot& balls) {
+  for (std::int32_t i = 1; i < kBallCount; ++i) {
+    if (balls[i].SinkCounter == 0 || balls[i].Pocket > 0) return i;
+  }
+  return 0;
+}
+
+const Rules& RulesFor(GameType type) {
+  static const EightBallRules eight;
+  static const NineBallRules nine;
+  return type == GameType::NineBall ? static_cast<const Rules&>(nine) : eight;
 }
 
 }  // namespace vellicor

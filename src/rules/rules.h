@@ -6,8 +6,8 @@
 // knows nothing of screens: the game turns a verdict into its states, the
 // computer weighs it, a tool prints it.
 //
-// EightBallRules is this game's rule set; another game (nine-ball, say) is
-// another Rules behind the same two calls.
+// EightBallRules is the game's first rule set and its default; NineBallRules
+// is the second, behind the same two calls.
 #pragma once
 
 #include <array>
@@ -29,7 +29,23 @@ enum class FoulReason : std::int32_t {
   EightBallEarly = 4,      // the eight dropped while the table was still open
   OtherGroupPocketed = 5,  // a ball not of the shooter's group dropped
   EightInWrongPocket = 6,  // the eight dropped into another pocket than the named one
+  // Nine-ball's own.
+  NoContact = 7,           // the cue ball struck no ball
+  NoRail = 8,              // after the contact nothing dropped and no ball reached a cushion
+  WeakBreak = 9,           // the break potted nothing and drove fewer than four balls to a cushion
 };
+
+// The games the rules know.
+enum class GameType : std::int32_t { EightBall = 1, NineBall = 2 };
+
+// Nine-ball's push-out, as it stands before a shot (None, Allowed: this is the
+// shot after a legal break, Declared: the shooter has declared this shot a
+// push-out) and after it (None, Allowed, Choose: the opponent now chooses to
+// shoot from where the balls lie or to pass the shot back).
+enum class PushOut : std::int32_t { None = 0, Allowed = 1, Declared = 2, Choose = 3 };
+
+// "none", "allowed", "declared", "choose".
+const char* PushOutName(PushOut pushOut);
 
 // "cue_ball_pocketed", "nothing_hit", ...; "none" for None.
 const char* FoulReasonName(FoulReason reason);
@@ -42,6 +58,13 @@ struct MatchState {
   // The option: the eight must fall into the pocket named for it.
   bool NameEightBallPocket = false;
   std::int16_t NamedPocket = 0;  // 1..6, 0 when none is named
+  // Nine-ball: each player's fouls in a row, whether this shot is the break
+  // and where the push-out stands.
+  std::array<std::int16_t, 2> Fouls{0, 0};
+  bool Break = false;
+  PushOut PushOutState = PushOut::None;
+  // The game played (the rule sets do not read it; the players' sources do).
+  GameType Type = GameType::EightBall;
 };
 
 // The verdict on one shot.
@@ -56,6 +79,13 @@ struct Verdict {
   bool BallInHand = false;      // the next player first places the cue ball
   bool ChooseColour = false;    // the shooter chooses his colour, then plays on
   bool NamePocket = false;      // the next player names the eight's pocket first
+  // Nine-ball: the 9 dropped on a foul or a push-out and goes back on the
+  // front spot; each player's fouls in a row after the shot; the push-out
+  // for the next shot; the shooter lost on his third foul in a row.
+  bool SpottedNine = false;
+  std::array<std::int16_t, 2> Fouls{0, 0};
+  PushOut PushOutState = PushOut::None;
+  bool ThreeFouls = false;
 };
 
 // Where a player stands once he has put the cue ball in hand down.
@@ -87,5 +117,26 @@ class EightBallRules final : public Rules {
   Verdict Judge(const MatchState& match, const ShotOutcome& shot) const override;
   BallInHandStart AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const override;
 };
+
+// Nine-ball, World Pool-Billiard Association standard rules. Every shot must
+// strike the lowest-numbered ball first; after that a ball must drop or a
+// ball (the cue ball too) reach a cushion. The break must pot a ball or drive
+// four object balls to a cushion. The shot after a legal break may be
+// declared a push-out, free of the lowest-ball and rail rules, after which
+// the opponent chooses who plays on. Any foul gives the opponent the cue ball
+// in hand anywhere; a legal pot plays on; the 9 potted legally (combinations
+// and the break included) wins, and on a foul or a push-out it is spotted
+// again. Three fouls in a row by one player lose the rack.
+class NineBallRules final : public Rules {
+ public:
+  Verdict Judge(const MatchState& match, const ShotOutcome& shot) const override;
+  BallInHandStart AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const override;
+  // The lowest-numbered object ball on the table before the shot's pocketed
+  // balls are taken off, 0 when none is.
+  static int LowestBall(const BallSnapshot& balls);
+};
+
+// The game's rules for a game type.
+const Rules& RulesFor(GameType type);
 
 }  // namespace vellicor

@@ -51,7 +51,20 @@ struct PocketIntent {
   std::int16_t Pocket = 0;
 };
 
-using ShotIntent = std::variant<StrikeIntent, PlacementIntent, ColourIntent, PocketIntent>;
+// Nine-ball: the coming shot declared a push-out (Declared), or the
+// declaration taken back before the shot (not Declared).
+struct PushOutIntent {
+  bool Declared = true;
+};
+
+// Nine-ball, after the opponent's push-out: shoot from where the balls lie
+// (Shoot), or pass the shot back to him.
+struct PushOutAnswerIntent {
+  bool Shoot = true;
+};
+
+using ShotIntent = std::variant<StrikeIntent, PlacementIntent, ColourIntent, PocketIntent, PushOutIntent,
+                                PushOutAnswerIntent>;
 
 // The kinds of decision, in the order of ShotIntent's alternatives: what the
 // game asks a player for.
@@ -60,6 +73,8 @@ enum class IntentKind : std::int32_t {
   Placement = 1,
   Colour = 2,
   Pocket = 3,
+  PushOut = 4,
+  PushOutAnswer = 5,
 };
 
 inline IntentKind KindOf(const ShotIntent& intent) { return static_cast<IntentKind>(intent.index()); }

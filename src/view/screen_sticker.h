@@ -19,7 +19,7 @@
 
 namespace vellicor {
 
-inline constexpr int kStickerCount = 10;  // stickers 1..10
+inline constexpr int kStickerCount = 12;  // stickers 1..12 (11 and 12 are nine-ball's)
 
 class ScreenSticker {
  public:

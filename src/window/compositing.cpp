@@ -99,6 +99,7 @@ void FrmPool::Impl::Paint() {
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   DrawView(list);
   DrawPanel(list);
+  DrawPanelButtons(list);
   DrawGuide(list);
   DrawTooltip();
   if (Handlers.HelpOpen()) {

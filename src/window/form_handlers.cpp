@@ -54,9 +54,18 @@ const Translation kCaptions[] = {
     {kShootCaption, "    Shoot    "},
     {kCaptionFullScreen, "&Full screen"},
     {kCaptionLanguage, "&Language"},
+    {kCaptionGameType, "Game &type"},
+    {kCaptionEightBall, "Eight-&ball"},
+    {kCaptionNineBall, "N&ine-ball"},
+    {kCaptionPushOut, "Push-out (P)"},
+    {kCaptionPushOutShoot, "Shoot (Space)"},
+    {kCaptionPushOutPassBack, "Pass back (P)"},
     {kCaptionDisplay, "&Display"},
     {kCaptionStretched, "&Stretched"},
     {kCaptionSharp, "S&harp"},
+    {kCaptionPhysics, "&Physics"},
+    {kCaptionPhysicsClassic, "&Classic"},
+    {kCaptionPhysicsReal, "&Real"},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 // The pieces the game builds the player label from.
@@ -67,7 +76,25 @@ const Translation kLabelPieces[] = {
     {"选择红色!", "Red chosen!"},
     {"选择黄色!", "Yellow chosen!"},
     {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
+    {" · 对手推杆", " · the opponent pushed out"},
+    {"打 (空格) / 让回 (P)", "Shoot (Space) / pass back (P)"},
+    {"可推杆 (P)", "Push-out allowed (P)"},
+    {"推杆!", "Push-out!"},
+    {"两次犯规!", "Two fouls: a third loses!"},
 };
+
+// "3号球" (the ball to strike) reads "ball 3" in English.
+void EnglishBallNames(std::string& text) {
+  const std::string_view mark = "号球";
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    std::size_t start = at;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    const std::string number = text.substr(start, at - start);
+    const std::string english = "ball " + number;
+    text.replace(start, at + mark.size() - start, english);
+    at = start + english.size();
+  }
+}
 
 }  // namespace
 
@@ -77,6 +104,15 @@ const char* Localized(const char* caption, Language language) {
     if (std::string_view(t.chinese) == caption) return t.english;
   }
   return caption;
+}
+
+const char* MenuCaptionFor(MenuCommand command) {
+  switch (command) {
+    case MenuCommand::PushOut: return kCaptionPushOut;
+    case MenuCommand::PushOutShoot: return kCaptionPushOutShoot;
+    case MenuCommand::PushOutPassBack: return kCaptionPushOutPassBack;
+    default: return "";
+  }
 }
 
 std::string LocalizedLabel(const std::string& caption, Language language) {
@@ -89,6 +125,7 @@ std::string LocalizedLabel(const std::string& caption, Language language) {
       at += std::string_view(t.english).size();
     }
   }
+  EnglishBallNames(text);
   return text;
 }
 
@@ -96,6 +133,7 @@ std::vector<std::string> EnglishTexts() {
   std::vector<std::string> texts;
   for (const Translation& t : kCaptions) texts.emplace_back(t.english);
   for (const Translation& t : kLabelPieces) texts.emplace_back(t.english);
+  texts.emplace_back("ball ");
   return texts;
 }
 
@@ -121,10 +159,12 @@ void FormHandlers::Connect(GameControl& game) {
   if (Settings_.opponent != 0) {
     Choose(static_cast<MenuCommand>(static_cast<int>(MenuCommand::OpponentPerson) + Settings_.opponent), false);
   }
+  if (Settings_.physics != 0) Choose(MenuCommand::PhysicsReal, false);
   Choose(MenuCommand::ToggleCamerasAfterLaunch, false);
+  if (Settings_.game != 1) Choose(MenuCommand::GameNineBall, false);
 }
 
-void FormHandlers::KeyDown(int keyCode, bool shift) {
+void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
   // The help takes the keyboard while it shows, as a menu does: Esc closes
   // it first, and the game's keys wait until it is gone.
   if (HelpOpen_) {
@@ -144,9 +184,40 @@ void FormHandlers::KeyDown(int keyCode, bool shift) {
     return;
   }
   if (Game_ == nullptr) return;
+  // With spin, Ctrl turns the arrows and Home to the hit point; without,
+  // Ctrl changes nothing, as it always did.
+  if (ctrl && Game_->HitPointInUse()) {
+    CueHitPoint point = Game_->AimHitPoint();
+    bool moved = true;
+    switch (keyCode) {
+      case kKeyLeft: point.Side -= kHitPointStep; break;
+      case kKeyRight: point.Side += kHitPointStep; break;
+      case kKeyUp: point.Height += kHitPointStep; break;
+      case kKeyDown: point.Height -= kHitPointStep; break;
+      case kKeyHome: point = {}; break;
+      default: moved = false; break;
+    }
+    if (moved) {
+      Game_->SetAimHitPoint(point);
+      return;
+    }
+  }
   constexpr float kRadiansPerDegree = 3.14159265358979f / 180;
   switch (keyCode) {
-    case kKeySpace: Game_->LaunchCueBall(Power()); break;
+    case kKeySpace:
+      if (Game_->PushOutAnswerWanted()) {
+        Game_->AnswerPushOut(true);
+      } else {
+        Game_->LaunchCueBall(Power());
+      }
+      break;
+    case kKeyP:
+      if (Game_->PushOutAnswerWanted()) {
+        Game_->AnswerPushOut(false);
+      } else {
+        Game_->DeclarePushOut();
+      }
+      break;
     case kKeyTab: Game_->ToggleCamera(); break;
     case kKeyF2: Game_->NewGame(); break;
     case kKeyF: Game_->SetFastForward(true); break;
@@ -206,6 +277,12 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     default: break;
   }
   if (Game_ == nullptr) return;
+  if (command == MenuCommand::PhysicsClassic || command == MenuCommand::PhysicsReal) {
+    Settings_.physics = command == MenuCommand::PhysicsReal ? 1 : 0;
+    Game_->SetPhysics(Settings_.physics);
+    if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
+    return;
+  }
   switch (command) {
     case MenuCommand::GameNew: Game_->NewGame(); break;
     case MenuCommand::VolumeMute:
@@ -230,17 +307,37 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
       Settings_.opponent = static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson);
-      Game_->SetOpponent(Settings_.opponent);
+      Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
       break;
+    case MenuCommand::GameEightBall:
+    case MenuCommand::GameNineBall:
+      Settings_.game = command == MenuCommand::GameNineBall ? 2 : 1;
+      Game_->SetGameType(Settings_.game);
+      break;
+    case MenuCommand::PushOut: Game_->DeclarePushOut(); break;
+    case MenuCommand::PushOutShoot: Game_->AnswerPushOut(true); break;
+    case MenuCommand::PushOutPassBack: Game_->AnswerPushOut(false); break;
     default: break;
   }
   if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
 }
 
+namespace {
+// The window's button bits (1 left, 2 right) as the game reads them.
+MouseButton ButtonsOf(int bits) {
+  switch (bits & 3) {
+    case 1: return MouseButton::Left;
+    case 2: return MouseButton::Right;
+    case 3: return MouseButton::Both;
+    default: return MouseButton::None;
+  }
+}
+}  // namespace
+
 void FormHandlers::ViewMouseDown(int button, float x, float y) {
   LastMouseX_ = x;
   LastMouseY_ = y;
-  if (Game_ != nullptr) Game_->HandleViewMouse(button, x, y, 0, 0);
+  if (Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(button), x, y, 0, 0);
   ShowDragPointer(button);
 }
 
@@ -255,7 +352,7 @@ void FormHandlers::ViewMouseMove(int buttons, float x, float y, float viewWidth,
     motion.dx *= kFineDrag;
     motion.dy *= kFineDrag;
   }
-  if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(buttons, x, y, motion.dx, motion.dy);
+  if (motion.inside && Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(buttons), x, y, motion.dx, motion.dy);
   ShowDragPointer(buttons);
 }
 
@@ -269,12 +366,16 @@ void FormHandlers::ShootClick() {
   if (Game_ != nullptr) Game_->LaunchCueBall(Power());
 }
 
+void FormHandlers::HitPointAt(float side, float height) {
+  if (Game_ != nullptr) Game_->SetAimHitPoint({side, height});
+}
+
 void FormHandlers::Unload() {
   if (Game_ != nullptr) Game_->RequestExit();
   EndProcess_();
 }
 
-void FormHandlers::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+void FormHandlers::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {
   NormalPointer_ = normal;
   LeftDragPointer_ = leftDrag;
   RightDragPointer_ = rightDrag;
@@ -296,12 +397,24 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::OpponentHigh:
       return static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson) == Settings_.opponent;
     case MenuCommand::FullScreen: return Settings_.fullScreen;
+    case MenuCommand::GameEightBall: return Settings_.game == 1;
+    case MenuCommand::GameNineBall: return Settings_.game == 2;
+    case MenuCommand::PushOut: return Game_ != nullptr && Game_->PushOutDeclared();
     case MenuCommand::LanguageChinese: return Settings_.language == Language::Chinese;
     case MenuCommand::LanguageEnglish: return Settings_.language == Language::English;
     case MenuCommand::DisplayStretched: return Settings_.display == DisplayMode::Stretched;
     case MenuCommand::DisplaySharp: return Settings_.display == DisplayMode::Sharp;
+    case MenuCommand::PhysicsClassic: return Settings_.physics == 0;
+    case MenuCommand::PhysicsReal: return Settings_.physics == 1;
     default: return false;
   }
+}
+
+std::vector<MenuCommand> FormHandlers::PanelButtons() const {
+  if (Game_ == nullptr) return {};
+  if (Game_->PushOutAnswerWanted()) return {MenuCommand::PushOutShoot, MenuCommand::PushOutPassBack};
+  if (Game_->PushOutOffered()) return {MenuCommand::PushOut};
+  return {};
 }
 
 bool FormHandlers::Hidden(MenuCommand command) {
@@ -311,9 +424,8 @@ bool FormHandlers::Hidden(MenuCommand command) {
 
 void FormHandlers::ShowComputerPower(float power) {
   ComputerShown_ = power > 0;
-  // The diamond's centre sits where a person's click would put it for this
-  // strength: Power = (x - 9) / 30 in the box's units.
-  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, power * 30 + 9);
+  // The diamond sits where a person's click would put it for this strength.
+  if (ComputerShown_) ComputerIndicator_.HandleMouse(1, PowerScale::ClickFor(power));
 }
 
 void FormHandlers::ShowDragPointer(int button) {

@@ -34,8 +34,15 @@ enum class MenuCommand {
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
+  GameEightBall,    // the game from the next new game: eight-ball (the start value)
+  GameNineBall,     // nine-ball
+  PushOut,          // nine-ball: declare the coming shot a push-out (the panel's button, P)
+  PushOutShoot,     // after the opponent's push-out: shoot from here (the panel's button, Space)
+  PushOutPassBack,  // ... or pass the shot back (the panel's button, P)
   DisplayStretched,  // the start-up picture stretched over the view (the start value)
   DisplaySharp,      // the view drawn at its own size in pixels
+  PhysicsClassic,    // the classic physics from the next new game on (the start value)
+  PhysicsReal,       // the physics with spin, and the hit point on the cue ball
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -70,11 +77,22 @@ inline constexpr const char* kShootCaption = "    发杆    ";
 inline constexpr const char* kCaptionFullScreen = "全屏(&F)";
 inline constexpr const char* kKeyTextFullScreen = "F11";
 inline constexpr const char* kCaptionLanguage = "语言(&L)";
+inline constexpr const char* kCaptionGameType = "比赛(&T)";
+inline constexpr const char* kCaptionEightBall = "八球(&B)";
+inline constexpr const char* kCaptionNineBall = "九球(&I)";
+inline constexpr const char* kCaptionPushOut = "推杆 (P)";
+inline constexpr const char* kCaptionPushOutShoot = "打 (空格)";
+inline constexpr const char* kCaptionPushOutPassBack = "让回 (P)";
 inline constexpr const char* kCaptionChinese = "中文(&C)";
 inline constexpr const char* kCaptionEnglish = "English(&E)";
 inline constexpr const char* kCaptionDisplay = "画面(&D)";
 inline constexpr const char* kCaptionStretched = "拉伸(&S)";
 inline constexpr const char* kCaptionSharp = "清晰(&H)";
+inline constexpr const char* kCaptionPhysics = "物理(&P)";
+inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
+inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
+inline constexpr const char* kTipHitPoint =
+    "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
     "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
@@ -83,6 +101,8 @@ inline constexpr const char* kTipPlayer = "Current player";
 // The caption in the language: the Chinese captions above have an English
 // form each (same access keys); any other text is its own in both.
 const char* Localized(const char* caption, Language language);
+// The Chinese caption of a panel button's command ("" for any other).
+const char* MenuCaptionFor(MenuCommand command);
 // The player label as the game writes it (in Chinese) in the language.
 std::string LocalizedLabel(const std::string& caption, Language language);
 
@@ -110,6 +130,8 @@ inline constexpr int kKeyUp = 38;
 inline constexpr int kKeyRight = 39;
 inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyF = 70;  // held: fast-forward while the balls roll
+inline constexpr int kKeyHome = 36;
+inline constexpr int kKeyP = 80;  // nine-ball: push-out, or pass a push-out back
 
 // The aiming keys' steps: Left and Right turn the aim by these angles
 // (degrees), Up and Down move the strength by these parts of the indicator's
@@ -120,6 +142,9 @@ inline constexpr float kFineAimStepDegrees = 0.05f;
 inline constexpr float kPowerStep = 0.02f;
 inline constexpr float kFinePowerStep = 0.005f;
 inline constexpr float kFineDrag = 0.1f;
+// Ctrl with an arrow key moves the hit point on the cue ball by this much
+// (ball radii).
+inline constexpr float kHitPointStep = 0.05f;
 inline constexpr int kKeyF11 = 122;
 
 class FormHandlers {
@@ -148,8 +173,9 @@ class FormHandlers {
   void FullScreenShown(bool on) { Settings_.fullScreen = on; }
 
 
-  // shift: a Shift key is held (the aiming keys' fine steps).
-  void KeyDown(int keyCode, bool shift = false);
+  // shift: a Shift key is held (the aiming keys' fine steps); ctrl: a Ctrl
+  // key is held (with spin, the arrows and Home move the hit point).
+  void KeyDown(int keyCode, bool shift = false, bool ctrl = false);
   void KeyUp(int keyCode);
   // The window lost the keyboard: a key held now is released unseen.
   void KeysLost();
@@ -168,14 +194,22 @@ class FormHandlers {
   // The indicator box's mouse-down and mouse-move; x in the box's own scale.
   bool PowerMouse(int button, float x) { return Indicator_.HandleMouse(button, x); }
 
+  // The hit point on the cue ball, shown in the panel while the game in
+  // play has spin. A place given in ball radii from the picture's centre
+  // (side to the right, height upwards) is kept within the cue's reach.
+  bool HitPointShown() const { return Game_ != nullptr && Game_->HitPointInUse(); }
+  CueHitPoint AimHitPoint() const { return Game_ != nullptr ? Game_->AimHitPoint() : CueHitPoint{}; }
+  void HitPointAt(float side, float height);
+  void CentreHitPoint() { HitPointAt(0, 0); }
+
   // Close box, Esc and the exit item all come here: the game is told to stop
   // and the process ends at once.
   void Unload();
 
   // The game's three pointer codes; the view shows the normal one at once.
-  void SetMousePointers(int normal, int leftDrag, int rightDrag);
+  void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag);
   // The pointer code the view shows now.
-  int ViewPointer() const { return ViewPointer_; }
+  Pointer ViewPointer() const { return ViewPointer_; }
 
   // What the indicator shows: the person's diamond, or while a computer
   // aims, the strength it has chosen.
@@ -189,6 +223,10 @@ class FormHandlers {
   // The tips that tell the person how to shoot and set the strength show
   // only while the computer does not play.
   bool PersonTipsShown() const { return Game_ == nullptr || !Game_->ComputerPlays(); }
+  // The panel's nine-ball buttons for now, left to right: the push-out
+  // while the person may declare one, shoot and pass back while he answers
+  // the opponent's; none otherwise.
+  std::vector<MenuCommand> PanelButtons() const;
 
   // The help over the view: F1 and the help entry open it; F1, Esc or a
   // click outside it close it (the window tells of the click).
@@ -212,10 +250,10 @@ class FormHandlers {
   PowerIndicator Indicator_;
   float LastMouseX_ = 0;
   float LastMouseY_ = 0;
-  int NormalPointer_ = kPointerDefault;
-  int LeftDragPointer_ = kPointerDefault;
-  int RightDragPointer_ = kPointerDefault;
-  int ViewPointer_ = kPointerDefault;
+  Pointer NormalPointer_ = Pointer::Default;
+  Pointer LeftDragPointer_ = Pointer::Default;
+  Pointer RightDragPointer_ = Pointer::Default;
+  Pointer ViewPointer_ = Pointer::Default;
   bool VolumeChosen_ = false;
   bool NameEightBallPocket_ = false;
   bool ToggleAfterLaunch_ = false;

@@ -77,7 +77,7 @@ void FrmPool::PumpEvents() {
   }
 }
 
-void FrmPool::SetMousePointers(int normal, int leftDrag, int rightDrag) {
+void FrmPool::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {
   impl_->Handlers.SetMousePointers(normal, leftDrag, rightDrag);
   int x = 0, y = 0;
   SDL_GetMouseState(&x, &y);
@@ -111,6 +111,8 @@ void FrmPool::ShowErrorBox(const std::string& title, const std::string& text) {
     impl_->Overlay = nullptr;
   });
 }
+
+void FrmPool::ShowPanelNotes(const PanelNotes& notes) { impl_->Notes = notes; }
 
 void FrmPool::ShowComputerPower(float power) {
   impl_->Handlers.ShowComputerPower(power);

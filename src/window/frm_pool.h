@@ -61,11 +61,12 @@ class FrmPool final : public WindowPort, public ViewPresenter {
 
   // WindowPort
   void PumpEvents() override;
-  void SetMousePointers(int normal, int leftDrag, int rightDrag) override;
+  void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) override;
   void SetPlayerLabel(int fontSize, const std::string& caption) override;
   void DrawAimingGuide() override;
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float power) override;
+  void ShowPanelNotes(const PanelNotes& notes) override;
 
   // ViewPresenter
   void SetViewTexture(unsigned glTexture, int width, int height,

@@ -24,6 +24,7 @@
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
 #include "window/frm_pool.h"
+#include "window/panel_notes.h"
 #include "window/power_picture.h"
 #include "window/window_pictures.h"
 
@@ -36,7 +37,13 @@ constexpr int kStartClientHeight = 530;
 // Label sizes the game uses (points); another size takes the nearest one.
 constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
-enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel };
+enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, HitPoint, PanelButton };
+
+// The cue-ball picture of the hit point: its centre and radius in window
+// pixels (radius 0 while it is not shown).
+struct HitPointCircle {
+  float x = 0, y = 0, radius = 0;
+};
 
 // Every character the help over the view can show, for the menu font's glyphs.
 std::string HelpTexts();
@@ -46,6 +53,9 @@ struct WindowFiles {
   Picture panel, indicator, mask, range;
   Image icon;
   std::optional<LoadedFont> label, cjk;  // missing when no usable font was found
+  // The trays' balls 1 to 15 at index 0 to 14, small; empty when the game's
+  // ball picture cannot be read (the game itself then refuses to start).
+  std::array<Picture, 15> balls;
 };
 // Throws GameError naming the first picture that cannot be read.
 WindowFiles ReadWindowFiles(const std::string& appPath);
@@ -66,6 +76,13 @@ struct FrmPool::Impl {
   PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
   void ComposePower();
   Control HitTest(int x, int y) const;
+  // Where the cue-ball picture lies: in the panel between the shoot label
+  // and the player label, while the game in play has spin.
+  HitPointCircle HitPointPlace() const;
+  // The panel's buttons (FormHandlers::PanelButtons) under the shoot label,
+  // and which of them a point is over (-1: none).
+  std::vector<std::pair<MenuCommand, PixelRect>> PanelButtonRects() const;
+  int PanelButtonAt(int x, int y) const;
 
   // Events.
   void HandleEvent(const SDL_Event& event);
@@ -74,6 +91,8 @@ struct FrmPool::Impl {
   void MouseUp(const SDL_MouseButtonEvent& button);
   void MouseMove(int x, int y, Uint32 state);
   void PowerAt(int buttons, int x);
+  // A click or drag at (x, y) over the cue-ball picture.
+  void HitPointAt(int x, int y);
   void UpdateCursor(int x, int y);
   void RunQueued();
 
@@ -99,10 +118,15 @@ struct FrmPool::Impl {
                        const char* keyText = nullptr);
   void DrawView(ImDrawList* list) const;
   void DrawPanel(ImDrawList* list);
+  void DrawHitPoint(ImDrawList* list);
   // Returns the height the text took, in pixels.
   int DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font, const std::string& text,
-                bool wrap);
+                bool wrap, ImU32 colour = IM_COL32(64, 64, 64, 255));
+  // The trays, the games won and the last shot's reason; the player label's
+  // text ends at captionBottom.
+  void DrawNotes(ImDrawList* list, int captionBottom);
   void DrawGuide(ImDrawList* list);
+  void DrawPanelButtons(ImDrawList* list);
   void DrawTooltip();
   // The help over the view, while the handlers say it is open.
   void DrawHelp();
@@ -141,6 +165,9 @@ struct FrmPool::Impl {
   float PowerComposedX = -1;
   int PlayerPoints = 24;
   std::string PlayerCaption;
+  PanelNotes Notes;
+  std::array<GLuint, 15> BallTextures{};  // 0 where the picture was missing
+  int PressedButton = -1;  // the panel button a press began on
 
   // The 3D view's picture.
   GLuint ViewTexture = 0;

@@ -7,20 +7,15 @@
 namespace vellicor {
 namespace {
 
-SDL_SystemCursor SystemCursorOf(int code) {
-  switch (code) {
-    case 2: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-    case 3: return SDL_SYSTEM_CURSOR_IBEAM;
-    case 5: case 15: return SDL_SYSTEM_CURSOR_SIZEALL;
-    case 6: return SDL_SYSTEM_CURSOR_SIZENESW;
-    case 7: return SDL_SYSTEM_CURSOR_SIZENS;
-    case 8: return SDL_SYSTEM_CURSOR_SIZENWSE;
-    case 9: return SDL_SYSTEM_CURSOR_SIZEWE;
-    case 11: return SDL_SYSTEM_CURSOR_WAIT;
-    case 12: return SDL_SYSTEM_CURSOR_NO;
-    case 13: return SDL_SYSTEM_CURSOR_WAITARROW;
-    default: return SDL_SYSTEM_CURSOR_ARROW;  // 0 (the default) and 1
+SDL_SystemCursor SystemCursorOf(Pointer pointer) {
+  switch (pointer) {
+    case Pointer::Cross: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case Pointer::SizeAll: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case Pointer::SizeNS: return SDL_SYSTEM_CURSOR_SIZENS;
+    case Pointer::Default:
+    case Pointer::Arrow: break;
   }
+  return SDL_SYSTEM_CURSOR_ARROW;
 }
 
 // The buttons value of a move: 1 left, 2 right, 4 middle, summed.
@@ -123,6 +118,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   const bool shift = (key.keysym.mod & KMOD_SHIFT) != 0;
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
   const bool helpWasOpen = Handlers.HelpOpen();
   switch (code) {
     case SDLK_SPACE: Handlers.KeyDown(kKeySpace); break;
@@ -131,13 +127,15 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_F2: Handlers.KeyDown(kKeyF2); break;
     case SDLK_F1: Handlers.KeyDown(kKeyF1); break;
     case SDLK_f: Handlers.KeyDown(kKeyF); break;
-    case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift); break;
-    case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift); break;
+    case SDLK_p: Handlers.KeyDown(kKeyP); break;
+    case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift, ctrl); break;
+    case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift, ctrl); break;
     case SDLK_UP:
     case SDLK_DOWN:
-      Handlers.KeyDown(code == SDLK_UP ? kKeyUp : kKeyDown, shift);
+      Handlers.KeyDown(code == SDLK_UP ? kKeyUp : kKeyDown, shift, ctrl);
       ComposePower();
       break;
+    case SDLK_HOME: Handlers.KeyDown(kKeyHome, shift, ctrl); break;
     default: break;
   }
   if (Handlers.HelpOpen() != helpWasOpen) LastPaint = 0;
@@ -149,6 +147,13 @@ void FrmPool::Impl::PowerAt(int buttons, int x) {
                                           static_cast<float>(box.width)
                                     : 0;
   if (Handlers.PowerMouse(buttons, units)) ComposePower();
+}
+
+void FrmPool::Impl::HitPointAt(int x, int y) {
+  const HitPointCircle circle = HitPointPlace();
+  if (circle.radius <= 0) return;
+  Handlers.HitPointAt((static_cast<float>(x) - circle.x) / circle.radius,
+                      (circle.y - static_cast<float>(y)) / circle.radius);
 }
 
 void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
@@ -184,6 +189,14 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
       }
       break;
     case Control::Power: PowerAt(value, button.x); break;
+    case Control::HitPoint:
+      if (value == 2) {
+        Handlers.CentreHitPoint();
+      } else if (value == 1) {
+        HitPointAt(button.x, button.y);
+      }
+      break;
+    case Control::PanelButton: PressedButton = PanelButtonAt(button.x, button.y); break;
     default: break;
   }
   UpdateCursor(button.x, button.y);
@@ -194,6 +207,12 @@ void FrmPool::Impl::MouseUp(const SDL_MouseButtonEvent& button) {
   if (Captured == Control::View) Handlers.ViewMouseUp();
   if (Captured == Control::Shoot && value == 1 && HitTest(button.x, button.y) == Control::Shoot) {
     Handlers.ShootClick();
+  }
+  if (Captured == Control::PanelButton && value == 1) {
+    const auto rects = PanelButtonRects();
+    const int at = PanelButtonAt(button.x, button.y);
+    if (at >= 0 && at == PressedButton) Handlers.MenuClick(rects[static_cast<std::size_t>(at)].first);
+    PressedButton = -1;
   }
   const Uint32 still = SDL_GetMouseState(nullptr, nullptr) & ~SDL_BUTTON(button.button);
   if (ButtonsValue(still) == 0) {
@@ -220,14 +239,16 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
                            static_cast<float>(FrameHeight), fine);
   } else if (target == Control::Power) {
     PowerAt(buttons, x);
+  } else if (target == Control::HitPoint && Captured == Control::HitPoint && (buttons & 1) != 0) {
+    HitPointAt(x, y);
   }
   UpdateCursor(x, y);
 }
 
 void FrmPool::Impl::UpdateCursor(int x, int y) {
   const Control over = Captured != Control::None ? Captured : HitTest(x, y);
-  const int code = over == Control::View && !MenuOpen ? Handlers.ViewPointer() : kPointerArrow;
-  const SDL_SystemCursor id = SystemCursorOf(code);
+  const Pointer pointer = over == Control::View && !MenuOpen ? Handlers.ViewPointer() : Pointer::Arrow;
+  const SDL_SystemCursor id = SystemCursorOf(pointer);
   SDL_Cursor*& cursor = Cursors[static_cast<int>(id)];
   if (cursor == nullptr) cursor = SDL_CreateSystemCursor(id);
   if (cursor != nullptr && cursor != ShownCursor) {

@@ -23,6 +23,8 @@ const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, k
                                                  {MenuCommand::OpponentLow, kCaptionOpponentLow},
                                                  {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
                                                  {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
+const std::array<MenuEntry, 2> kGameTypeMenu = {{{MenuCommand::GameEightBall, kCaptionEightBall},
+                                                 {MenuCommand::GameNineBall, kCaptionNineBall}}};
 const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},
                                                {MenuCommand::VolumeQuiet, kCaptionQuiet},
                                                {MenuCommand::VolumeAverage, kCaptionAverage},
@@ -31,6 +33,8 @@ const std::array<MenuEntry, 2> kLanguageMenu = {{{MenuCommand::LanguageChinese, 
                                                  {MenuCommand::LanguageEnglish, kCaptionEnglish}}};
 const std::array<MenuEntry, 2> kDisplayMenu = {{{MenuCommand::DisplayStretched, kCaptionStretched},
                                                 {MenuCommand::DisplaySharp, kCaptionSharp}}};
+const std::array<MenuEntry, 2> kPhysicsMenu = {{{MenuCommand::PhysicsClassic, kCaptionPhysicsClassic},
+                                                {MenuCommand::PhysicsReal, kCaptionPhysicsReal}}};
 const std::array<MenuEntry, 3> kHiddenSettings = {
     {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
      {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
@@ -118,6 +122,12 @@ void FrmPool::Impl::DrawMenus() {
             MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
           }
         });
+        // Which game, from the next new game on.
+        subMenu(kCaptionGameType, [&] {
+          for (const MenuEntry& choice : kGameTypeMenu) {
+            MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
+          }
+        });
       }
     }
     ImGui::EndMenu();
@@ -137,6 +147,12 @@ void FrmPool::Impl::DrawMenus() {
                     kKeyTextFullScreen);
     subMenu(kCaptionLanguage, [&] {
       for (const MenuEntry& entry : kLanguageMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+    });
+    // The physics of the games from the next new game on.
+    subMenu(kCaptionPhysics, [&] {
+      for (const MenuEntry& entry : kPhysicsMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
     });

@@ -17,6 +17,9 @@ constexpr Uint32 kTooltipDelayMs = 500;
 // The view's fore colour (the aiming guide) and the labels' text colour.
 constexpr ImU32 kGuideColour = IM_COL32(128, 255, 128, 255);
 constexpr ImU32 kLabelColour = IM_COL32(64, 64, 64, 255);
+// The last shot's reason: darker red than the foul sticker, readable on the
+// panel's metal.
+constexpr ImU32 kReasonColour = IM_COL32(150, 20, 20, 255);
 
 }  // namespace
 
@@ -41,7 +44,7 @@ void FrmPool::Impl::ComposePower() {
 }
 
 int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* font,
-                              const std::string& text, bool wrap) {
+                              const std::string& text, bool wrap, ImU32 colour) {
   const float size = font->FontSize;
   const ImVec4 clip(static_cast<float>(rect.left), static_cast<float>(rect.top),
                     static_cast<float>(rect.left + rect.width),
@@ -61,7 +64,7 @@ int FrmPool::Impl::DrawLabel(ImDrawList* list, const PixelRect& rect, ImFont* fo
       }
       const float width = font->CalcTextSizeA(size, FLT_MAX, 0, line, cut).x;
       const float x = std::floor(static_cast<float>(rect.left) + (rect.width - width) / 2);
-      list->AddText(font, size, ImVec2(x, y), kLabelColour, line, cut, 0, &clip);
+      list->AddText(font, size, ImVec2(x, y), colour, line, cut, 0, &clip);
       y += size;
       line = cut;
       while (line < lineEnd && *line == ' ') ++line;
@@ -99,6 +102,88 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   Labels.playerHeight =
       DrawLabel(list, player, LabelFont(PlayerPoints), LocalizedLabel(PlayerCaption, language), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
+  DrawNotes(list, player.top + Labels.playerHeight);
+  DrawHitPoint(list);
+}
+
+void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
+  PixelRect panel = ClientRect(layout.imgPanel);
+  panel.height = std::min(panel.height, ClientHeight + MenuBarHeight - panel.top);
+  PixelRect shoot = ClientRect(layout.lblShoot);
+  shoot.width = Labels.shootWidth;
+  shoot.height = Labels.shootHeight;
+  const NotesPlaces places = PlaceNotes(panel, ClientRect(layout.picPower), shoot,
+                                        ClientRect(layout.lblPlayer), captionBottom);
+  const Language language = Handlers.CurrentSettings().language;
+  ImFont* small = LabelFont(12);
+
+  for (int p = 0; p < 2; ++p) {
+    const std::vector<int>& balls = Notes.pocketed[p];
+    const int count = static_cast<int>(balls.size());
+    for (int i = 0; i < count; ++i) {
+      const PixelRect at = TrayBallRect(places.trays[p], i, count);
+      const ImVec2 min(static_cast<float>(at.left), static_cast<float>(at.top));
+      const ImVec2 max(static_cast<float>(at.left + at.width), static_cast<float>(at.top + at.height));
+      const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
+      const float radius = at.width / 2.0f;
+      const int n = balls[i];
+      const GLuint texture = n >= 1 && n <= 15 ? BallTextures[n - 1] : 0;
+      if (texture != 0) {
+        list->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)),
+                              min, max, ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE, radius,
+                              ImDrawFlags_RoundCornersAll);
+      } else {
+        list->AddCircleFilled(centre, radius, IM_COL32(128, 128, 128, 255));
+      }
+      list->AddCircle(centre, radius, IM_COL32(40, 40, 40, 255));
+    }
+  }
+
+  if (CounterShown(Notes)) {
+    const std::string counter = std::string(GamesWonCaption(language)) + " " + GamesWonScore(Notes);
+    DrawLabel(list, places.counter, small, counter, false);
+  }
+
+  const std::string& reason = ReasonText(Notes, language);
+  if (!reason.empty()) DrawLabel(list, places.reason, small, reason, true, kReasonColour);
+}
+
+void FrmPool::Impl::DrawHitPoint(ImDrawList* list) {
+  const HitPointCircle c = HitPointPlace();
+  if (c.radius <= 0) return;
+  const ImVec2 centre(c.x, c.y);
+  // The cue ball with a touch of shade, the cue's reach (half the radius)
+  // as a faint ring, a cross through the centre, and the hit point.
+  list->AddCircleFilled(centre, c.radius + 1, IM_COL32(40, 40, 40, 255), 48);
+  list->AddCircleFilled(centre, c.radius, IM_COL32(236, 236, 230, 255), 48);
+  list->AddCircleFilled(ImVec2(c.x - c.radius * 0.3f, c.y - c.radius * 0.3f), c.radius * 0.45f,
+                        IM_COL32(250, 250, 248, 255), 32);
+  list->AddCircle(centre, c.radius * 0.5f, IM_COL32(150, 150, 150, 255), 40);
+  list->AddLine(ImVec2(c.x - c.radius * 0.5f, c.y), ImVec2(c.x + c.radius * 0.5f, c.y), IM_COL32(190, 190, 190, 255));
+  list->AddLine(ImVec2(c.x, c.y - c.radius * 0.5f), ImVec2(c.x, c.y + c.radius * 0.5f), IM_COL32(190, 190, 190, 255));
+  const CueHitPoint point = Handlers.AimHitPoint();
+  const ImVec2 dot(c.x + point.Side * c.radius, c.y - point.Height * c.radius);
+  const float dotRadius = std::max(3.0f, c.radius * 0.12f);
+  list->AddCircleFilled(dot, dotRadius, IM_COL32(200, 30, 30, 255), 16);
+  list->AddCircle(dot, dotRadius, IM_COL32(90, 0, 0, 255), 16);
+}
+
+void FrmPool::Impl::DrawPanelButtons(ImDrawList* list) {
+  const Language language = Handlers.CurrentSettings().language;
+  ImFont* font = LabelFont(16);
+  for (const auto& [command, r] : PanelButtonRects()) {
+    const ImVec2 a(static_cast<float>(r.left), static_cast<float>(r.top));
+    const ImVec2 b(static_cast<float>(r.left + r.width), static_cast<float>(r.top + r.height));
+    // A declared push-out stays pressed in until the shot.
+    const bool down = Handlers.Checked(command);
+    list->AddRectFilled(a, b, down ? IM_COL32(176, 196, 222, 255) : IM_COL32(236, 233, 216, 255), 3);
+    list->AddRect(a, b, IM_COL32(64, 64, 64, 255), 3);
+    const char* text = Localized(MenuCaptionFor(command), language);
+    const float width = font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, text).x;
+    const float x = std::floor(a.x + (r.width - width) / 2);
+    const float y = std::floor(a.y + (r.height - font->FontSize) / 2);
+    list->AddText(font, font->FontSize, ImVec2(x, y), kLabelColour, text);
+  }
 }
 
 void FrmPool::Impl::DrawGuide(ImDrawList* list) {
@@ -137,6 +222,7 @@ void FrmPool::Impl::DrawTooltip() {
     case Control::Power: tip = Handlers.PersonTipsShown() ? kTipPower : nullptr; break;
     case Control::Shoot: tip = Handlers.PersonTipsShown() ? kTipShoot : nullptr; break;
     case Control::Player: tip = kTipPlayer; break;
+    case Control::HitPoint: tip = Handlers.PersonTipsShown() ? kTipHitPoint : nullptr; break;
     default: return;
   }
   if (tip != nullptr) ImGui::SetTooltip("%s", tip);

@@ -27,13 +27,6 @@ ScaleRect PowerIndicator::DiamondRect() const {
   return {IndicatorX_, IndicatorY_, IndicatorWidth_, IndicatorHeight_};
 }
 
-void PowerIndicator::ComputePower() {
-  // The diamond's centre measured from the left stop's left edge; the
-  // arithmetic is done in double and only the result is rounded to float.
-  const double centre = static_cast<double>(IndicatorX_) - IndicatorMinX_ +
-                        static_cast<double>(IndicatorWidth_) / 2;
-  Power_ = static_cast<float>(centre / (static_cast<double>(IndicatorMaxX_) - IndicatorMinX_) *
-                              MaxPower_);
-}
+void PowerIndicator::ComputePower() { Power_ = PowerScale::SpeedAt(IndicatorX_); }
 
 }  // namespace vellicor

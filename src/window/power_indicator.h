@@ -4,6 +4,8 @@
 // high, whatever the box's size in pixels.
 #pragma once
 
+#include "core/shot_power.h"
+
 namespace vellicor {
 
 // A rectangle in some scale: left, top, width, height.
@@ -35,20 +37,20 @@ class PowerIndicator {
   // Where the diamond is drawn, in box units.
   ScaleRect DiamondRect() const;
 
-  // The cue ball's launch speed (table units per second): 1/3 .. 22/3.
+  // The cue ball's launch speed (table units per second): kMinShotPower ..
+  // kMaxShotPower.
   float Power() const { return Power_; }
   float IndicatorX() const { return IndicatorX_; }
 
  private:
   void ComputePower();
 
-  float MaxPower_ = 7;
   float IndicatorX_ = 0;
   float IndicatorY_ = 14;
-  float IndicatorWidth_ = 20;
+  float IndicatorWidth_ = PowerScale::kDiamondWidth;
   float IndicatorHeight_ = 34;
-  float IndicatorMaxX_ = 219;
-  float IndicatorMinX_ = 9;
+  float IndicatorMaxX_ = PowerScale::kSlotRight;
+  float IndicatorMinX_ = PowerScale::kSlotLeft;
   float Power_ = 0;
 };
 

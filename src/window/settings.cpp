@@ -25,6 +25,8 @@ constexpr std::array<std::string_view, 4> kOpponents = {"person", "computer-low"
                                                         "computer-high"};
 constexpr std::array<std::string_view, 2> kLanguages = {"zh", "en"};
 constexpr std::array<std::string_view, 2> kDisplays = {"stretched", "sharp"};
+constexpr std::array<std::string_view, 2> kPhysics = {"classic", "real"};
+constexpr std::array<std::string_view, 2> kGames = {"eight", "nine"};
 
 template <std::size_t N>
 std::optional<int> IndexOf(const nlohmann::json& value, const std::array<std::string_view, N>& names) {
@@ -183,6 +185,16 @@ LoadedSettings ReadSettings(const std::string& path) {
     if (i) values.display = static_cast<DisplayMode>(*i);
     return i.has_value();
   });
+  each("physics", [&](const nlohmann::json& v) {
+    const auto i = IndexOf(v, kPhysics);
+    if (i) values.physics = *i;
+    return i.has_value();
+  });
+  each("game", [&](const nlohmann::json& v) {
+    const auto i = IndexOf(v, kGames);
+    if (i) values.game = *i + 1;
+    return i.has_value();
+  });
   loaded.document = std::move(document);
   if (!badKeys.empty()) loaded.problem = Line(path, "has bad values for " + badKeys + "; those keys take their start values");
   return loaded;
@@ -204,6 +216,11 @@ nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& ke
   }
   document["language"] = kLanguages[static_cast<std::size_t>(values.language)];
   document["display"] = kDisplays[static_cast<std::size_t>(values.display)];
+  document["physics"] = kPhysics[static_cast<std::size_t>(values.physics)];
+  // A file from before nine-ball stays as it was until the game is chosen.
+  if (values.game != 1 || document.contains("game")) {
+    document["game"] = kGames[static_cast<std::size_t>(values.game - 1)];
+  }
   return document;
 }
 

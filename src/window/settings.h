@@ -1,5 +1,5 @@
 // The player's choices that outlast a run: volume, opponent, full screen,
-// the window's size and place, language, display. They live in
+// the window's size and place, language, display, physics. They live in
 // $XDG_CONFIG_HOME/vellicor/settings.json (~/.config/... when unset), read at
 // start and written, through a temporary file and a rename, only when the
 // player changes one; a player who never does leaves no file.
@@ -36,7 +36,9 @@ struct Settings {
   bool fullScreen = false;
   std::optional<WindowPlace> window;  // none: the start size, centred
   Language language = Language::Chinese;
+  int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
   DisplayMode display = DisplayMode::Stretched;
+  int physics = 0;  // 0 classic (the start value), 1 real: the model of the games
   bool operator==(const Settings&) const = default;
 };
 

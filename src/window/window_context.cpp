@@ -17,6 +17,7 @@
 #include "core/error.h"
 #include "window/command_line.h"
 #include "window/gl_state_guard.h"
+#include "window/panel_notes.h"
 #include "window/window_pictures.h"
 
 namespace vellicor {
@@ -40,6 +41,14 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
   files.indicator = LoadPicture(JoinPath(appPath, "PowerIndicator.bmp"));
   files.mask = LoadPicture(JoinPath(appPath, "PowerIndicatorMask.bmp"));
   files.range = LoadPicture(JoinPath(appPath, "PowerRange.bmp"));
+  for (int n = 1; n <= 15; ++n) {
+    try {
+      files.balls[n - 1] = SmallBallPicture(
+          LoadPicture(JoinPath(appPath, ("Ball Numbers/Ball" + std::to_string(n) + ".bmp").c_str())), kTrayBall);
+    } catch (const GameError&) {
+      // The game's own load of the ball pictures names the file.
+    }
+  }
   auto map = [](const std::optional<FontFile>& file) -> std::optional<LoadedFont> {
     if (!file) return std::nullopt;
     LoadedFont font = LoadFont(*file);
@@ -47,7 +56,7 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
     return font;
   };
   files.label = map(FindLabelFont());
-  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文画面拉伸清晰"));
+  files.cjk = map(FindFontCovering("游戏新退出设置音量静安均衡大声发杆玩家尚未选择颜色红黄开始全屏语言中文画面拉伸清晰比赛八九球号推让回打空格两次犯规对手"));
   EndFontLookup();
   return files;
 }
@@ -163,6 +172,9 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   {
     GlStateGuard guard;
     UploadPicture(PanelTexture, PanelPicture);
+    for (std::size_t i = 0; i < read.balls.size(); ++i) {
+      if (read.balls[i].width > 0) UploadPicture(BallTextures[i], read.balls[i]);
+    }
   }
 
   // The player label wraps its words at the width it was given at load.
@@ -178,6 +190,9 @@ FrmPool::Impl::~Impl() {
   if (Context != nullptr) {
     if (PanelTexture != 0) glDeleteTextures(1, &PanelTexture);
     if (PowerTexture != 0) glDeleteTextures(1, &PowerTexture);
+    for (GLuint texture : BallTextures) {
+      if (texture != 0) glDeleteTextures(1, &texture);
+    }
   }
   if (ImGuiGlReady) ImGui_ImplOpenGL3_Shutdown();
   if (ImGuiSdlReady) ImGui_ImplSDL2_Shutdown();

@@ -2,6 +2,8 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
+#include "game/verdict_note.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -25,13 +27,22 @@ std::string FixedTexts() {
                       kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
-                      kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp;
+                      kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint +
+
+                      kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
+                      kCaptionPushOutShoot + kCaptionPushOutPassBack;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;
   // Texts the game writes into the player label, a closed set: a character
   // missing here shows as a box, since the atlas is never built again.
   texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
+  // And the panel's notes beside it: the reasons and the games won.
+  for (const VerdictNote& line : VerdictNoteLines()) texts += line.chinese + line.english;
+  texts += GamesWonCaption(Language::Chinese);
+  // Nine-ball's: the ball to strike, the push-out and its answer, the warning.
+  texts += " · 0123456789号球 · 对手推杆打 (空格) / 让回 (P)可推杆 (P)推杆!两次犯规!";
   return texts;
 }
 

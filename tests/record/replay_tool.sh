@@ -27,6 +27,25 @@ for m in 1 2; do
   [[ $(grep -c ', same$' "$dir/replay.out") == "$shots" ]] || fail "match $m: not $shots lines of 'same'"
 done
 
+# Nine-ball and the Real model: their headers name them, and they replay
+# (the Real model's strikes carry hit points off the centre).
+"$bin/vellicor-match" --a high --b high --matches 1 --seed 5 --game nine --record "$dir/nine" >/dev/null ||
+  fail "vellicor-match --game nine --record"
+"$bin/vellicor-match" --a high --b middle --matches 1 --seed 7 --physics real --record "$dir/real" >/dev/null ||
+  fail "vellicor-match --physics real --record"
+head -1 "$dir/nine/match-1.jsonl" | grep -q '"game":"nine-ball",.*"physics":"classic"' ||
+  fail "nine-ball header: $(head -1 "$dir/nine/match-1.jsonl")"
+head -1 "$dir/real/match-1.jsonl" | grep -q '"game":"eight-ball",.*"physics":"real"' ||
+  fail "Real header: $(head -1 "$dir/real/match-1.jsonl")"
+grep -q '"hit":' "$dir/real/match-1.jsonl" || fail "no strike of the Real match has a hit point off the centre"
+for record in "$dir/nine/match-1.jsonl" "$dir/real/match-1.jsonl"; do
+  "$bin/vellicor-replay" "$record" >"$dir/replay.out" 2>"$dir/replay.err"
+  rc=$?
+  [[ $rc == 0 ]] || fail "replay of $record: exit $rc: $(tail -1 "$dir/replay.out") $(cat "$dir/replay.err")"
+  shots=$(grep -c '"shot":' "$record")
+  [[ $shots -gt 0 && $(grep -c ', same$' "$dir/replay.out") == "$shots" ]] || fail "$record: not $shots lines of 'same'"
+done
+
 # The second strike's power loses its lowest set bit: still a float, one bit off.
 record=$dir/records/match-1.jsonl
 line=$(grep -n '"strike"' "$record" | sed -n 2p | cut -d: -f1)
@@ -52,4 +71,4 @@ rc=$?
 [[ $rc == 2 ]] || fail "bad record: exit $rc, expected 2"
 [[ $(wc -l <"$dir/replay.err") == 1 && ! -s $dir/replay.out ]] || fail "bad record: not one line alone"
 grep -qF "bad.jsonl:3: pocket 9 is not 1 to 6" "$dir/replay.err" || fail "bad record: $(cat "$dir/replay.err")"
-echo "replay tool: records replay, an altered strike fails at its shot, a bad line is refused"
+echo "replay tool: eight-ball, nine-ball and Real records replay, an altered strike fails at its shot, a bad line is refused"

@@ -133,7 +133,7 @@ std::vector<std::string> AllFiles() {
       "PowerIndicator.bmp", "PowerIndicatorMask.bmp", "Panel.bmp", "Icon.bmp",
       "BBH.wav", "BTH.wav", "PH.wav", "CBL.wav"};
   for (const char* m : {"Player1", "Player2", "FreeBall", "EightBall", "Wins", "Breaks", "Foul",
-                        "ChooseColour", "Red", "Yellow"})
+                        "ChooseColour", "Red", "Yellow", "PushOut", "TwoFouls"})
     files.push_back(std::string("Messages/") + m + ".dds");
   for (int n = 1; n <= 15; ++n) files.push_back("Ball Numbers/Ball" + std::to_string(n) + ".bmp");
   return files;
@@ -202,7 +202,7 @@ TEST_F(GeneratedAssets, StickersFillTheirBoxesWithAlpha) {
   } cases[] = {{"Player1", 305, 84}, {"Player2", 316, 84}, {"FreeBall", 335, 65},
                {"EightBall", 355, 83}, {"Wins", 176, 64}, {"Breaks", 260, 65},
                {"Foul", 161, 65}, {"ChooseColour", 387, 43}, {"Red", 77, 33},
-               {"Yellow", 131, 33}};
+               {"Yellow", 131, 33}, {"PushOut", 300, 65}, {"TwoFouls", 320, 65}};
   for (const Case& c : cases) {
     const Picture p = ReadDds(Path(std::string("Messages/") + c.name + ".dds"));
     ASSERT_GE(p.width, c.width) << c.name;

@@ -82,8 +82,7 @@ TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {
     const BallSnapshot table = TableWith(c.balls);
     ShotMatch match;
     match.Own = c.group;
-    match.Other = c.group == BallGroup::None ? BallGroup::None
-                                             : static_cast<BallGroup>(-static_cast<int>(c.group));
+    match.Other = Opposite(c.group);
     ShotPlanner planner(ComputerLevel::High, 3);
     const PlannedShot shot = planner.ChooseShot(table, match, false);
     if (c.wantTarget >= 0) { EXPECT_EQ(shot.Target, c.wantTarget); }
@@ -117,7 +116,7 @@ TEST(ShotPlanner, PutsTheCueBallInHandWhereAPotIsEasy) {
 struct PersonAgainstComputer {
   explicit PersonAgainstComputer(bool thinkInline) : h(0.37), thinkInline_(thinkInline) {
     Game& game = h.game;
-    game.SetOpponent(3);
+    game.SetOpponent(Opponent::ComputerHigh);
     game.SetComputerSeed(42);
     game.SetComputerThinksInline(thinkInline);
     game.OnIntent = [this](int player, const ShotIntent& intent) {
@@ -154,7 +153,7 @@ struct PersonAgainstComputer {
       control.RequestExit();
       return;
     }
-    if (game.Player(game.CurrentPlayer()).Kind != 1) {
+    if (game.Player(game.CurrentPlayer()).Kind != PlayerKind::Person) {
       // The headless clock never waits: give the computer's worker real
       // time while the frames go on without it.
       if (!thinkInline_ && game.State() != GameState::Rolling) {
@@ -173,11 +172,11 @@ struct PersonAgainstComputer {
       ++tries;
       float x = 0, y = 0;
       ScreenOf(game, p, x, y);
-      control.HandleViewMouse(0, x, y, 0, 0);
-      control.HandleViewMouse(1, x, y, 0, 0);
+      control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
+      control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
     } else if (game.State() == GameState::ChooseColour) {
       const StickerPlace red = StickerPlaces(game.ViewWidth(), game.ViewHeight())[kStickerRed - 1];
-      control.HandleViewMouse(1, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
+      control.HandleViewMouse(MouseButton::Left, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
     }
   }
 

@@ -34,8 +34,8 @@ class GameFlow : public ::testing::Test {
     for (int i = 1; i <= kStickerCount; ++i) n += Visible(i) ? 1 : 0;
     return n;
   }
-  void Click(float x, float y) { game.HandleViewMouse(1, x, y, 0, 0); }
-  void MoveMouse(float x, float y) { game.HandleViewMouse(0, x, y, 0, 0); }
+  void Click(float x, float y) { game.HandleViewMouse(MouseButton::Left, x, y, 0, 0); }
+  void MoveMouse(float x, float y) { game.HandleViewMouse(MouseButton::None, x, y, 0, 0); }
   void ClickWorld(const Vector3& p) {
     float x, y;
     ScreenOf(game, p, x, y);
@@ -55,7 +55,7 @@ TEST_F(GameFlow, NewGameShowsTheBreak) {
   EXPECT_EQ(VisibleCount(), 2);
   EXPECT_EQ(h.window.labelFontSize, 20);
   EXPECT_EQ(h.window.labelCaption, "玩家 1\r\n尚未选择颜色");
-  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS}));
   EXPECT_EQ(game.ActiveCamera(), 2);
   EXPECT_TRUE(game.CameraToggleEnabled());
   EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));
@@ -78,7 +78,7 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
   EXPECT_EQ(VisibleCount(), 0);
   EXPECT_EQ(game.ActiveCamera(), 1);
   EXPECT_TRUE(game.CameraToggleEnabled());
-  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 7}));
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS}));
   // 0.5 beyond the cue ball (0, 0.05, -1) seen from the centre, at height
   // 0.33; 0.99975 of the way after the flight, so within 1e-3 of it.
   const Vector3 eye = game.Camera(1).Position();
@@ -165,7 +165,7 @@ TEST_F(GameFlow, AimingDrawsTheGuideOnlyFromCameraOneAndLaunches) {
   EXPECT_EQ(game.State(), GameState::Rolling);
   EXPECT_EQ(h.window.guideLines, 3u);  // pumps 1, 4 and 5 drew with camera 1
   EXPECT_EQ(game.ActiveCamera(), 2);     // the launch switched to the top camera
-  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{1, 5, 5}));
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{Pointer::Arrow, Pointer::SizeAll, Pointer::SizeAll}));
 }
 
 TEST_F(GameFlow, LaunchAimsAlongCameraOneWhicheverCameraIsActive) {
@@ -216,22 +216,22 @@ TEST_F(GameFlow, ToggleCamera) {
 TEST_F(GameFlow, AimingMouseOrbitsAndDolliesCameraOne) {
   SetState(game, GameState::Aiming);
   game.SelectCamera(2);
-  game.HandleViewMouse(1, 100, 100, 0.05f, 0.05f);
+  game.HandleViewMouse(MouseButton::Left, 100, 100, 0.05f, 0.05f);
   EXPECT_EQ(game.Camera(1).YawRate, 0.0f);  // top camera active: nothing
 
   game.SelectCamera(1);
-  game.HandleViewMouse(1, 100, 100, 0, 0);  // a press: pivot on the cue ball, no turn
+  game.HandleViewMouse(MouseButton::Left, 100, 100, 0, 0);  // a press: pivot on the cue ball, no turn
   EXPECT_EQ(game.Camera(1).Pivot, h.balls.GetPosition(0));
   EXPECT_EQ(game.Camera(1).YawRate, 0.0f);
-  game.HandleViewMouse(1, 100, 100, 0.01f, 0);
+  game.HandleViewMouse(MouseButton::Left, 100, 100, 0.01f, 0);
   EXPECT_FLOAT_EQ(game.Camera(1).YawRate, 0.01f * 2 * 3.14159265f / 0.025f);
 
   // Dolly: 0.15 from the cue ball, moving closer stops the camera.
   game.Camera(1).LookAt({0, 0.05f, -1.15f}, {0, 0.05f, -1}, {0, 1, 0});
   game.Camera(1).Velocity = {1, 1, 1};
-  game.HandleViewMouse(2, 100, 100, 0, -0.01f);
+  game.HandleViewMouse(MouseButton::Right, 100, 100, 0, -0.01f);
   EXPECT_EQ(game.Camera(1).Velocity, Vector3{});
-  game.HandleViewMouse(2, 100, 100, 0, 0.01f);  // moving away is allowed
+  game.HandleViewMouse(MouseButton::Right, 100, 100, 0, 0.01f);  // moving away is allowed
   EXPECT_LT(game.Camera(1).Velocity.z, 0.0f);
 }
 
@@ -272,7 +272,7 @@ TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
     m.Groups[0] = BallGroup::Red;
     m.State = GameState::BallInHand;
   });
-  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
+  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(MouseButton::Left, 0, 0, 0, 0); });
   game.HandleBallInHand();
   EXPECT_EQ(game.Player(1).Group, BallGroup::Eight);
   EXPECT_EQ(game.State(), GameState::StartTurn);
@@ -280,7 +280,7 @@ TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
 
   game.SetNameEightBallPocket(true);
   SetState(game, GameState::BallInHand);
-  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(1, 0, 0, 0, 0); });
+  h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(MouseButton::Left, 0, 0, 0, 0); });
   game.HandleBallInHand();
   EXPECT_EQ(game.State(), GameState::StartNominatePocket);
 }
@@ -298,7 +298,7 @@ TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
   EXPECT_EQ(game.ActiveCamera(), 2);
   EXPECT_FALSE(game.Foul());
   EXPECT_EQ(h.window.labelFontSize, 12);
-  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{2, 0, 0}));
+  EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{Pointer::Cross, Pointer::Default, Pointer::Default}));
 
   h.renderer.frames = 0;
   game.HandleStartBallInHand();  // camera 2 active, no foul: 31 frames
@@ -314,7 +314,7 @@ TEST_F(GameFlow, NamingAPocket) {
   ClickWorld(off);
   EXPECT_EQ(game.State(), GameState::NominatePocket);
   EXPECT_EQ(game.NamedPocket(), 0);
-  game.HandleViewMouse(0, 0, 0, 0, 0);  // only the left button names
+  game.HandleViewMouse(MouseButton::None, 0, 0, 0, 0);  // only the left button names
   const Vector3 near = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.09f));
   ClickWorld(near);
   EXPECT_EQ(game.State(), GameState::StartTurn);
@@ -351,7 +351,7 @@ TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
   const float x = yellow.Translation.x + 1, y = yellow.Translation.y + 1;
   bool shown = false;
   h.renderer.onFrame = [&] { shown = Visible(kStickerChooseColour) && Visible(kStickerRed); };
-  h.window.At(h.window.Pumps() + 3, [x, y](GameControl& c) { c.HandleViewMouse(1, x, y, 0, 0); });
+  h.window.At(h.window.Pumps() + 3, [x, y](GameControl& c) { c.HandleViewMouse(MouseButton::Left, x, y, 0, 0); });
   game.HandleChooseColour();
   EXPECT_TRUE(shown);
   EXPECT_EQ(yellow.PulseSpeed, 10.0f);

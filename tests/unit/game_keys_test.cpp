@@ -66,7 +66,7 @@ TEST(AimingKeys, TurnTheAimExactlyAndOnlyWhileThePersonAimsWithThePlayCamera) {
   game.TurnAim(half);
   EXPECT_EQ(AimAngle(game, h.balls), now);
 
-  game.SetOpponent(1);
+  game.SetOpponent(Opponent::ComputerLow);
   game.NewGame();
   GameMatch match = game.Match();
   match.State = GameState::Aiming;
@@ -97,7 +97,7 @@ TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
   for (const Case& c : cases) {
     HeadlessGame h;
     Game& game = h.game;
-    game.SetOpponent(1);
+    game.SetOpponent(Opponent::ComputerLow);
     game.NewGame();
     GameMatch match = game.Match();
     match.State = c.state;
@@ -190,6 +190,77 @@ TEST(FastForward, EveryStoredScenarioEndsAsWithoutItInAQuarterOfTheFrames) {
     }
   }
   EXPECT_GE(scenarios, 10);
+}
+
+}  // namespace
+}  // namespace vellicor
+
+namespace vellicor {
+namespace {
+
+bool Centred(const CueHitPoint& point) { return point.Side == 0 && point.Height == 0; }
+
+TEST(HitPoint, IsKeptWithinTheReachOfACue) {
+  struct Case {
+    CueHitPoint in, out;
+  };
+  const float nan = std::nanf("");
+  const Case cases[] = {
+      {{0, 0}, {0, 0}},          {{0.3f, -0.4f}, {0.3f, -0.4f}},  // on the edge of the reach
+      {{0.6f, 0.8f}, {0.3f, 0.4f}}, {{0, -2}, {0, -0.5f}},
+      {{nan, 0.1f}, {0, 0}},     {{0.1f, INFINITY}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const CueHitPoint got = ClampHitPoint(c.in);
+    EXPECT_NEAR(got.Side, c.out.Side, 1e-5) << c.in.Side << "," << c.in.Height;
+    EXPECT_NEAR(got.Height, c.out.Height, 1e-5) << c.in.Side << "," << c.in.Height;
+    EXPECT_TRUE(IsValidCueTip(got.Side, got.Height));
+  }
+}
+
+// The physics chosen takes effect at the next new game; with spin the
+// person's hit point goes into the strike and is the centre again after it;
+// the classic game neither shows nor takes one.
+TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
+  HeadlessGame h;
+  Game& game = h.game;
+  game.NewGame();
+  game.SetPhysics(1);
+  EXPECT_FALSE(game.HitPointInUse());  // not before the next new game
+  EXPECT_EQ(h.world.Model(), PhysicsModel::FixedTick);
+  game.NewGame();
+  EXPECT_TRUE(game.HitPointInUse());
+  EXPECT_EQ(h.world.Model(), PhysicsModel::Real);
+
+  SetState(game, GameState::Rolling);
+  game.SetAimHitPoint({0, -0.3f});  // not while the balls roll
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
+  SetState(game, GameState::Aiming);
+  game.SetAimHitPoint({0.6f, -0.8f});
+  EXPECT_NEAR(game.AimHitPoint().Side, 0.3f, 1e-5);
+  EXPECT_NEAR(game.AimHitPoint().Height, -0.4f, 1e-5);
+  game.SetAimHitPoint({0, -0.4f});
+  game.LaunchCueBall(3);
+  EXPECT_EQ(game.State(), GameState::Rolling);
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
+  // Draw: the cue ball slides with back spin of 5 v b / (2 R) about its
+  // horizontal axis, against the roll.
+  ASSERT_NE(h.world.Real(), nullptr);
+  const RealBall& cue = h.world.Real()->Ball(0);
+  EXPECT_EQ(cue.Motion, BallMotion::Sliding);
+  const double spin = std::hypot(cue.AngularVelocity.x, cue.AngularVelocity.z);
+  EXPECT_NEAR(spin, 5 * 3 * 0.4 / (2 * 0.05), 1e-3);
+  const Vector3 v = h.balls.BallRecords[0].Velocity;
+  const Vector3 rolling = Cross(v, {0, -1, 0});  // the spin of rolling, the game's convention
+  EXPECT_LT(rolling.x * cue.AngularVelocity.x + rolling.z * cue.AngularVelocity.z, 0);
+
+  game.SetPhysics(0);
+  game.NewGame();
+  EXPECT_FALSE(game.HitPointInUse());
+  EXPECT_EQ(h.world.Model(), PhysicsModel::FixedTick);
+  SetState(game, GameState::Aiming);
+  game.SetAimHitPoint({0, -0.4f});
+  EXPECT_TRUE(Centred(game.AimHitPoint()));
 }
 
 }  // namespace

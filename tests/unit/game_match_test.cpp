@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ class Match {
     // The pixel over (0, 0.05, -0.5), through the top camera.
     float x = 0, y = 0;
     ScreenOf(game, {0, 0.05f, -0.5f}, x, y);
-    control.HandleViewMouse(0, x, y, 0, 0);
-    control.HandleViewMouse(1, x, y, 0, 0);
+    control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
+    control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
     ++ballInHandPlacements;
   }
 
@@ -151,12 +152,22 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
       control.LaunchCueBall(3);
     } else if (h.game.State() == GameState::WaitNewGame && !restarted) {
       EXPECT_EQ(h.game.Winner(), 2);
+      // The panel: why the game ended, the eight in the breaker's tray, one
+      // game to player 2.
+      const PanelNotes& notes = h.window.notes;
+      EXPECT_NE(notes.reasonChinese.find("黑八提前落袋"), std::string::npos) << notes.reasonChinese;
+      EXPECT_NE(std::find(notes.pocketed[0].begin(), notes.pocketed[0].end(), 8), notes.pocketed[0].end());
+      EXPECT_EQ(notes.gamesWon, (std::array<int, 2>{0, 1}));
       restarted = true;
       control.NewGame();  // F2
     }
   });
   EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
   EXPECT_TRUE(restarted);
+  // The new match starts with empty trays and no reason; the games won stay.
+  EXPECT_TRUE(h.window.notes.reasonChinese.empty());
+  EXPECT_TRUE(h.window.notes.pocketed[0].empty() && h.window.notes.pocketed[1].empty());
+  EXPECT_EQ(h.window.notes.gamesWon, (std::array<int, 2>{0, 1}));
   // The new match: racked again, open table, player 1 to break.
   EXPECT_TRUE(h.balls.IsOnTable(8));
   EXPECT_EQ(h.game.CurrentPlayer(), 1);

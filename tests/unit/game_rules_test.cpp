@@ -3,12 +3,14 @@
 // then the rules' pure verdict on the same outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/verdict_note.h"
 #include "testing/headless.h"
 
 namespace vellicor {
@@ -35,6 +37,9 @@ struct RuleCase {
   BallGroup after1, after2;
   int winner;
   FoulReason reason = FoulReason::None;
+  // What the panel says of it, in Chinese and English.
+  const char* chinese = "";
+  const char* english = "";
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -50,17 +55,22 @@ const RuleCase kCases[] = {
     {"break pots red and yellow", 1, N, N, {}, false, 0, R, {{1, 1}, {2, 2}},
      false, GameState::ChooseColour, 1, N, N, 0},
     {"break pots the eight alone", 1, N, N, {}, false, 0, R, {{8, 3}},
-     true, GameState::GameOver, 2, N, N, 2, FoulReason::EightBallEarly},
+     true, GameState::GameOver, 2, N, N, 2, FoulReason::EightBallEarly,
+     "黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
     {"break pots a red and the eight", 1, N, N, {}, false, 0, R, {{1, 1}, {8, 3}},
-     true, GameState::GameOver, 2, R, Y, 2, FoulReason::EightBallEarly},
+     true, GameState::GameOver, 2, R, Y, 2, FoulReason::EightBallEarly,
+     "黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
     {"open table, nothing struck", 1, N, N, {}, false, 0, N, {},
      false, GameState::StartTurn, 2, N, N, 0},
     {"group player strikes nothing", 1, R, Y, {}, false, 0, N, {},
-     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::NothingHit},
+     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::NothingHit,
+     "犯规：没有击中任何球", "Foul: no ball was hit"},
     {"red player strikes a yellow first and pots a red", 1, R, Y, {}, false, 0, Y, {{1, 4}},
-     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::WrongBallFirst},
+     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::WrongBallFirst,
+     "犯规：先击中对方的球", "Foul: a ball of the other group was hit first"},
     {"yellow player pots a red and a yellow", 2, R, Y, {}, false, 0, Y, {{1, 4}, {2, 6}},
-     true, GameState::StartBallInHand, 1, R, Y, 0, FoulReason::OtherGroupPocketed},
+     true, GameState::StartBallInHand, 1, R, Y, 0, FoulReason::OtherGroupPocketed,
+     "犯规：对方的球落袋", "Foul: a ball of the other group was pocketed"},
     {"clean shot, nothing potted", 2, R, Y, {}, false, 0, Y, {},
      false, GameState::StartTurn, 1, R, Y, 0},
     {"red player pots the last red", 1, R, Y, kAllRedsButFifteen, false, 0, R, {{15, 2}},
@@ -68,23 +78,45 @@ const RuleCase kCases[] = {
     {"last red with the pocket to be named", 1, R, Y, kAllRedsButFifteen, true, 0, R, {{15, 2}},
      false, GameState::StartNominatePocket, 1, E, Y, 0},
     {"player on the eight strikes a red first", 1, E, Y, kAllRedsButFifteen, false, 0, R, {},
-     true, GameState::GameOver, 2, E, Y, 2, FoulReason::WrongBallFirst},
+     true, GameState::GameOver, 2, E, Y, 2, FoulReason::WrongBallFirst,
+     "犯规：没有先击中黑八\n打黑八时犯规，本局告负", "Foul: the eight-ball was not hit first\nA foul on the eight-ball loses the game"},
     {"player on the eight pots the cue ball", 1, E, Y, kAllRedsButFifteen, false, 0, E, {{0, 6}},
-     true, GameState::GameOver, 2, E, Y, 2, FoulReason::CueBallPocketed},
+     true, GameState::GameOver, 2, E, Y, 2, FoulReason::CueBallPocketed,
+     "犯规：母球落袋\n打黑八时犯规，本局告负", "Foul: the cue ball was pocketed\nA foul on the eight-ball loses the game"},
     {"player on the eight pots it cleanly", 1, E, Y, kAllRedsButFifteen, false, 0, E, {{8, 6}},
-     false, GameState::GameOver, 1, E, Y, 1},
+     false, GameState::GameOver, 1, E, Y, 1, FoulReason::None, "黑八落袋，本局获胜", "The eight-ball was pocketed: the game is won"},
     {"player on the eight misses it", 1, E, Y, kAllRedsButFifteen, false, 0, E, {},
      false, GameState::StartTurn, 2, E, Y, 0},
     {"the other player on the eight, pocket to be named", 2, E, Y, kAllRedsButFifteen, true, 0,
      Y, {}, false, GameState::StartNominatePocket, 1, E, Y, 0},
     {"eight in the named pocket", 1, E, Y, kAllRedsButFifteen, true, 4, E, {{8, 4}},
-     false, GameState::GameOver, 1, E, Y, 1},
+     false, GameState::GameOver, 1, E, Y, 1, FoulReason::None, "黑八落袋，本局获胜", "The eight-ball was pocketed: the game is won"},
     {"eight in another pocket than the named one", 1, E, Y, kAllRedsButFifteen, true, 4, E,
-     {{8, 5}}, true, GameState::GameOver, 2, E, Y, 2, FoulReason::EightInWrongPocket},
+     {{8, 5}}, true, GameState::GameOver, 2, E, Y, 2, FoulReason::EightInWrongPocket,
+     "犯规：黑八没有落入指定的袋\n打黑八时犯规，本局告负", "Foul: the eight-ball missed the named pocket\nA foul on the eight-ball loses the game"},
     {"open table pots the cue ball and two yellows", 1, N, N, {}, false, 0, Y,
-     {{0, 1}, {2, 1}, {4, 3}}, true, GameState::StartBallInHand, 2, Y, R, 0, FoulReason::CueBallPocketed},
+     {{0, 1}, {2, 1}, {4, 3}}, true, GameState::StartBallInHand, 2, Y, R, 0, FoulReason::CueBallPocketed,
+     "犯规：母球落袋", "Foul: the cue ball was pocketed"},
     {"open table pots only the cue ball", 1, N, N, {}, false, 0, N, {{0, 2}},
-     true, GameState::StartBallInHand, 2, N, N, 0, FoulReason::CueBallPocketed},
+     true, GameState::StartBallInHand, 2, N, N, 0, FoulReason::CueBallPocketed,
+     "犯规：母球落袋", "Foul: the cue ball was pocketed"},
+    {"red player strikes the eight first", 1, R, Y, {}, false, 0, E, {},
+     true, GameState::StartBallInHand, 2, R, Y, 0, FoulReason::WrongBallFirst,
+     "犯规：先击中黑八", "Foul: the eight-ball was hit first"},
+    {"red player pots a red and the eight", 1, R, Y, {}, false, 0, R, {{1, 1}, {8, 2}},
+     true, GameState::GameOver, 2, R, Y, 2, FoulReason::OtherGroupPocketed, "黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
+    {"red player pots a yellow and the eight", 1, R, Y, {}, false, 0, R, {{2, 1}, {8, 2}},
+     true, GameState::GameOver, 2, R, Y, 2, FoulReason::OtherGroupPocketed,
+     "犯规：对方的球落袋\n黑八提前落袋，本局告负", "Foul: a ball of the other group was pocketed\nThe eight-ball was pocketed early: the game is lost"},
+    {"red player pots the cue ball and the eight", 1, R, Y, {}, false, 0, R, {{0, 1}, {8, 2}},
+     true, GameState::GameOver, 2, R, Y, 2, FoulReason::CueBallPocketed,
+     "犯规：母球落袋\n黑八提前落袋，本局告负", "Foul: the cue ball was pocketed\nThe eight-ball was pocketed early: the game is lost"},
+    {"the last red and the eight in one shot", 1, R, Y, kAllRedsButFifteen, false, 0, R,
+     {{15, 2}, {8, 3}}, true, GameState::GameOver, 2, R, Y, 2, FoulReason::OtherGroupPocketed,
+     "黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
+    {"player on the eight pots a yellow", 1, E, Y, kAllRedsButFifteen, false, 0, E, {{2, 1}},
+     true, GameState::GameOver, 2, E, Y, 2, FoulReason::OtherGroupPocketed,
+     "犯规：对方的球落袋\n打黑八时犯规，本局告负", "Foul: a ball of the other group was pocketed\nA foul on the eight-ball loses the game"},
 };
 
 class Rules : public ::testing::TestWithParam<RuleCase> {};
@@ -117,6 +149,21 @@ TEST_P(Rules, Verdict) {
   EXPECT_EQ(game.LastVerdict().Reason, c.reason) << FoulReasonName(game.LastVerdict().Reason);
   EXPECT_FALSE(game.Arrow().Visible);
   EXPECT_EQ(h.collisions.GetFirstContactGroup(), 0);
+  // The panel says why, in both languages; the balls that dropped (the cue
+  // ball aside) are in the shooter's tray; a game won is counted.
+  EXPECT_EQ(h.window.notes.reasonChinese, c.chinese);
+  EXPECT_EQ(h.window.notes.reasonEnglish, c.english);
+  std::vector<int> tray;
+  for (auto [ball, pocket] : c.pocketed) {
+    if (ball != 0) tray.push_back(ball);
+  }
+  std::sort(tray.begin(), tray.end());
+  EXPECT_EQ(h.window.notes.pocketed[c.current - 1], tray);
+  EXPECT_TRUE(h.window.notes.pocketed[2 - c.current].empty());
+  EXPECT_EQ(h.window.notes.gamesWon[0] + h.window.notes.gamesWon[1], c.winner != 0 ? 1 : 0);
+  if (c.winner != 0) {
+    EXPECT_EQ(h.window.notes.gamesWon[c.winner - 1], 1);
+  }
   // Every ball that dropped is off the table for good, the cue ball included.
   for (auto [ball, pocket] : c.pocketed) {
     EXPECT_FALSE(h.balls.IsOnTable(ball)) << ball;
@@ -163,6 +210,61 @@ INSTANTIATE_TEST_SUITE_P(EveryCase, Rules, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// Nine-ball's verdicts in words: its own fouls, three in a row, the nine.
+TEST(VerdictNote, NineBallReasons) {
+  struct Case {
+    FoulReason reason;
+    bool threeFouls;
+    int winner;
+    const char* english;
+  };
+  const Case cases[] = {
+      {FoulReason::NoContact, false, 0, "Foul: no ball was hit"},
+      {FoulReason::WrongBallFirst, false, 0, "Foul: the lowest ball was not hit first"},
+      {FoulReason::NoRail, false, 0, "Foul: no ball reached a cushion"},
+      {FoulReason::WeakBreak, false, 0, "Foul: too few balls reached a cushion on the break"},
+      {FoulReason::CueBallPocketed, true, 2, "Foul: the cue ball was pocketed\nThree fouls in a row lose the game"},
+      {FoulReason::None, false, 1, "The nine-ball was pocketed: the game is won"},
+      {FoulReason::None, false, 0, ""},
+  };
+  MatchState match;
+  match.Type = GameType::NineBall;
+  for (const Case& c : cases) {
+    Verdict verdict;
+    verdict.Foul = c.reason != FoulReason::None;
+    verdict.Reason = c.reason;
+    verdict.ThreeFouls = c.threeFouls;
+    verdict.Winner = static_cast<std::int16_t>(c.winner);
+    const VerdictNote note = ExplainVerdict(match, ShotOutcome{}, verdict);
+    EXPECT_EQ(note.english, c.english) << FoulReasonName(c.reason);
+    EXPECT_EQ(note.chinese.empty(), note.english.empty());
+    EXPECT_EQ(std::count(note.chinese.begin(), note.chinese.end(), '\n'),
+              std::count(note.english.begin(), note.english.end(), '\n'));
+  }
+}
+
+// A foul's reason stays for the turn it explains and goes with the next
+// strike; the tray stays for the match.
+TEST(PanelNotes, ReasonLastsUntilTheNextStrike) {
+  HeadlessGame h;
+  Game& game = h.game;
+  game.NewGame();
+  h.balls.SetPocket(0, 2);
+  h.balls.SetPocket(3, 1);
+  game.EvaluateShot();
+  EXPECT_EQ(h.window.notes.reasonEnglish, "Foul: the cue ball was pocketed");
+  EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
+  GameMatch match = game.Match();
+  match.State = GameState::Aiming;
+  game.SetMatch(match);
+  h.balls.ReturnCueBall();
+  game.LaunchCueBall(2);
+  ASSERT_EQ(game.State(), GameState::Rolling);
+  EXPECT_TRUE(h.window.notes.reasonChinese.empty());
+  EXPECT_TRUE(h.window.notes.reasonEnglish.empty());
+  EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
+}
 
 // The cue ball in hand is down: a foul skipped the move on to the eight, so
 // the rules make it now for the player about to shoot.

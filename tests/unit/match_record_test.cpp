@@ -43,7 +43,7 @@ TEST(MatchRecord, FloatsAndDoublesReadBackBitForBit) {
 
 TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   MatchRecord record;
-  record.Header = {kMatchRecordVersion, true, PhysicsModel::Real, 0.123456789012345678};
+  record.Header = {kMatchRecordVersion, GameType::EightBall, true, PhysicsModel::Real, 0.123456789012345678};
   record.Entries.push_back({RecordEntry::Kind::Intent, 1, StrikeIntent{{0.6f, 0, -0.8f}, 7.25f, {0.1f, -0.2f}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 1, 0x0123456789abcdefULL});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, PlacementIntent{{-0.3f, 0.05f, 1.25f}}, 0, 0});
@@ -51,6 +51,8 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, PocketIntent{6}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, StrikeIntent{{-1, 0, 0}, 1e-3f, {}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 2, 0xffffffffffffffffULL});
+  // A hit point of -0 is not the centre's bits and must come back as -0.
+  record.Entries.push_back({RecordEntry::Kind::Intent, 1, StrikeIntent{{0, 0, 1}, 2.0f, {-0.0f, 0.0f}}, 0, 0});
   const std::string text = WriteMatchRecord(record);
   const RecordReadResult read = ReadMatchRecord(text, "m.jsonl");
   ASSERT_TRUE(read.Record.has_value()) << read.Error;
@@ -58,6 +60,40 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   EXPECT_EQ(std::bit_cast<std::uint64_t>(read.Record->Header.Rack), std::bit_cast<std::uint64_t>(record.Header.Rack));
   EXPECT_TRUE(read.Record->Header.NameEightBallPocket);
   EXPECT_EQ(read.Record->Header.Physics, PhysicsModel::Real);
+  EXPECT_EQ(read.Record->Header.Game, GameType::EightBall);
+  const auto& negativeZero = std::get<StrikeIntent>(read.Record->Entries.back().Intent);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(negativeZero.Hit.Side), std::bit_cast<std::uint32_t>(-0.0f));
+  // A centre strike has no hit point on its line.
+  EXPECT_EQ(RecordEntryLine(record.Entries[5]).find("\"hit\""), std::string::npos);
+  EXPECT_NE(RecordEntryLine(record.Entries.back()).find("\"hit\""), std::string::npos);
+}
+
+TEST(MatchRecord, NineBallWithPushOutsReadsBackTheSame) {
+  MatchRecord record;
+  record.Header = {kMatchRecordVersion, GameType::NineBall, false, PhysicsModel::FixedTick, 0.75};
+  record.Entries.push_back({RecordEntry::Kind::Intent, 1, StrikeIntent{{0, 0, 1}, 7.0f, {}}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 1, 42});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PushOutIntent{true}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PushOutIntent{false}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PushOutIntent{true}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, StrikeIntent{{1, 0, 0}, 1.0f, {0.25f, -0.125f}}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 2, 43});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 1, PushOutAnswerIntent{false}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PushOutAnswerIntent{true}, 0, 0});
+  const std::string text = WriteMatchRecord(record);
+  EXPECT_NE(text.find("\"game\":\"nine-ball\""), std::string::npos);
+  EXPECT_NE(text.find("\"physics\":\"classic\""), std::string::npos);
+  EXPECT_NE(text.find("{\"player\":1,\"push_out_answer\":\"pass\"}"), std::string::npos);
+  EXPECT_NE(text.find("{\"player\":2,\"push_out\":false}"), std::string::npos);
+  const RecordReadResult read = ReadMatchRecord(text, "n.jsonl");
+  ASSERT_TRUE(read.Record.has_value()) << read.Error;
+  EXPECT_EQ(WriteMatchRecord(*read.Record), text);
+  EXPECT_EQ(read.Record->Header.Game, GameType::NineBall);
+  EXPECT_FALSE(std::get<PushOutIntent>(read.Record->Entries[3].Intent).Declared);
+  EXPECT_FALSE(std::get<PushOutAnswerIntent>(read.Record->Entries[7].Intent).Shoot);
+  const auto& hit = std::get<StrikeIntent>(read.Record->Entries[5].Intent).Hit;
+  EXPECT_EQ(hit.Side, 0.25f);
+  EXPECT_EQ(hit.Height, -0.125f);
 }
 
 TEST(MatchRecord, StrongestStrikeIsThePowerIndicatorsMaximum) {
@@ -81,6 +117,20 @@ TEST(MatchRecord, HashSeesEveryPartOfTheTable) {
   MatchState match;
   match.CurrentPlayer = 2;
   EXPECT_NE(HashTableAtRest({&balls, match, 3, 0, false}), base);
+  // What the next nine-ball shot means: the fouls in a row, the break, the push-out.
+  MatchState nine;
+  nine.Type = GameType::NineBall;
+  const std::uint64_t nineBase = HashTableAtRest({&balls, nine, 3, 0, false});
+  EXPECT_NE(nineBase, base);
+  MatchState fouled = nine;
+  fouled.Fouls[1] = 2;
+  EXPECT_NE(HashTableAtRest({&balls, fouled, 3, 0, false}), nineBase);
+  MatchState breaking = nine;
+  breaking.Break = true;
+  EXPECT_NE(HashTableAtRest({&balls, breaking, 3, 0, false}), nineBase);
+  MatchState pushOut = nine;
+  pushOut.PushOutState = PushOut::Choose;
+  EXPECT_NE(HashTableAtRest({&balls, pushOut, 3, 0, false}), nineBase);
   EXPECT_NE(HashTableAtRest({&balls, {}, 4, 0, false}), base);
   EXPECT_NE(HashTableAtRest({&balls, {}, 3, 1, false}), base);
   EXPECT_NE(HashTableAtRest({&balls, {}, 3, 0, true}), base);
@@ -90,7 +140,7 @@ TEST(MatchRecord, HashSeesEveryPartOfTheTable) {
 TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
   const std::string header =
       "{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"eight-ball\",\"name_eight_pocket\":false,"
-      "\"physics\":\"fixed-tick\",\"rack\":\"0x1p-1\"}\n";
+      "\"physics\":\"classic\",\"rack\":\"0x1p-1\"}\n";
   const std::string strikeHead = "{\"player\":1,\"strike\":{\"direction\":[\"0x1p+0\",\"0x0p+0\",\"0x0p+0\"],";
   struct Case {
     std::string text;  // the whole file
@@ -101,11 +151,21 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
       {"{\"record\":\"vellicor-match\",\"version\":2}\n", "f\\n.jsonl:1: unknown version 2 (this game reads version 1)"},
       {"{\"record\":\"other\"}\n", "f\\n.jsonl:1: not a match record (the first line has no \"record\": \"vellicor-match\")"},
       {"\x1b[31m\n", "f\\n.jsonl:1: not valid JSON"},
-      {"{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"nine-ball\",\"name_eight_pocket\":false,"
-       "\"physics\":\"fixed-tick\",\"rack\":\"0x1p-1\"}\n",
-       "f\\n.jsonl:1: unknown game (this game plays \"eight-ball\")"},
+      {"{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"snooker\",\"name_eight_pocket\":false,"
+       "\"physics\":\"classic\",\"rack\":\"0x1p-1\"}\n",
+       "f\\n.jsonl:1: unknown game (eight-ball or nine-ball)"},
       {"{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"eight-ball\",\"name_eight_pocket\":false,"
-       "\"physics\":\"fixed-tick\",\"rack\":\"0x1p+0\"}\n",
+       "\"physics\":\"fixed-tick\",\"rack\":\"0x1p-1\"}\n",
+       "f\\n.jsonl:1: unknown physics model (classic or real)"},
+      {header + "{\"player\":2,\"push_out\":1}\n", "f\\n.jsonl:2: \"push_out\" is not true or false"},
+      {header + "{\"player\":2,\"push_out_answer\":true}\n",
+       "f\\n.jsonl:2: the answer to the push-out is not \"shoot\" or \"pass\""},
+      {header + "{\"player\":2,\"push_out\":true,\"push_out_answer\":\"shoot\"}\n",
+       "f\\n.jsonl:2: an intent has \"player\" and exactly one kind of decision"},
+      {header + strikeHead + "\"power\":\"0x1p+0\",\"hit\":[\"0x0p+0\"]}}\n",
+       "f\\n.jsonl:2: the strike's hit point is not a list of two numbers"},
+      {"{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"eight-ball\",\"name_eight_pocket\":false,"
+       "\"physics\":\"classic\",\"rack\":\"0x1p+0\"}\n",
        "f\\n.jsonl:1: the rack's number 1 is outside [0, 1)"},
       {header + "{\"player\":1,\"strike\":", "f\\n.jsonl:2: not valid JSON"},
       {header + "\n", "f\\n.jsonl:2: empty line"},

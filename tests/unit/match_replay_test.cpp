@@ -25,7 +25,7 @@ MatchRecord RecordShortMatch(int strikes) {
   game.SetComputerLevel(2, ComputerLevel::High);
   game.SetComputerSeed(11);
   game.SetComputerThinksInline(true);
-  MatchRecorder recorder(game, {kMatchRecordVersion, false, PhysicsModel::FixedTick, kRack});
+  MatchRecorder recorder(game, {kMatchRecordVersion, GameType::EightBall, false, PhysicsModel::FixedTick, kRack});
   int struck = 0;
   game.OnIntent = [&](int player, const ShotIntent& intent) {
     recorder.Note(player, intent);

@@ -102,6 +102,9 @@ TEST(PlayerSource, TheGameCarriesOutOnlyTheIntentThatFitsItsState) {
       case IntentKind::Pocket:
         EXPECT_EQ(game.NamedPocket(), 4);
         break;
+      case IntentKind::PushOut:
+      case IntentKind::PushOutAnswer:
+        break;  // nine-ball's, in the nine-ball match tests
     }
   }
 }

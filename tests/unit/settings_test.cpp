@@ -101,19 +101,22 @@ TEST_F(SettingsFileTest, ADirectoryOrAnUnreadableFileGivesTheStartValuesAndOneLi
 // A wrong type or a value out of range costs its own key alone.
 TEST_F(SettingsFileTest, BadValuesFallBackKeyByKey) {
   Write(R"({"version": 1, "volume": "deafening", "opponent": "computer-high", "display": 3,
-            "full_screen": "yes", "language": "en",
+            "full_screen": "yes", "language": "en", "physics": "events",
             "window": {"x": 10, "y": 20, "width": 900, "height": 99999}})");
   const LoadedSettings loaded = ReadSettings(path);
   Settings expected;
   expected.opponent = 3;
   expected.language = Language::English;
   EXPECT_EQ(loaded.values, expected);
-  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window, display"), std::string::npos)
+  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window, display, physics"),
+            std::string::npos)
       << loaded.problem;
+  Write(R"({"version": 1, "physics": "real"})");
+  EXPECT_EQ(ReadSettings(path).values.physics, 1);
 }
 
 TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
-  Write(R"({"version": 1, "volume": "quiet", "physics": "events", "later": {"a": [1, 2]}})");
+  Write(R"({"version": 1, "volume": "quiet", "cloth": "blue", "later": {"a": [1, 2]}})");
   LoadedSettings loaded = ReadSettings(path);
   ASSERT_EQ(loaded.problem, "");
   Settings changed = loaded.values;
@@ -122,11 +125,12 @@ TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
   changed.fullScreen = true;
   changed.window = WindowPlace{5, 6, 1000, 700};
   changed.display = DisplayMode::Sharp;
+  changed.physics = 1;
   EXPECT_EQ(WriteSettings(path, SettingsDocument(changed, loaded.document)), "");
   loaded = ReadSettings(path);
   EXPECT_EQ(loaded.problem, "");
   EXPECT_EQ(loaded.values, changed);
-  EXPECT_EQ(loaded.document["physics"], "events");
+  EXPECT_EQ(loaded.document["cloth"], "blue");
   EXPECT_EQ(loaded.document["later"]["a"][1], 2);
   // Written whole through a temporary file that is gone afterwards.
   for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {

@@ -195,7 +195,7 @@ TEST_F(SharpView, BallInHandLiesUnderThePointer) {
       const int y = view.top + static_cast<int>(fraction[1] * view.height);
       const FramePoint at = WindowToFrame(x, y, view, frameWidth, frameHeight);
       const Vector3 before = game().Balls()->GetPosition(0);
-      game().HandleViewMouse(0, at.x, at.y, 0, 0);
+      game().HandleViewMouse(MouseButton::None, at.x, at.y, 0, 0);
       const Vector3 after = game().Balls()->GetPosition(0);
       const Vector3 picked = game().PickTablePoint(at.x, at.y, 0.05f);
       ASSERT_TRUE(after.x != before.x || after.z != before.z)

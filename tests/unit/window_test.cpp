@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
+#include "window/panel_notes.h"
 #include "window/power_indicator.h"
 #include "window/power_picture.h"
 
@@ -159,7 +161,7 @@ class MockGame : public GameControl {
  public:
   MOCK_METHOD(void, NewGame, (), (override));
   MOCK_METHOD(void, LaunchCueBall, (float), (override));
-  MOCK_METHOD(void, HandleViewMouse, (int, float, float, float, float), (override));
+  MOCK_METHOD(void, HandleViewMouse, (MouseButton, float, float, float, float), (override));
   MOCK_METHOD(void, ToggleCamera, (), (override));
   MOCK_METHOD(void, RequestExit, (), (override));
   MOCK_METHOD(void, SetVolume, (float), (override));
@@ -169,7 +171,17 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, PersonAiming, (), (const, override));
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
-  MOCK_METHOD(void, SetOpponent, (int), (override));
+  MOCK_METHOD(void, SetOpponent, (Opponent), (override));
+  MOCK_METHOD(void, SetPhysics, (int), (override));
+  MOCK_METHOD(bool, HitPointInUse, (), (const, override));
+  MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
+  MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
+  MOCK_METHOD(void, SetGameType, (int), (override));
+  MOCK_METHOD(void, DeclarePushOut, (), (override));
+  MOCK_METHOD(bool, PushOutOffered, (), (const, override));
+  MOCK_METHOD(bool, PushOutDeclared, (), (const, override));
+  MOCK_METHOD(void, AnswerPushOut, (bool), (override));
+  MOCK_METHOD(bool, PushOutAnswerWanted, (), (const, override));
 };
 
 class FormHandlersTest : public ::testing::Test {
@@ -196,6 +208,8 @@ TEST_F(FormHandlersTest, LoadChecksBalancedVolumeAndTheCameraOption) {
 TEST_F(FormHandlersTest, KeysAndTheThreeLaunchRoutesMakeTheSameCalls) {
   handlers.PowerMouse(1, 0);
   const float power = 1.0f / 3;
+  // No push-out waits for an answer, so Space launches.
+  EXPECT_CALL(game, PushOutAnswerWanted()).WillRepeatedly(::testing::Return(false));
   EXPECT_CALL(game, LaunchCueBall(power)).Times(3);
   EXPECT_CALL(game, ToggleCamera());
   EXPECT_CALL(game, NewGame());
@@ -226,6 +240,19 @@ TEST_F(FormHandlersTest, VolumeItemsCheckOneAtATime) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_CALL(game, SetVolume(levels[i]));
     handlers.MenuClick(items[i]);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
+  }
+}
+
+TEST_F(FormHandlersTest, OpponentItemsCheckOneAtATimeAndTellTheGame) {
+  const MenuCommand items[] = {MenuCommand::OpponentLow, MenuCommand::OpponentHigh,
+                               MenuCommand::OpponentMiddle, MenuCommand::OpponentPerson};
+  const Opponent opponents[] = {Opponent::ComputerLow, Opponent::ComputerHigh, Opponent::ComputerMiddle,
+                                Opponent::Person};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_CALL(game, SetOpponent(opponents[i]));
+    handlers.MenuClick(items[i]);
+    ::testing::Mock::VerifyAndClearExpectations(&game);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
   }
 }
@@ -311,6 +338,55 @@ TEST_F(FormHandlersTest, ArrowKeysTurnTheAimAndStepTheStrengthWhileThePersonAims
   EXPECT_FLOAT_EQ(handlers.Power(), 1.0f / 3);
 }
 
+TEST_F(FormHandlersTest, PhysicsItemsCheckOneAtATimeAndTellTheGame) {
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsReal));
+  int changes = 0;
+  handlers.SetWindowHooks(nullptr, [&] { ++changes; });
+  EXPECT_CALL(game, SetPhysics(1));
+  handlers.MenuClick(MenuCommand::PhysicsReal);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsReal));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_EQ(handlers.CurrentSettings().physics, 1);
+  EXPECT_CALL(game, SetPhysics(0));
+  handlers.MenuClick(MenuCommand::PhysicsClassic);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
+  EXPECT_EQ(changes, 2);
+}
+
+// With spin, Ctrl and the arrows move the hit point by a twentieth of a
+// radius and Ctrl+Home centres it; without, Ctrl changes nothing and the
+// arrows aim as always.
+TEST_F(FormHandlersTest, CtrlArrowsMoveTheHitPointOnlyInAGameWithSpin) {
+  struct Case {
+    int key;
+    CueHitPoint expected;
+  };
+  const CueHitPoint from{0.1f, -0.2f};
+  const Case cases[] = {
+      {kKeyLeft, {0.05f, -0.2f}}, {kKeyRight, {0.15f, -0.2f}}, {kKeyUp, {0.1f, -0.15f}},
+      {kKeyDown, {0.1f, -0.25f}}, {kKeyHome, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << c.key);
+    EXPECT_CALL(game, HitPointInUse()).WillRepeatedly(Return(true));
+    EXPECT_CALL(game, AimHitPoint()).WillRepeatedly(Return(from));
+    EXPECT_CALL(game, SetAimHitPoint(::testing::Truly([&](const CueHitPoint& p) {
+      return std::abs(p.Side - c.expected.Side) < 1e-6f && std::abs(p.Height - c.expected.Height) < 1e-6f;
+    })));
+    const float power = handlers.Power();
+    handlers.KeyDown(c.key, false, true);
+    EXPECT_EQ(handlers.Power(), power);  // Ctrl+Up and Down leave the strength alone
+    ::testing::Mock::VerifyAndClearExpectations(&game);
+  }
+  // The classic game: Ctrl+Left turns the aim as Left does.
+  EXPECT_CALL(game, HitPointInUse()).WillRepeatedly(Return(false));
+  EXPECT_CALL(game, PersonAiming()).WillRepeatedly(Return(true));
+  EXPECT_CALL(game, TurnAim(::testing::FloatEq(0.5f * 3.14159265358979f / 180)));
+  handlers.KeyDown(kKeyLeft, false, true);
+  handlers.KeyDown(kKeyHome, false, true);  // Home alone means nothing
+}
+
 TEST_F(FormHandlersTest, HoldingFFastForwardsUntilReleasedOrTheKeyboardIsLost) {
   {
     InSequence order;
@@ -335,44 +411,44 @@ TEST_F(FormHandlersTest, TipsForThePersonHideWhileTheComputerPlays) {
 
 TEST_F(FormHandlersTest, ShiftDragMovesAtATenthOfTheRate) {
   InSequence order;
-  EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
-  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 100, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2) * 0.1f, 0));
-  EXPECT_CALL(game, HandleViewMouse(1, 176.6f, 142.4f, 0, static_cast<float>((142.4f - 100.0f) / 424.0 * 0.2) * 0.1f));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 100, 100, 0, 0));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 176.6f, 100, static_cast<float>((176.6f - 100.0f) / 766.0 * 0.2) * 0.1f, 0));
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 176.6f, 142.4f, 0, static_cast<float>((142.4f - 100.0f) / 424.0 * 0.2) * 0.1f));
   handlers.ViewMouseDown(1, 100, 100);
   handlers.ViewMouseMove(1, 176.6f, 100, 766, 424, true);
   handlers.ViewMouseMove(1, 176.6f, 142.4f, 766, 424, true);
 }
 
 TEST_F(FormHandlersTest, ViewMouseDragForwardsAndSetsPointers) {
-  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
   {
     InSequence order;
-    EXPECT_CALL(game, HandleViewMouse(1, 100, 100, 0, 0));
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 100, 100, 0, 0));
     // Back inside after leaving: measured from the last position outside.
-    EXPECT_CALL(game, HandleViewMouse(1, 700, 100, static_cast<float>(-100.0f / 766 * 0.2),
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Left, 700, 100, static_cast<float>(-100.0f / 766 * 0.2),
                                       0));
-    EXPECT_CALL(game, HandleViewMouse(3, 710, 100, static_cast<float>(10.0f / 766 * 0.2), 0));
+    EXPECT_CALL(game, HandleViewMouse(MouseButton::Both, 710, 100, static_cast<float>(10.0f / 766 * 0.2), 0));
   }
   handlers.ViewMouseDown(1, 100, 100);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeAll);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::SizeAll);
   handlers.ViewMouseMove(1, 800, 100, 766, 424);  // outside: not forwarded
   EXPECT_EQ(handlers.LastMouseX(), 800);
   handlers.ViewMouseMove(1, 700, 100, 766, 424);
-  handlers.SetMousePointers(kPointerArrow, kPointerCross, kPointerSizeNS);
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::SizeNS);
   handlers.ViewMouseMove(3, 710, 100, 766, 424);  // both buttons: pointer left as it is
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
   handlers.ViewMouseUp();
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
 }
 
 TEST_F(FormHandlersTest, RightDragShowsItsPointerAndUpRestoresTheNormalOne) {
-  handlers.SetMousePointers(kPointerArrow, kPointerSizeAll, kPointerSizeNS);
-  EXPECT_CALL(game, HandleViewMouse(2, 5, 6, 0, 0));
+  handlers.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+  EXPECT_CALL(game, HandleViewMouse(MouseButton::Right, 5, 6, 0, 0));
   handlers.ViewMouseDown(2, 5, 6);
-  EXPECT_EQ(handlers.ViewPointer(), kPointerSizeNS);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::SizeNS);
   handlers.ViewMouseUp();
-  EXPECT_EQ(handlers.ViewPointer(), kPointerArrow);
+  EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
 }
 
 TEST(FormHandlers, InputBeforeTheGameIsAttachedReachesNothingButTheUnloadWorks) {
@@ -495,14 +571,17 @@ TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
   start.volume = 0;
   start.opponent = 3;
   start.language = Language::English;
+  start.physics = 1;
   handlers.UseSettings(start);
   EXPECT_CALL(game, SetVolume(-4000));
-  EXPECT_CALL(game, SetOpponent(3));
+  EXPECT_CALL(game, SetOpponent(Opponent::ComputerHigh));
+  EXPECT_CALL(game, SetPhysics(1));
   EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
   handlers.Connect(game);
   EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeMute));
   EXPECT_TRUE(handlers.Checked(MenuCommand::OpponentHigh));
   EXPECT_TRUE(handlers.Checked(MenuCommand::LanguageEnglish));
+  EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsReal));
   EXPECT_EQ(changes, 0);
 }
 
@@ -514,7 +593,7 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
                             kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
-                            VELLICOR_WEB_CAPTION};
+                            VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));
@@ -544,6 +623,123 @@ TEST(Language, PlayerLabelsInEnglish) {
 TEST(FontChoice, CodePointsOfUtf8) {
   EXPECT_EQ(CodePoints("A发"), (std::vector<unsigned>{0x41, 0x53D1}));
   EXPECT_EQ(CodePoints(std::string("\xff") + "B"), (std::vector<unsigned>{0x42}));
+}
+
+bool Overlap(const PixelRect& a, const PixelRect& b) {
+  return a.width > 0 && a.height > 0 && b.width > 0 && b.height > 0 && a.left < b.left + b.width &&
+         b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top &&
+         inner.left + inner.width <= outer.left + outer.width &&
+         inner.top + inner.height <= outer.top + outer.height;
+}
+
+// The trays, the games won and the reason use the panel's free space only:
+// at the start size and larger, under each of the label's texts (two lines
+// at 20 points, the game-over line at 16 points wrapped, the ball-in-hand
+// instruction at 12 points over four lines), they stay inside the visible
+// panel, clear of the power box, the shoot label, the label's text and each
+// other; the reason keeps room for two lines of 12 points (16 pixels each),
+// each tray for a group and the eight.
+TEST(PanelNotes, PlacesStayInThePanelsFreeSpace) {
+  struct Case {
+    int clientWidth, clientHeight;
+    int captionHeight;  // pixels the player label's text takes
+  };
+  for (const Case& c : {Case{766, 530, 54}, Case{766, 530, 43}, Case{766, 530, 68},
+                        Case{1200, 900, 54}, Case{1920, 1080, 68}}) {
+    SCOPED_TRACE(testing::Message() << c.clientWidth << " x " << c.clientHeight << ", caption "
+                                    << c.captionHeight);
+    FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+    LayoutOnResize(layout, c.clientWidth, c.clientHeight, kLabels);
+    PixelRect panel = ToPixels(layout.imgPanel, c.clientWidth, c.clientHeight);
+    panel.height = c.clientHeight - panel.top;
+    const PixelRect power = ToPixels(layout.picPower, c.clientWidth, c.clientHeight);
+    PixelRect shoot = ToPixels(layout.lblShoot, c.clientWidth, c.clientHeight);
+    shoot.width = kLabels.shootWidth;
+    shoot.height = kLabels.shootHeight;
+    PixelRect player = ToPixels(layout.lblPlayer, c.clientWidth, c.clientHeight);
+    player.width = kLabels.playerWidth;
+    player.height = c.captionHeight;
+
+    const NotesPlaces places = PlaceNotes(panel, power, shoot, player, player.top + c.captionHeight);
+    const PixelRect notes[] = {places.trays[0], places.trays[1], places.counter, places.reason};
+    for (const PixelRect& note : notes) {
+      EXPECT_TRUE(Within(note, panel));
+      for (const PixelRect& control : {power, shoot, player}) EXPECT_FALSE(Overlap(note, control));
+      for (const PixelRect& other : notes) {
+        if (&other != &note) {
+          EXPECT_FALSE(Overlap(note, other));
+        }
+      }
+    }
+    for (const PixelRect& tray : places.trays) EXPECT_GE(TrayCapacity(tray), 8);
+    EXPECT_GE(places.counter.width, 56);
+    EXPECT_GE(places.counter.height, 16);
+    EXPECT_GE(places.reason.height, 32);
+    EXPECT_GE(places.reason.width, 230);
+  }
+}
+
+TEST(PanelNotes, TrayBallsInRowsUntilTheTrayIsFull) {
+  const PixelRect tray{100, 50, 45, 45};  // three by three
+  ASSERT_EQ(TrayCapacity(tray), 9);
+  const std::pair<int, std::pair<int, int>> corners[] = {
+      {0, {100, 50}}, {2, {100 + 2 * (kTrayBall + 1), 50}}, {3, {100, 50 + kTrayBall + 1}}};
+  for (const auto& [index, corner] : corners) {
+    const PixelRect ball = TrayBallRect(tray, index, 5);
+    EXPECT_EQ(ball.left, corner.first) << index;
+    EXPECT_EQ(ball.top, corner.second) << index;
+    EXPECT_EQ(ball.width, kTrayBall);
+  }
+  // Fifteen balls (every ball a player can pot) close up but stay inside.
+  for (int i = 0; i < 15; ++i) EXPECT_TRUE(Within(TrayBallRect(tray, i, 15), tray)) << i;
+  EXPECT_GT(TrayBallRect(tray, 4, 15).left, TrayBallRect(tray, 3, 15).left);
+}
+
+// The ball's texture seen from its pole: the colour at the rim, the white
+// number disc in the middle, averaged down to the tray's size.
+TEST(PanelNotes, SmallBallPictureKeepsTheColourAndTheNumberDisc) {
+  Picture texture(128, 128);
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      const bool disc = (x - 64) * (x - 64) + (y - 64) * (y - 64) <= 32 * 32;
+      std::uint8_t* p = texture.At(x, y);
+      p[0] = disc ? 255 : 200;
+      p[1] = disc ? 255 : 24;
+      p[2] = disc ? 255 : 28;
+    }
+  }
+  const Picture small = SmallBallPicture(texture, kTrayBall);
+  ASSERT_EQ(small.width, kTrayBall);
+  ASSERT_EQ(small.height, kTrayBall);
+  const std::uint8_t* rim = small.At(1, kTrayBall / 2);
+  EXPECT_EQ(rim[0], 200);
+  EXPECT_EQ(rim[1], 24);
+  const std::uint8_t* middle = small.At(kTrayBall / 2, kTrayBall / 2);
+  EXPECT_EQ(middle[1], 255);
+  // Between them the average of both.
+  const std::uint8_t* edge = small.At(3, kTrayBall / 2);
+  EXPECT_GT(edge[1], 24);
+  EXPECT_LT(edge[1], 255);
+}
+
+TEST(PanelNotes, ReasonAndGamesWonInTheLanguageInUse) {
+  PanelNotes notes;
+  notes.reasonChinese = "犯规：母球落袋";
+  notes.reasonEnglish = "Foul: the cue ball was pocketed";
+  EXPECT_EQ(ReasonText(notes, Language::Chinese), "犯规：母球落袋");
+  EXPECT_EQ(ReasonText(notes, Language::English), "Foul: the cue ball was pocketed");
+  EXPECT_TRUE(LabelFontsCover(ReasonText(notes, Language::Chinese)));
+  // No game won yet: no counter, the panel as it always was.
+  EXPECT_FALSE(CounterShown(notes));
+  notes.gamesWon = {2, 1};
+  EXPECT_TRUE(CounterShown(notes));
+  EXPECT_EQ(GamesWonScore(notes), "2:1");
+  EXPECT_STREQ(GamesWonCaption(Language::Chinese), "胜");
+  EXPECT_STREQ(GamesWonCaption(Language::English), "Won");
+  EXPECT_TRUE(LabelFontsCover(GamesWonCaption(Language::Chinese)));
 }
 
 }  // namespace

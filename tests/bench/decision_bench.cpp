@@ -1,0 +1,84 @@
+// The computer's decision with each physics against its goal: with Real, a
+// median of at most 0.5 s and at worst 1.5 s on this machine. The positions
+// are those after the high level's own break of several racks, judged for an
+// open table and for a player on the reds; each decision's wall time is
+// taken as the game takes it (ComputerDecision::Milliseconds).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "ai/shot_planner.h"
+#include "physics/table_world.h"
+
+namespace vellicor {
+namespace {
+
+// The calling thread's processor time, milliseconds: on a loaded machine
+// the wall time also counts the others' work.
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+struct Position {
+  BallSnapshot Balls;
+  ShotMatch Match;
+};
+
+std::vector<Position> PositionsAfterBreaks(PhysicsModel model) {
+  std::vector<Position> positions;
+  ShotPlanner breaker(ComputerLevel::High, 7);
+  breaker.SetPhysicsModel(model);
+  for (double rack : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8}) {
+    TableWorld world(model);
+    world.Balls().SetRandomSource([rack] { return rack; });
+    world.Rack();
+    const PlannedShot shot = breaker.PlanShot(world.Snapshot(), ShotMatch{}, true);
+    world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power}, shot.Side,
+                 shot.Height);
+    world.RunToRest(4000);
+    world.FinishShot();
+    if (!world.Balls().IsOnTable(0)) continue;
+    positions.push_back({world.Snapshot(), ShotMatch{}});
+    positions.push_back({world.Snapshot(), ShotMatch{BallGroup::Red, BallGroup::Yellow}});
+  }
+  return positions;
+}
+
+void Decisions(benchmark::State& state, PhysicsModel model) {
+  const std::vector<Position> positions = PositionsAfterBreaks(model);
+  ShotPlanner planner(ComputerLevel::High, 11);
+  planner.SetPhysicsModel(model);
+  std::vector<double> times, processor;
+  for (auto _ : state) {
+    for (const Position& p : positions) {
+      const auto start = std::chrono::steady_clock::now();
+      const double cpu = ThreadMilliseconds();
+      benchmark::DoNotOptimize(planner.PlanShot(p.Balls, p.Match, false));
+      processor.push_back(ThreadMilliseconds() - cpu);
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+  }
+  std::sort(times.begin(), times.end());
+  std::sort(processor.begin(), processor.end());
+  state.counters["decisions"] = static_cast<double>(times.size());
+  state.counters["median_ms"] = times.empty() ? 0 : times[times.size() / 2];
+  state.counters["max_ms"] = times.empty() ? 0 : times.back();
+  state.counters["median_cpu_ms"] = processor.empty() ? 0 : processor[processor.size() / 2];
+  state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
+}
+
+void BM_DecisionClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick); }
+BENCHMARK(BM_DecisionClassic)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DecisionReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real); }
+BENCHMARK(BM_DecisionReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace vellicor

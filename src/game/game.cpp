@@ -352,15 +352,9 @@ void Game::SetOpponent(Opponent opponent) {
   SetComputerLevel(2, ComputerLevel::None);
 }
 
-void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
-
 void Game::SetAimHitPoint(const CueHitPoint& point) {
   if (!PersonAiming() || !HitPointInUse()) return;
   hitPoint_ = ClampHitPoint(point);
-}
-
-void Game::SetGameType(int type) {
-  nextGameType_ = type == 2 ? GameType::NineBall : GameType::EightBall;
 }
 
 bool Game::PushOutOffered() const {

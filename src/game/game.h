@@ -131,11 +131,11 @@ class Game final : public GameControl {
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
-  void SetPhysics(int model) override;
+  void SetPhysics(PhysicsModel model) override { nextModel_ = model; }
   bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
   CueHitPoint AimHitPoint() const override { return hitPoint_; }
   void SetAimHitPoint(const CueHitPoint& point) override;
-  void SetGameType(int type) override;
+  void SetGameType(GameType type) override { nextGameType_ = type; }
   void DeclarePushOut() override;
   bool PushOutOffered() const override;
   bool PushOutDeclared() const override;
@@ -151,8 +151,6 @@ class Game final : public GameControl {
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
-  // The physics of the games from the next NewGame on (the tools).
-  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
   PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }

@@ -33,7 +33,7 @@ class NineBallScript {
   std::vector<int> twoFoulsShownTo, pushOutShownTo;
 
   explicit NineBallScript(HeadlessGame& h) : h_(h) {
-    h_.game.SetGameType(2);
+    h_.game.SetGameType(GameType::NineBall);
     h_.window.OnEveryPump([this](GameControl& control) { OnPump(control); });
   }
 

@@ -204,9 +204,12 @@ void Game::HandleAnswerPushOut() {
 void Game::HandleChooseColour() {
   window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   ShowSticker(PlayerSticker(currentPlayer_), true);
-  ShowSticker(Sticker::ChooseColour, true);
-  ShowSticker(Sticker::Red, true);
-  ShowSticker(Sticker::Yellow, true);
+  // The stickers ask the person at the window; a computer or a player from
+  // outside chooses without them.
+  const bool asked = CurrentSource().TakesWindowInput();
+  ShowSticker(Sticker::ChooseColour, asked);
+  ShowSticker(Sticker::Red, asked);
+  ShowSticker(Sticker::Yellow, asked);
   Sticker(Sticker::Red).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   AskCurrentPlayer(IntentKind::Colour);

@@ -361,6 +361,29 @@ TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
   EXPECT_TRUE(Visible(Sticker::Player1));  // stays until the next turn hides it
 }
 
+TEST(ComputerColour, ChosenWithoutAskingThePerson) {
+  HeadlessGame h;
+  h.game.SetComputerLevel(2, ComputerLevel::Low);
+  h.game.SetComputerThinksInline(true);
+  h.game.NewGame();
+  Arrange(h.game, [](GameMatch& m) {
+    m.CurrentPlayer = 2;
+    m.State = GameState::ChooseColour;
+  });
+  bool asked = false, named = false;
+  h.renderer.onFrame = [&] {
+    for (const Sticker sticker : {Sticker::ChooseColour, Sticker::Red, Sticker::Yellow}) {
+      asked = asked || h.game.Sticker(sticker).Visible;
+    }
+    named = named || h.game.Sticker(Sticker::Player2).Visible;
+  };
+  h.game.HandleChooseColour();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(named);
+  EXPECT_NE(h.game.Player(2).Group, BallGroup::None);
+  EXPECT_EQ(h.game.State(), GameState::StartTurn);
+}
+
 TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
   // The loop is no longer cut short, as the shot's handler leaves it.
   Arrange(game, [](GameMatch& m) {

@@ -169,8 +169,8 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   game.SetComputerLevel(2, aBreaks ? o.b : o.a);
   game.SetComputerSeed(seeds());
   game.SetComputerThinksInline(true);
-  game.SetPhysicsModel(o.physics);
-  if (o.nineBall) game.SetGameType(2);
+  game.SetPhysics(o.physics);
+  if (o.nineBall) game.SetGameType(GameType::NineBall);
 
   Tally t;
   struct Pending {

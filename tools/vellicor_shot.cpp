@@ -43,7 +43,7 @@ struct ShotSetup {
   bool PlaceCamera = false;
   int ActiveCamera = 2;
   Vector3 Eye, Target, Up;
-  std::vector<int> Stickers;
+  std::vector<Sticker> Stickers;
   bool ShowArrow = false;
   Vector3 ArrowPosition;
 };
@@ -104,7 +104,7 @@ ShotSetup ReadSetup(const std::string& path) {
     if (!stickers.is_array()) throw ScenarioError("stickers must be a list of indices 1..10");
     // Eight-ball's ten: the frames this tool draws are eight-ball's.
     for (const nlohmann::json& index : stickers)
-      setup.Stickers.push_back(ReadInteger(index, "sticker index", 1, 10));
+      setup.Stickers.push_back(static_cast<Sticker>(ReadInteger(index, "sticker index", 1, 10)));
   }
   if (extra.contains("arrow")) {
     const nlohmann::json& arrow = extra["arrow"];
@@ -145,7 +145,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   for (long tick = 0; tick < setup.SimulateTicks; ++tick) objects.World.Step();
   game.Arrow().Position = setup.ArrowPosition;
   game.Arrow().Visible = setup.ShowArrow;
-  for (int index : setup.Stickers) game.Sticker(index).Visible = true;
+  for (const Sticker sticker : setup.Stickers) game.Sticker(sticker).Visible = true;
 
   scene.RenderFrame();
   WritePng(outPath, width, height, static_cast<GlDevice&>(*objects.Device).ReadPixels());

@@ -67,11 +67,11 @@ class StubGame final : public vellicor::GameControl {
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }
-  void SetPhysics(int) override {}
+  void SetPhysics(vellicor::PhysicsModel) override {}
   bool HitPointInUse() const override { return false; }
   vellicor::CueHitPoint AimHitPoint() const override { return {}; }
   void SetAimHitPoint(const vellicor::CueHitPoint&) override {}
-  void SetGameType(int) override {}
+  void SetGameType(vellicor::GameType) override {}
   void DeclarePushOut() override {}
   bool PushOutOffered() const override { return false; }
   bool PushOutDeclared() const override { return false; }

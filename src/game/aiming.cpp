@@ -153,13 +153,13 @@ void Game::HandleViewMouse(MouseButton button, float x, float y, float dx, float
     case GameState::ChooseColour: {
       if (button == MouseButton::None) {
         // Only for the blink of the sticker under the pointer.
-        Sticker(kStickerRed).HitTest(x, y);
-        Sticker(kStickerYellow).HitTest(x, y);
+        Sticker(Sticker::Red).HitTest(x, y);
+        Sticker(Sticker::Yellow).HitTest(x, y);
       } else if (button == MouseButton::Left) {
         BallGroup chosen = BallGroup::None;
-        if (Sticker(kStickerRed).HitTest(x, y)) {
+        if (Sticker(Sticker::Red).HitTest(x, y)) {
           chosen = BallGroup::Red;
-        } else if (Sticker(kStickerYellow).HitTest(x, y)) {
+        } else if (Sticker(Sticker::Yellow).HitTest(x, y)) {
           chosen = BallGroup::Yellow;
         } else {
           return;

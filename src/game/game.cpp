@@ -33,12 +33,11 @@ const char* GameStateName(GameState state) {
   return "Unknown";
 }
 
-std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
-                                                      std::int32_t viewHeight) {
+PerSticker<StickerPlace> StickerPlaces(std::int32_t viewWidth, std::int32_t viewHeight) {
   // Floating point on purpose: an odd difference leaves a half pixel.
   const float w = static_cast<float>(viewWidth);
   const float h = static_cast<float>(viewHeight);
-  return {{
+  return {{{
       {"\\Messages\\Player1.dds", (w - 305) / 2, (h - 84) / 2, 305, 84},
       {"\\Messages\\Player2.dds", (w - 316) / 2, (h - 84) / 2, 316, 84},
       {"\\Messages\\FreeBall.dds", (w - 335) / 2, (h + 90) / 2, 335, 65},
@@ -51,7 +50,7 @@ std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
       {"\\Messages\\Yellow.dds", (w - 131 + 200) / 2, (h - 33) / 2 + 110, 131, 33},
       {"\\Messages\\PushOut.dds", (w - 300) / 2, (h + 90) / 2, 300, 65},
       {"\\Messages\\TwoFouls.dds", (w - 320) / 2, (h - 65) / 2 - 80, 320, 65},
-  }};
+  }}};
 }
 
 Game::Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer)
@@ -97,9 +96,9 @@ void Game::ResizeView(std::int32_t pictureWidth, std::int32_t pictureHeight) {
   Camera(1).SetAspect(aspect);
   Camera(2).SetAspect(aspect);
   const auto places = StickerPlaces(startViewWidth_, startViewHeight_);
-  for (int i = 1; i <= kStickerCount; ++i) {
-    ScreenSticker& sticker = Sticker(i);
-    const StickerPlace& p = places[i - 1];
+  for (const vellicor::Sticker which : kAllStickers) {
+    ScreenSticker& sticker = Sticker(which);
+    const StickerPlace& p = places[which];
     const StickerFit fit = FitSticker(p, startViewWidth_, startViewHeight_, viewWidth_, viewHeight_);
     // The picture keeps its pixels; the sprite scales it.
     sticker.PlaceSticker(fit.X, fit.Y, p.Width, p.Height, sticker.BaseColour);
@@ -120,9 +119,9 @@ void Game::AttachWorld(TableWorld& world) {
 
 void Game::PlaceStickers() {
   const auto places = StickerPlaces(viewWidth_, viewHeight_);
-  for (int i = 1; i <= kStickerCount; ++i) {
-    const StickerPlace& p = places[i - 1];
-    Sticker(i).PlaceSticker(p.X, p.Y, p.Width, p.Height, 0xFFFFFFFFu);
+  for (const vellicor::Sticker which : kAllStickers) {
+    const StickerPlace& p = places[which];
+    Sticker(which).PlaceSticker(p.X, p.Y, p.Width, p.Height, 0xFFFFFFFFu);
   }
 }
 
@@ -211,7 +210,7 @@ bool Game::PacedFrames(int count, bool updateCamera) {
 
 bool Game::FoulShow() {
   if (!foul_) return true;
-  ShowSticker(kStickerFoul, true);
+  ShowSticker(Sticker::Foul, true);
   return PacedFrames(kFoulShowFrames, false);
 }
 
@@ -236,7 +235,7 @@ void Game::SetPlayerLabel(int fontSize, const std::string& caption) {
 }
 
 void Game::HideAllStickers() {
-  for (auto& sticker : stickers_) sticker.Visible = false;
+  for (auto& sticker : stickers_.items) sticker.Visible = false;
 }
 
 void Game::PlayEffect(SoundEffect effect, float strength) {
@@ -286,8 +285,8 @@ void Game::NewGame() {
   foul_ = false;
   winner_ = 0;
   HideAllStickers();
-  ShowSticker(kStickerPlayer1, true);
-  ShowSticker(kStickerBreaks, true);
+  ShowSticker(Sticker::Player1, true);
+  ShowSticker(Sticker::Breaks, true);
   // Nine-ball's label names the lowest ball, so its rack comes first.
   if (gameType_ == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
@@ -353,15 +352,9 @@ void Game::SetOpponent(Opponent opponent) {
   SetComputerLevel(2, ComputerLevel::None);
 }
 
-void Game::SetPhysics(int model) { nextModel_ = model == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick; }
-
 void Game::SetAimHitPoint(const CueHitPoint& point) {
   if (!PersonAiming() || !HitPointInUse()) return;
   hitPoint_ = ClampHitPoint(point);
-}
-
-void Game::SetGameType(int type) {
-  nextGameType_ = type == 2 ? GameType::NineBall : GameType::EightBall;
 }
 
 bool Game::PushOutOffered() const {

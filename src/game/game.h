@@ -44,19 +44,8 @@ struct PlayerRecord {
   BallGroup Group = BallGroup::None;
 };
 
-// Sticker indices 1..12, named after their pictures.
-inline constexpr int kStickerPlayer1 = 1;
-inline constexpr int kStickerPlayer2 = 2;
-inline constexpr int kStickerFreeBall = 3;
-inline constexpr int kStickerEightBall = 4;
-inline constexpr int kStickerWins = 5;
-inline constexpr int kStickerBreaks = 6;
-inline constexpr int kStickerFoul = 7;
-inline constexpr int kStickerChooseColour = 8;
-inline constexpr int kStickerRed = 9;
-inline constexpr int kStickerYellow = 10;
-inline constexpr int kStickerPushOut = 11;   // nine-ball: a push-out declared or to be answered
-inline constexpr int kStickerTwoFouls = 12;  // nine-ball: the warning before a third foul
+// The sticker that names player 1 or 2.
+constexpr Sticker PlayerSticker(int player) { return player == 2 ? Sticker::Player2 : Sticker::Player1; }
 
 // Where a sticker's picture comes from and where it sits on the view.
 struct StickerPlace {
@@ -65,10 +54,9 @@ struct StickerPlace {
   float Width, Height;
 };
 
-// The ten stickers' files and places for a view of viewWidth x viewHeight
+// The stickers' files and places for a view of viewWidth x viewHeight
 // pixels (the ViewWidth / ViewHeight of the game, not the window's size).
-std::array<StickerPlace, kStickerCount> StickerPlaces(std::int32_t viewWidth,
-                                                      std::int32_t viewHeight);
+PerSticker<StickerPlace> StickerPlaces(std::int32_t viewWidth, std::int32_t viewHeight);
 
 // A sticker's place on a view of viewWidth x viewHeight pixels whose
 // stickers were placed for startWidth x startHeight: the same place and
@@ -105,7 +93,7 @@ class Game final : public GameControl {
   // The table world every shot is played in: its balls (BallCount from
   // them), and its geometry for the pockets and the bounds of play.
   void AttachWorld(TableWorld& world);
-  // Places and sizes of the ten stickers from the view size (the picture
+  // Places and sizes of the stickers from the view size (the picture
   // loading of each sticker is the caller's, with StickerPlaces).
   void PlaceStickers();
   // Releases what the caller created, called once by Shutdown (device,
@@ -143,11 +131,11 @@ class Game final : public GameControl {
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
-  void SetPhysics(int model) override;
+  void SetPhysics(PhysicsModel model) override { nextModel_ = model; }
   bool HitPointInUse() const override { return world_ != nullptr && world_->Model() == PhysicsModel::Real; }
   CueHitPoint AimHitPoint() const override { return hitPoint_; }
   void SetAimHitPoint(const CueHitPoint& point) override;
-  void SetGameType(int type) override;
+  void SetGameType(GameType type) override { nextGameType_ = type; }
   void DeclarePushOut() override;
   bool PushOutOffered() const override;
   bool PushOutDeclared() const override;
@@ -163,8 +151,6 @@ class Game final : public GameControl {
   ComputerLevel ComputerLevelOf(int player) const { return nextLevels_[player - 1]; }
   // The seed of the computers' randomness: same seed, same rack, same match.
   void SetComputerSeed(std::uint64_t seed) { computerSeed_ = seed; }
-  // The physics of the games from the next NewGame on (the tools).
-  void SetPhysicsModel(PhysicsModel model) { nextModel_ = model; }
   PhysicsModel NextPhysicsModel() const { return nextModel_; }
   // Decide in the game's own thread (headless matches) instead of a worker.
   void SetComputerThinksInline(bool yes) { computerInline_ = yes; }
@@ -204,7 +190,7 @@ class Game final : public GameControl {
 
   // ---- What the frame renderer, the window and the tools read.
   const PoolCamera& Camera(int index) const { return cameras_[index - 1]; }
-  const ScreenSticker& Sticker(int index) const { return stickers_[index - 1]; }
+  const ScreenSticker& Sticker(vellicor::Sticker which) const { return stickers_[which]; }
   const PlayerRecord& Player(int index) const { return players_[index - 1]; }
   const PoolBillboard& Arrow() const { return arrow_; }
   PoolTable* Table() const { return table_; }
@@ -241,7 +227,7 @@ class Game final : public GameControl {
   // are made, shown and hidden through theirs.
   PoolCamera& Camera(int index) { return cameras_[index - 1]; }
   PoolCamera& CurrentCamera() { return Camera(activeCamera_); }
-  ScreenSticker& Sticker(int index) { return stickers_[index - 1]; }
+  ScreenSticker& Sticker(vellicor::Sticker which) { return stickers_[which]; }
   PoolBillboard& Arrow() { return arrow_; }
 
   // ---- Setting up a position to play on from (the tools, the tests): the
@@ -320,7 +306,7 @@ class Game final : public GameControl {
   // The loops that test State also end when the run ends.
   bool StillIn(GameState state) const { return running_ && state_ == state; }
   void SetPlayerLabel(int fontSize, const std::string& caption);
-  void ShowSticker(int index, bool visible) { Sticker(index).Visible = visible; }
+  void ShowSticker(vellicor::Sticker which, bool visible) { Sticker(which).Visible = visible; }
   void HideAllStickers();
   std::string PlayerCaption() const;
   // The match as the rules see it.
@@ -343,7 +329,7 @@ class Game final : public GameControl {
   PoolBalls* balls_ = nullptr;
   TableWorld* world_ = nullptr;
   std::array<PoolCamera, 2> cameras_{};           // 1 play camera, 2 top camera
-  std::array<ScreenSticker, kStickerCount> stickers_{};
+  PerSticker<ScreenSticker> stickers_{};
   PoolBillboard arrow_;
   Viewport viewRect_;                              // the device viewport
   std::int32_t viewWidth_ = 0;                     // pixels

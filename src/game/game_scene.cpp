@@ -35,11 +35,11 @@ bool GameScene::DescribeFrame(FrameInputs& inputs) {
       inputs.balls.push_back({balls->BallRecords[i].Matrix, balls->IsBallDrawn(i)});
     }
   }
-  for (int index = 1; index <= kStickerCount; ++index) {
-    const ScreenSticker& sticker = game_->Sticker(index);
-    inputs.stickerVisible[index - 1] = sticker.Visible;
+  for (const Sticker which : kAllStickers) {
+    const ScreenSticker& sticker = game_->Sticker(which);
+    inputs.stickerVisible[which] = sticker.Visible;
     // Only a hovered sticker reads the clock: it pulses.
-    inputs.stickerColour[index - 1] =
+    inputs.stickerColour[which] =
         sticker.Visible && sticker.Hovered ? sticker.ColourAt(FrameSeconds()) : sticker.BaseColour;
   }
   inputs.arrowVisible = game_->Arrow().Visible;
@@ -65,11 +65,11 @@ void GameScene::DrawBalls() {
   if (game_->Balls()) game_->Balls()->DrawBalls();
 }
 
-bool GameScene::StickerVisible(int index) const { return game_->Sticker(index).Visible; }
+bool GameScene::StickerVisible(Sticker sticker) const { return game_->Sticker(sticker).Visible; }
 
-void GameScene::DrawSticker(int index, Sprite& sprite) {
+void GameScene::DrawSticker(Sticker sticker, Sprite& sprite) {
   // The pulse of a hovered sticker follows the wall clock.
-  game_->Sticker(index).DrawSticker(sprite, FrameSeconds());
+  game_->Sticker(sticker).DrawSticker(sprite, FrameSeconds());
 }
 
 Vector3 GameScene::ArrowPosition() const { return game_->Arrow().Position; }

@@ -26,8 +26,8 @@ class GameScene final : public FrameScene, public FrameRenderer {
   Vector3 EyePosition() const override;
   void DrawTable() override;
   void DrawBalls() override;
-  bool StickerVisible(int index) const override;
-  void DrawSticker(int index, Sprite& sprite) override;
+  bool StickerVisible(Sticker sticker) const override;
+  void DrawSticker(Sticker sticker, Sprite& sprite) override;
   Vector3 ArrowPosition() const override;
   void DrawArrow(const Vector3& eye, const Vector3& upReference) override;
   bool DescribeFrame(FrameInputs& inputs) override;

@@ -11,13 +11,13 @@ void Game::HandleStartTurn() {
   abortLoop_ = false;
   if (!FoulShow()) return;
   foul_ = false;
-  ShowSticker(kStickerFoul, false);
-  ShowSticker(currentPlayer_, true);
+  ShowSticker(Sticker::Foul, false);
+  ShowSticker(PlayerSticker(currentPlayer_), true);
   if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
-    ShowSticker(kStickerEightBall, true);
+    ShowSticker(Sticker::EightBall, true);
   }
   // Nine-ball: a third foul in a row would lose the rack.
-  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
   SetPlayerLabel(20, PlayerCaption());
 
   // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
@@ -92,13 +92,13 @@ void Game::HandleGameOver() {
   arrow_.Visible = false;
   window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   if (foul_) {
-    ShowSticker(kStickerFoul, true);
+    ShowSticker(Sticker::Foul, true);
     if (!PacedFrames(kFoulShowFrames, false)) return;
-    ShowSticker(kStickerFoul, false);
+    ShowSticker(Sticker::Foul, false);
   }
   SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-  ShowSticker(winner_, true);
-  ShowSticker(kStickerWins, true);
+  ShowSticker(PlayerSticker(winner_), true);
+  ShowSticker(Sticker::Wins, true);
   cameraToggleEnabled_ = false;
   abortLoop_ = false;
   if (activeCamera_ == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
@@ -119,10 +119,10 @@ void Game::HandleStartBallInHand() {
   window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
   if (!FoulShow()) return;
   foul_ = false;
-  ShowSticker(kStickerFoul, false);
-  ShowSticker(currentPlayer_, true);
-  ShowSticker(kStickerFreeBall, true);
-  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(kStickerTwoFouls, true);
+  ShowSticker(Sticker::Foul, false);
+  ShowSticker(PlayerSticker(currentPlayer_), true);
+  ShowSticker(Sticker::FreeBall, true);
+  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
   const int frames = StartTopFlight();
   abortLoop_ = false;
   // The instruction is for a player at this window; any other keeps his label.
@@ -158,15 +158,15 @@ void Game::HandleStartNominatePocket() {
   abortLoop_ = false;
   if (!FoulShow()) return;
   foul_ = false;
-  ShowSticker(kStickerFoul, false);
+  ShowSticker(Sticker::Foul, false);
   const int frames = StartTopFlight();
   if (CurrentSource().TakesWindowInput()) {
     SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
   } else {
     SetPlayerLabel(20, PlayerCaption());
   }
-  ShowSticker(currentPlayer_, true);
-  ShowSticker(kStickerEightBall, true);
+  ShowSticker(PlayerSticker(currentPlayer_), true);
+  ShowSticker(Sticker::EightBall, true);
   cameraToggleEnabled_ = false;
   if (!PacedFrames(frames, true)) return;
   cameraToggleEnabled_ = true;
@@ -189,32 +189,35 @@ void Game::HandleAnswerPushOut() {
   if (!FoulShow()) return;
   foul_ = false;
   HideAllStickers();
-  ShowSticker(currentPlayer_, true);
-  ShowSticker(kStickerPushOut, true);
+  ShowSticker(PlayerSticker(currentPlayer_), true);
+  ShowSticker(Sticker::PushOut, true);
   window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   // The player who did not push out chooses who plays on.
   SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
                          CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
   AskCurrentPlayer(IntentKind::PushOutAnswer);
   while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
-  ShowSticker(kStickerPlayer1, false);
-  ShowSticker(kStickerPlayer2, false);
-  ShowSticker(kStickerPushOut, false);
+  ShowSticker(Sticker::Player1, false);
+  ShowSticker(Sticker::Player2, false);
+  ShowSticker(Sticker::PushOut, false);
 }
 
 void Game::HandleChooseColour() {
   window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-  ShowSticker(currentPlayer_, true);
-  ShowSticker(kStickerChooseColour, true);
-  ShowSticker(kStickerRed, true);
-  ShowSticker(kStickerYellow, true);
-  Sticker(kStickerRed).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
-  Sticker(kStickerYellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
+  ShowSticker(PlayerSticker(currentPlayer_), true);
+  // The stickers ask the person at the window; a computer or a player from
+  // outside chooses without them.
+  const bool asked = CurrentSource().TakesWindowInput();
+  ShowSticker(Sticker::ChooseColour, asked);
+  ShowSticker(Sticker::Red, asked);
+  ShowSticker(Sticker::Yellow, asked);
+  Sticker(Sticker::Red).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
+  Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   AskCurrentPlayer(IntentKind::Colour);
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
-  ShowSticker(kStickerChooseColour, false);
-  ShowSticker(kStickerRed, false);
-  ShowSticker(kStickerYellow, false);
+  ShowSticker(Sticker::ChooseColour, false);
+  ShowSticker(Sticker::Red, false);
+  ShowSticker(Sticker::Yellow, false);
   cameraToggleEnabled_ = true;
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "physics/table_world.h"
+#include "rules/rules.h"
 #include "rules/shot_intent.h"
 #include "view/sound_port.h"
 
@@ -134,9 +136,9 @@ class GameControl {
   // the window then shows nothing addressed to the person (the launch and
   // strength tips).
   virtual bool ComputerPlays() const = 0;
-  // The physics of the games from the next new game on: 0 the classic
-  // model (the start value), 1 the Real one with spin.
-  virtual void SetPhysics(int model) = 0;
+  // The physics of the games from the next new game on: FixedTick, the
+  // classic model (the start value), or Real, with spin.
+  virtual void SetPhysics(PhysicsModel model) = 0;
   // Whether the game in play has spin: the hit point on the cue ball is
   // shown and set only then.
   virtual bool HitPointInUse() const = 0;
@@ -145,9 +147,8 @@ class GameControl {
   // person aims in a game with spin.
   virtual CueHitPoint AimHitPoint() const = 0;
   virtual void SetAimHitPoint(const CueHitPoint& point) = 0;
-  // The game from the next new game on: 1 eight-ball (the start value), 2
-  // nine-ball.
-  virtual void SetGameType(int type) = 0;
+  // The game from the next new game on (eight-ball at the start).
+  virtual void SetGameType(GameType type) = 0;
   // Nine-ball: the person at this computer may declare the coming shot a
   // push-out (or take the declaration back); PushOutOffered says whether he
   // may now, PushOutDeclared whether he has.

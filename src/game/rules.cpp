@@ -106,7 +106,7 @@ bool Game::ApplyPushOut(bool declared) {
   if (state_ != GameState::Aiming || gameType_ != GameType::NineBall) return false;
   if (pushOut_ != PushOut::Allowed && pushOut_ != PushOut::Declared) return false;
   pushOut_ = declared ? PushOut::Declared : PushOut::Allowed;
-  ShowSticker(kStickerPushOut, declared);
+  ShowSticker(Sticker::PushOut, declared);
   SetPlayerLabel(20, PlayerCaption());
   return true;
 }

@@ -24,9 +24,9 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
   game.Arrow().CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, device);
   objects.Sprite = std::make_unique<Sprite>(device);
   const auto places = StickerPlaces(game.ViewWidth(), game.ViewHeight());
-  for (int i = 1; i <= kStickerCount; ++i) {
-    const StickerPlace& place = places[i - 1];
-    game.Sticker(i).CreateSticker(AssetPath(appPath, place.File), Format::A8R8G8B8, place.X, place.Y, place.Width,
+  for (const Sticker which : kAllStickers) {
+    const StickerPlace& place = places[which];
+    game.Sticker(which).CreateSticker(AssetPath(appPath, place.File), Format::A8R8G8B8, place.X, place.Y, place.Width,
                                   place.Height, 0xFFFFFFFFu, device);
   }
 }
@@ -35,7 +35,7 @@ void ReleaseGameObjects(Game& game, GameObjects& objects) {
   objects.Table = PoolTable{};
   objects.World.Balls() = PoolBalls{};
   game.Arrow() = PoolBillboard{};
-  for (int i = 1; i <= kStickerCount; ++i) game.Sticker(i) = ScreenSticker{};
+  for (const Sticker which : kAllStickers) game.Sticker(which) = ScreenSticker{};
   objects.Sprite.reset();
   objects.Device.reset();
 }

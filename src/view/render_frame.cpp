@@ -25,8 +25,8 @@ bool SameFrameInputs(const FrameInputs& a, const FrameInputs& b) {
     if (a.balls[i].visible != b.balls[i].visible) return false;
     if (a.balls[i].visible && !SameBits(a.balls[i].matrix, b.balls[i].matrix)) return false;
   }
-  for (int i = 0; i < kStickerCount; ++i) {
-    if (a.stickerVisible[i] && a.stickerColour[i] != b.stickerColour[i]) return false;
+  for (const Sticker sticker : kAllStickers) {
+    if (a.stickerVisible[sticker] && a.stickerColour[sticker] != b.stickerColour[sticker]) return false;
   }
   // A hidden arrow draws nothing wherever it stands.
   return !a.arrowVisible || SameBits(a.arrowPosition, b.arrowPosition);
@@ -43,8 +43,8 @@ void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene) {
   scene.DrawTable();
   scene.DrawBalls();
   sprite->Begin();
-  for (int index = 1; index <= kStickerCount; ++index) {
-    if (scene.StickerVisible(index)) scene.DrawSticker(index, *sprite);
+  for (const Sticker sticker : kAllStickers) {
+    if (scene.StickerVisible(sticker)) scene.DrawSticker(sticker, *sprite);
   }
   sprite->End();
   const Vector3 up = scene.ActiveCamera() == 1 ? MakeVector3(0, 1, 0) : scene.ArrowPosition();

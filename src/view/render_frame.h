@@ -26,9 +26,9 @@ struct FrameInputs {
   Matrix4 view, projection;
   Vector3 eye;
   std::vector<Ball> balls;
-  // Index 0 is sticker 1; the colour is the one the sticker is drawn with.
-  std::array<bool, kStickerCount> stickerVisible{};
-  std::array<PackedColour, kStickerCount> stickerColour{};
+  // The colour is the one the sticker is drawn with.
+  PerSticker<bool> stickerVisible{};
+  PerSticker<PackedColour> stickerColour{};
   bool arrowVisible = false;
   Vector3 arrowPosition;
   int viewWidth = 0, viewHeight = 0;
@@ -45,8 +45,8 @@ class FrameScene {
   virtual Vector3 EyePosition() const = 0;            // of the active camera, table units
   virtual void DrawTable() = 0;
   virtual void DrawBalls() = 0;                       // balls, then their shadows
-  virtual bool StickerVisible(int index) const = 0;   // index 1..10
-  virtual void DrawSticker(int index, Sprite& sprite) = 0;
+  virtual bool StickerVisible(Sticker sticker) const = 0;
+  virtual void DrawSticker(Sticker sticker, Sprite& sprite) = 0;
   virtual Vector3 ArrowPosition() const = 0;          // the arrow's anchor
   // Draws nothing while the arrow is hidden.
   virtual void DrawArrow(const Vector3& eye, const Vector3& upReference) = 0;

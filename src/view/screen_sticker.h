@@ -9,6 +9,8 @@
 // CreateSticker and DrawSticker on top of PlaceSticker and PickDrawColour.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,45 @@
 
 namespace vellicor {
 
-inline constexpr int kStickerCount = 12;  // stickers 1..12 (11 and 12 are nine-ball's)
+// The stickers, named after their pictures. They are drawn in this order,
+// and scenario files name them by these numbers (PushOut and TwoFouls are
+// nine-ball's).
+enum class Sticker : std::int16_t {
+  Player1 = 1,
+  Player2 = 2,
+  FreeBall = 3,
+  EightBall = 4,
+  Wins = 5,
+  Breaks = 6,
+  Foul = 7,
+  ChooseColour = 8,
+  Red = 9,
+  Yellow = 10,
+  PushOut = 11,   // a push-out declared or to be answered
+  TwoFouls = 12,  // the warning before a third foul
+};
+inline constexpr int kStickerCount = 12;
+
+// Every sticker, in drawing order.
+inline constexpr std::array<Sticker, kStickerCount> kAllStickers{
+    Sticker::Player1, Sticker::Player2, Sticker::FreeBall,     Sticker::EightBall,
+    Sticker::Wins,    Sticker::Breaks,  Sticker::Foul,         Sticker::ChooseColour,
+    Sticker::Red,     Sticker::Yellow,  Sticker::PushOut,      Sticker::TwoFouls,
+};
+
+// One value per sticker (its place, its picture, whether it shows),
+// reached by the sticker itself.
+template <typename T>
+struct PerSticker {
+  std::array<T, kStickerCount> items{};
+
+  T& operator[](Sticker sticker) { return items[Slot(sticker)]; }
+  const T& operator[](Sticker sticker) const { return items[Slot(sticker)]; }
+  bool operator==(const PerSticker&) const = default;
+
+ private:
+  static constexpr std::size_t Slot(Sticker sticker) { return static_cast<std::size_t>(sticker) - 1; }
+};
 
 class ScreenSticker {
  public:

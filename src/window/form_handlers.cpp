@@ -279,7 +279,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
   if (Game_ == nullptr) return;
   if (command == MenuCommand::PhysicsClassic || command == MenuCommand::PhysicsReal) {
     Settings_.physics = command == MenuCommand::PhysicsReal ? 1 : 0;
-    Game_->SetPhysics(Settings_.physics);
+    Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
     if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
     return;
   }
@@ -312,7 +312,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::GameEightBall:
     case MenuCommand::GameNineBall:
       Settings_.game = command == MenuCommand::GameNineBall ? 2 : 1;
-      Game_->SetGameType(Settings_.game);
+      Game_->SetGameType(Settings_.game == 2 ? GameType::NineBall : GameType::EightBall);
       break;
     case MenuCommand::PushOut: Game_->DeclarePushOut(); break;
     case MenuCommand::PushOutShoot: Game_->AnswerPushOut(true); break;

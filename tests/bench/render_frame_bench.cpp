@@ -121,10 +121,13 @@ class BenchScene : public FrameScene {
     device_.SetRenderState(RenderState::Wrap0, 0);
   }
 
-  bool StickerVisible(int index) const override { return index == 1 || index == 7; }
-  void DrawSticker(int index, Sprite& sprite) override {
+  bool StickerVisible(Sticker sticker) const override {
+    return sticker == Sticker::Player1 || sticker == Sticker::Foul;
+  }
+  void DrawSticker(Sticker sticker, Sprite& sprite) override {
     const SourceRect source{0, 0, 200, 60};
-    sprite.Draw(*stickerTexture_, &source, {1, 1}, {100, 30}, 0, {230.0f, 60.0f * index}, 0xFFFFFFFFu);
+    const float row = static_cast<float>(sticker);
+    sprite.Draw(*stickerTexture_, &source, {1, 1}, {100, 30}, 0, {230.0f, 60.0f * row}, 0xFFFFFFFFu);
   }
 
   Vector3 ArrowPosition() const override { return {0.8f, 0.1f, 1.8f}; }

@@ -175,7 +175,7 @@ struct PersonAgainstComputer {
       control.HandleViewMouse(MouseButton::None, x, y, 0, 0);
       control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
     } else if (game.State() == GameState::ChooseColour) {
-      const StickerPlace red = StickerPlaces(game.ViewWidth(), game.ViewHeight())[kStickerRed - 1];
+      const StickerPlace red = StickerPlaces(game.ViewWidth(), game.ViewHeight())[Sticker::Red];
       control.HandleViewMouse(MouseButton::Left, red.X + red.Width / 2, red.Y + red.Height / 2, 0, 0);
     }
   }

@@ -31,7 +31,7 @@ class FrameReuse : public ::testing::Test {
     game().SelectCamera(1);
     game().Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
     game().SetViewSize(kWidth, kHeight);
-    game().Sticker(6).Hovered = false;
+    game().Sticker(Sticker::Breaks).Hovered = false;
     frame_.clock.SetSecondsSinceMidnight(100);
   }
 
@@ -76,11 +76,11 @@ TEST_F(FrameReuse, EveryKindOfChangeIsDrawn) {
       {"camera swapped", [](Game& g, FakeClock&) { g.SelectCamera(2); }},
       {"ball moved", [](Game& g, FakeClock&) { g.Balls()->BallRecords[5].Matrix.m[3][0] += 0.01f; }},
       {"ball pocketed", [](Game& g, FakeClock&) { g.Balls()->BallRecords[3].SinkCounter = static_cast<std::int16_t>(g.Balls()->SinkTicks + 1); }},
-      {"sticker shown", [](Game& g, FakeClock&) { g.Sticker(7).Visible = true; }},
-      {"sticker hidden", [](Game& g, FakeClock&) { g.Sticker(1).Visible = false; }},
+      {"sticker shown", [](Game& g, FakeClock&) { g.Sticker(Sticker::Foul).Visible = true; }},
+      {"sticker hidden", [](Game& g, FakeClock&) { g.Sticker(Sticker::Player1).Visible = false; }},
       {"hover pulse", [](Game& g, FakeClock& clock) {
-         g.Sticker(6).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
-         g.Sticker(6).Hovered = true;
+         g.Sticker(Sticker::Breaks).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
+         g.Sticker(Sticker::Breaks).Hovered = true;
          clock.SetSecondsSinceMidnight(100.05);
        }},
       {"arrow shown", [](Game& g, FakeClock&) { g.Arrow().Visible = true; }},
@@ -101,8 +101,8 @@ TEST_F(FrameReuse, EveryKindOfChangeIsDrawn) {
 }
 
 TEST_F(FrameReuse, AHoveredStickerPulsesWithTheClockAndHiddenOnesDoNot) {
-  game().Sticker(6).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
-  game().Sticker(6).Hovered = true;
+  game().Sticker(Sticker::Breaks).SetPulse({1, 1, 1, 1}, {1, 1, 1, 0}, 10);
+  game().Sticker(Sticker::Breaks).Hovered = true;
   frame_.clock.SetSecondsSinceMidnight(100);
   Render();
   const long long drawn = Drawn();
@@ -113,7 +113,7 @@ TEST_F(FrameReuse, AHoveredStickerPulsesWithTheClockAndHiddenOnesDoNot) {
   frame_.scene.ForgetLastFrame();
   EXPECT_EQ(Render(), pulsed);
   // A hidden sticker is not drawn, so its pulse changes nothing.
-  game().Sticker(6).Visible = false;
+  game().Sticker(Sticker::Breaks).Visible = false;
   Render();
   const long long hidden = Drawn();
   frame_.clock.SetSecondsSinceMidnight(100.2);
@@ -132,7 +132,7 @@ TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {
   b = a;
   b.balls[0].matrix.m[3][0] = 1;  // a ball that is not drawn
   b.arrowPosition.x = 1;          // a hidden arrow
-  b.stickerColour[2] = 0x12345678;  // a hidden sticker
+  b.stickerColour[Sticker::FreeBall] = 0x12345678;  // a hidden sticker
   EXPECT_TRUE(SameFrameInputs(a, b));
   b.balls[1].matrix.m[3][0] = 1;
   EXPECT_FALSE(SameFrameInputs(a, b));

@@ -28,10 +28,10 @@ void SetState(Game& game, GameState state) {
 class GameFlow : public ::testing::Test {
  protected:
   void SetUp() override { game.NewGame(); }
-  bool Visible(int sticker) const { return game.Sticker(sticker).Visible; }
+  bool Visible(Sticker sticker) const { return game.Sticker(sticker).Visible; }
   int VisibleCount() const {
     int n = 0;
-    for (int i = 1; i <= kStickerCount; ++i) n += Visible(i) ? 1 : 0;
+    for (const Sticker sticker : kAllStickers) n += Visible(sticker) ? 1 : 0;
     return n;
   }
   void Click(float x, float y) { game.HandleViewMouse(MouseButton::Left, x, y, 0, 0); }
@@ -50,8 +50,8 @@ TEST_F(GameFlow, NewGameShowsTheBreak) {
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_TRUE(game.Running());
   EXPECT_TRUE(game.AbortLoop());
-  EXPECT_TRUE(Visible(kStickerPlayer1));
-  EXPECT_TRUE(Visible(kStickerBreaks));
+  EXPECT_TRUE(Visible(Sticker::Player1));
+  EXPECT_TRUE(Visible(Sticker::Breaks));
   EXPECT_EQ(VisibleCount(), 2);
   EXPECT_EQ(h.window.labelFontSize, 20);
   EXPECT_EQ(h.window.labelCaption, "玩家 1\r\n尚未选择颜色");
@@ -65,7 +65,7 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
   bool breaksShownDuringApproach = false;
   bool toggleDuringApproach = true;
   h.renderer.onFrame = [&] {
-    breaksShownDuringApproach = Visible(kStickerBreaks) && Visible(kStickerPlayer1);
+    breaksShownDuringApproach = Visible(Sticker::Breaks) && Visible(Sticker::Player1);
     toggleDuringApproach = toggleDuringApproach && game.CameraToggleEnabled();
   };
   const std::uint32_t start = h.clock.TickCount();
@@ -95,8 +95,8 @@ TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
   int foulFrames = 0;
   bool eightShown = false;
   h.renderer.onFrame = [&] {
-    foulFrames += Visible(kStickerFoul) ? 1 : 0;
-    eightShown = eightShown || Visible(kStickerEightBall);
+    foulFrames += Visible(Sticker::Foul) ? 1 : 0;
+    eightShown = eightShown || Visible(Sticker::EightBall);
   };
   game.HandleStartTurn();
   EXPECT_EQ(foulFrames, 21);
@@ -146,7 +146,7 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
   game.HandleChooseColour();
   EXPECT_EQ(game.State(), GameState::StartTurn);
-  EXPECT_FALSE(Visible(kStickerRed));
+  EXPECT_FALSE(Visible(Sticker::Red));
 
   // Aiming.
   SetState(game, GameState::Aiming);
@@ -331,11 +331,11 @@ TEST_F(GameFlow, ChoosingAColour) {
     m.CurrentPlayer = 2;
     m.State = GameState::ChooseColour;
   });
-  const ScreenSticker& red = game.Sticker(kStickerRed);
+  const ScreenSticker& red = game.Sticker(Sticker::Red);
   const float redX = red.Translation.x + 10, redY = red.Translation.y + 10;
   MoveMouse(redX, redY);
   EXPECT_TRUE(red.Hovered);
-  EXPECT_FALSE(game.Sticker(kStickerYellow).Hovered);
+  EXPECT_FALSE(game.Sticker(Sticker::Yellow).Hovered);
   Click(5, 5);
   EXPECT_EQ(game.State(), GameState::ChooseColour);
   EXPECT_EQ(game.Player(2).Group, BallGroup::None);
@@ -347,18 +347,41 @@ TEST_F(GameFlow, ChoosingAColour) {
 
 TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
   SetState(game, GameState::ChooseColour);
-  const ScreenSticker& yellow = game.Sticker(kStickerYellow);
+  const ScreenSticker& yellow = game.Sticker(Sticker::Yellow);
   const float x = yellow.Translation.x + 1, y = yellow.Translation.y + 1;
   bool shown = false;
-  h.renderer.onFrame = [&] { shown = Visible(kStickerChooseColour) && Visible(kStickerRed); };
+  h.renderer.onFrame = [&] { shown = Visible(Sticker::ChooseColour) && Visible(Sticker::Red); };
   h.window.At(h.window.Pumps() + 3, [x, y](GameControl& c) { c.HandleViewMouse(MouseButton::Left, x, y, 0, 0); });
   game.HandleChooseColour();
   EXPECT_TRUE(shown);
   EXPECT_EQ(yellow.PulseSpeed, 10.0f);
   EXPECT_EQ(yellow.PulseColourB, (Vector4{1, 1, 1, 0}));
   EXPECT_EQ(game.Player(1).Group, BallGroup::Yellow);
-  EXPECT_FALSE(Visible(kStickerChooseColour));
-  EXPECT_TRUE(Visible(kStickerPlayer1));  // stays until the next turn hides it
+  EXPECT_FALSE(Visible(Sticker::ChooseColour));
+  EXPECT_TRUE(Visible(Sticker::Player1));  // stays until the next turn hides it
+}
+
+TEST(ComputerColour, ChosenWithoutAskingThePerson) {
+  HeadlessGame h;
+  h.game.SetComputerLevel(2, ComputerLevel::Low);
+  h.game.SetComputerThinksInline(true);
+  h.game.NewGame();
+  Arrange(h.game, [](GameMatch& m) {
+    m.CurrentPlayer = 2;
+    m.State = GameState::ChooseColour;
+  });
+  bool asked = false, named = false;
+  h.renderer.onFrame = [&] {
+    for (const Sticker sticker : {Sticker::ChooseColour, Sticker::Red, Sticker::Yellow}) {
+      asked = asked || h.game.Sticker(sticker).Visible;
+    }
+    named = named || h.game.Sticker(Sticker::Player2).Visible;
+  };
+  h.game.HandleChooseColour();
+  EXPECT_FALSE(asked);
+  EXPECT_TRUE(named);
+  EXPECT_NE(h.game.Player(2).Group, BallGroup::None);
+  EXPECT_EQ(h.game.State(), GameState::StartTurn);
 }
 
 TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
@@ -372,9 +395,9 @@ TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
   game.HandleGameOver();
   EXPECT_EQ(h.renderer.frames, 21u + 101u);
   EXPECT_EQ(game.State(), GameState::WaitNewGame);
-  EXPECT_TRUE(Visible(kStickerPlayer2));
-  EXPECT_TRUE(Visible(kStickerWins));
-  EXPECT_FALSE(Visible(kStickerFoul));
+  EXPECT_TRUE(Visible(Sticker::Player2));
+  EXPECT_TRUE(Visible(Sticker::Wins));
+  EXPECT_FALSE(Visible(Sticker::Foul));
   EXPECT_EQ(h.window.labelFontSize, 16);
   EXPECT_EQ(h.window.labelCaption, "F2 开始新游戏, ESC 退出游戏.");
   EXPECT_FALSE(game.CameraToggleEnabled());
@@ -466,13 +489,13 @@ TEST(StickerPlaces, FollowTheViewSize) {
   HeadlessGame h;  // view 766 x 424: ViewWidth 765
   EXPECT_EQ(h.game.ViewWidth(), 765);
   EXPECT_EQ(h.game.ViewHeight(), 424);
-  EXPECT_EQ(h.game.Sticker(1).Translation.x, 230.0f);
-  EXPECT_EQ(h.game.Sticker(1).Translation.y, 170.0f);
+  EXPECT_EQ(h.game.Sticker(Sticker::Player1).Translation.x, 230.0f);
+  EXPECT_EQ(h.game.Sticker(Sticker::Player1).Translation.y, 170.0f);
   EXPECT_FLOAT_EQ(h.game.Camera(1).Aspect, 424.0f / 765.0f);
   const auto narrower = StickerPlaces(764, 424);
-  EXPECT_EQ(narrower[0].X, 229.5f);
-  EXPECT_EQ(narrower[9].X, (764.0f - 131 + 200) / 2);
-  EXPECT_EQ(narrower[7].Y, (424.0f - 43) / 2 + 60);
+  EXPECT_EQ(narrower[Sticker::Player1].X, 229.5f);
+  EXPECT_EQ(narrower[Sticker::Yellow].X, (764.0f - 131 + 200) / 2);
+  EXPECT_EQ(narrower[Sticker::ChooseColour].Y, (424.0f - 43) / 2 + 60);
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
   HeadlessGame h;
   Game& game = h.game;
   game.NewGame();
-  game.SetPhysics(1);
+  game.SetPhysics(PhysicsModel::Real);
   EXPECT_FALSE(game.HitPointInUse());  // not before the next new game
   EXPECT_EQ(h.world.Model(), PhysicsModel::FixedTick);
   game.NewGame();
@@ -254,7 +254,7 @@ TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
   const Vector3 rolling = Cross(v, {0, -1, 0});  // the spin of rolling, the game's convention
   EXPECT_LT(rolling.x * cue.AngularVelocity.x + rolling.z * cue.AngularVelocity.z, 0);
 
-  game.SetPhysics(0);
+  game.SetPhysics(PhysicsModel::FixedTick);
   game.NewGame();
   EXPECT_FALSE(game.HitPointInUse());
   EXPECT_EQ(h.world.Model(), PhysicsModel::FixedTick);

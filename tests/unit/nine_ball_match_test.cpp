@@ -33,7 +33,7 @@ class NineBallScript {
   std::vector<int> twoFoulsShownTo, pushOutShownTo;
 
   explicit NineBallScript(HeadlessGame& h) : h_(h) {
-    h_.game.SetGameType(2);
+    h_.game.SetGameType(GameType::NineBall);
     h_.window.OnEveryPump([this](GameControl& control) { OnPump(control); });
   }
 
@@ -41,13 +41,13 @@ class NineBallScript {
   void OnPump(GameControl& control) {
     Game& game = h_.game;
     if (statesSeen.empty() || statesSeen.back() != game.State()) statesSeen.push_back(game.State());
-    auto note = [&](int sticker, std::vector<int>& to) {
+    auto note = [&](Sticker sticker, std::vector<int>& to) {
       if (game.Sticker(sticker).Visible && (to.empty() || to.back() != game.CurrentPlayer())) {
         to.push_back(game.CurrentPlayer());
       }
     };
-    note(kStickerTwoFouls, twoFoulsShownTo);
-    note(kStickerPushOut, pushOutShownTo);
+    note(Sticker::TwoFouls, twoFoulsShownTo);
+    note(Sticker::PushOut, pushOutShownTo);
     switch (game.State()) {
       case GameState::Aiming:
         if (next_ >= shots.size()) {

@@ -79,8 +79,10 @@ class MarkerScene : public FrameScene {
   Vector3 EyePosition() const override { return {0, 3, 0}; }
   void DrawTable() override { device_.Marker("table"); }
   void DrawBalls() override { device_.Marker("balls"); }
-  bool StickerVisible(int index) const override { return visible[index - 1]; }
-  void DrawSticker(int index, Sprite&) override { device_.Marker(("sticker " + std::to_string(index)).c_str()); }
+  bool StickerVisible(Sticker sticker) const override { return visible[sticker]; }
+  void DrawSticker(Sticker sticker, Sprite&) override {
+    device_.Marker(("sticker " + std::to_string(static_cast<int>(sticker))).c_str());
+  }
   Vector3 ArrowPosition() const override { return {0.8f, 0.1f, 1.8f}; }
   void DrawArrow(const Vector3& eye, const Vector3& up) override {
     arrowEye = eye;
@@ -89,7 +91,7 @@ class MarkerScene : public FrameScene {
   }
 
   int activeCamera = 1;
-  bool visible[kStickerCount] = {};
+  PerSticker<bool> visible;
   bool arrowVisible = false;
   Vector3 arrowEye, arrowUp;
 
@@ -120,7 +122,7 @@ class RenderFrameTest : public ::testing::Test {
 };
 
 TEST_F(RenderFrameTest, DrawsInTheFixedOrder) {
-  scene_.visible[6] = scene_.visible[1] = scene_.visible[9] = true;  // stickers 7, 2, 10
+  scene_.visible[Sticker::Foul] = scene_.visible[Sticker::Player2] = scene_.visible[Sticker::Yellow] = true;
   scene_.arrowVisible = true;
   const std::vector<std::string> frame = Frame();
   EXPECT_EQ(frame, (std::vector<std::string>{"SetTransform(2)", "SetTransform(3)", "Clear(3, 0, 0)", "BeginScene()",

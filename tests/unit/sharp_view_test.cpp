@@ -86,8 +86,8 @@ const std::pair<int, int> kSizes[] = {{1600, 817}, {1000, 560}, {1280, 900}, {90
 TEST_F(SharpView, AtTheStartSizeWithoutSamplesItIsTheStretchedPicture) {
   game().SelectCamera(1);
   game().Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
-  game().Sticker(kStickerPlayer1).Visible = true;
-  game().Sticker(kStickerBreaks).Visible = true;
+  game().Sticker(Sticker::Player1).Visible = true;
+  game().Sticker(Sticker::Breaks).Visible = true;
   game().Arrow().Visible = true;
   game().Arrow().Position = {1, 0.1f, 2};
   const auto stretched = Render();
@@ -113,15 +113,15 @@ TEST_F(SharpView, StickersAndArrowKeepTheirPlaceRelativeToTheView) {
     Box arrow;
     Pixel anchor;
   };
-  const int shown[] = {kStickerPlayer2, kStickerFreeBall, kStickerChooseColour, kStickerRed, kStickerYellow};
+  const Sticker shown[] = {Sticker::Player2, Sticker::FreeBall, Sticker::ChooseColour, Sticker::Red, Sticker::Yellow};
   auto measure = [&]() {
     Measured m;
     const int width = static_cast<int>(device().BackBufferWidth());
     const auto plain = Render();
-    for (int index : shown) {
-      game().Sticker(index).Visible = true;
+    for (const Sticker sticker : shown) {
+      game().Sticker(sticker).Visible = true;
       m.stickers.push_back(Difference(plain, Render(), width));
-      game().Sticker(index).Visible = false;
+      game().Sticker(sticker).Visible = false;
     }
     game().Arrow().Visible = true;
     m.arrow = Difference(plain, Render(), width);
@@ -139,7 +139,7 @@ TEST_F(SharpView, StickersAndArrowKeepTheirPlaceRelativeToTheView) {
     const Measured now = measure();
     const double sx = (width - 1) / startWidth, sy = height / startHeight;
     for (std::size_t i = 0; i < start.stickers.size(); ++i) {
-      SCOPED_TRACE("sticker " + std::to_string(shown[i]));
+      SCOPED_TRACE("sticker " + std::to_string(static_cast<int>(shown[i])));
       const Box& a = start.stickers[i];
       const Box& b = now.stickers[i];
       ASSERT_FALSE(a.Empty() || b.Empty());
@@ -149,7 +149,7 @@ TEST_F(SharpView, StickersAndArrowKeepTheirPlaceRelativeToTheView) {
       EXPECT_NEAR(b.bottom + 1, (a.bottom + 1) * sy, 2);
       // The pointer finds it where it is drawn, and not past its picture.
       ScreenSticker& sticker = game().Sticker(shown[i]);
-      const StickerPlace& place = startPlaces[shown[i] - 1];
+      const StickerPlace& place = startPlaces[shown[i]];
       EXPECT_TRUE(sticker.HitTest(static_cast<float>(b.CentreX()), static_cast<float>(b.CentreY())));
       EXPECT_FALSE(sticker.HitTest(static_cast<float>((place.X + place.Width) * sx + 2),
                                    static_cast<float>(b.CentreY())));
@@ -187,7 +187,7 @@ TEST_F(SharpView, BallInHandLiesUnderThePointer) {
     match.State = GameState::BallInHand;
     game().SetMatch(match);
     game().SelectCamera(2);
-    for (int i = 1; i <= kStickerCount; ++i) game().Sticker(i).Visible = false;
+    for (const Sticker sticker : kAllStickers) game().Sticker(sticker).Visible = false;
     for (const auto& fraction : pointers) {
       SCOPED_TRACE(std::to_string(w.clientWidth) + " x " + std::to_string(w.clientHeight) + " at " +
                    std::to_string(fraction[0]) + ", " + std::to_string(fraction[1]));

@@ -172,11 +172,11 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
   MOCK_METHOD(void, SetOpponent, (Opponent), (override));
-  MOCK_METHOD(void, SetPhysics, (int), (override));
+  MOCK_METHOD(void, SetPhysics, (PhysicsModel), (override));
   MOCK_METHOD(bool, HitPointInUse, (), (const, override));
   MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
   MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
-  MOCK_METHOD(void, SetGameType, (int), (override));
+  MOCK_METHOD(void, SetGameType, (GameType), (override));
   MOCK_METHOD(void, DeclarePushOut, (), (override));
   MOCK_METHOD(bool, PushOutOffered, (), (const, override));
   MOCK_METHOD(bool, PushOutDeclared, (), (const, override));
@@ -343,15 +343,27 @@ TEST_F(FormHandlersTest, PhysicsItemsCheckOneAtATimeAndTellTheGame) {
   EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsReal));
   int changes = 0;
   handlers.SetWindowHooks(nullptr, [&] { ++changes; });
-  EXPECT_CALL(game, SetPhysics(1));
+  EXPECT_CALL(game, SetPhysics(PhysicsModel::Real));
   handlers.MenuClick(MenuCommand::PhysicsReal);
   EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsReal));
   EXPECT_FALSE(handlers.Checked(MenuCommand::PhysicsClassic));
   EXPECT_EQ(handlers.CurrentSettings().physics, 1);
-  EXPECT_CALL(game, SetPhysics(0));
+  EXPECT_CALL(game, SetPhysics(PhysicsModel::FixedTick));
   handlers.MenuClick(MenuCommand::PhysicsClassic);
   EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FormHandlersTest, GameItemsCheckOneAtATimeAndTellTheGame) {
+  EXPECT_TRUE(handlers.Checked(MenuCommand::GameEightBall));
+  EXPECT_CALL(game, SetGameType(GameType::NineBall));
+  handlers.MenuClick(MenuCommand::GameNineBall);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::GameNineBall));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::GameEightBall));
+  EXPECT_EQ(handlers.CurrentSettings().game, 2);
+  EXPECT_CALL(game, SetGameType(GameType::EightBall));
+  handlers.MenuClick(MenuCommand::GameEightBall);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::GameEightBall));
 }
 
 // With spin, Ctrl and the arrows move the hit point by a twentieth of a
@@ -575,7 +587,7 @@ TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
   handlers.UseSettings(start);
   EXPECT_CALL(game, SetVolume(-4000));
   EXPECT_CALL(game, SetOpponent(Opponent::ComputerHigh));
-  EXPECT_CALL(game, SetPhysics(1));
+  EXPECT_CALL(game, SetPhysics(PhysicsModel::Real));
   EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
   handlers.Connect(game);
   EXPECT_TRUE(handlers.Checked(MenuCommand::VolumeMute));

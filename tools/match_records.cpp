@@ -148,8 +148,8 @@ int ReplayMatch(const MatchRecord& record, const std::function<void(const std::s
   game.SetPlayerSource(1, &one);
   game.SetPlayerSource(2, &two);
   game.SetNameEightBallPocket(record.Header.NameEightBallPocket);
-  game.SetPhysicsModel(record.Header.Physics);
-  game.SetGameType(static_cast<int>(record.Header.Game));
+  game.SetPhysics(record.Header.Physics);
+  game.SetGameType(record.Header.Game);
   game.OnRest = [&replayer] { replayer.Rest(); };
   h.window.OnEveryPump([&](GameControl& control) {
     if (game.State() == GameState::WaitNewGame) control.RequestExit();

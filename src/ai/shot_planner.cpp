@@ -656,6 +656,8 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
 PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& match,
                                     bool breakShot) {
   simulations_ = 0;
+  // The imagined shots meet the balls as the game's will.
+  world_.SetCueFirstContactInTimeOrder(match.NineBall);
   std::vector<Candidate> candidates;
   if (breakShot) {
     AddBreakCandidates(balls, match, candidates);

@@ -174,6 +174,7 @@ int Run(const std::string& path) {
   // "physics": "real" plays the shot with the event-based model; its strike
   // takes the cue's hit point. Classic scenarios run as they always did.
   TableWorld world(scenario.RealPhysics ? PhysicsModel::Real : PhysicsModel::FixedTick, scenario.Parameters);
+  world.SetCueFirstContactInTimeOrder(scenario.NineBall);
   const PoolBalls& balls = world.Balls();
   ApplyScenario(scenario, world.Balls());
   if (scenario.RealPhysics && scenario.CueVelocity) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "physics/real_physics_parameters.h"
+
 namespace vellicor {
 
 namespace {
@@ -163,7 +165,28 @@ struct PotLine {
   Vector3 Direction{};  // of the cue ball
   double Ease = 0;
   float MinPower = 0;   // least launch speed that still reaches the pocket
+  float MinPowerWithSpin = 0;  // the same on the physics with spin
 };
+
+// How far a ball sent off without spin travels on the physics with spin,
+// per square of its speed: it slides until it rolls at 5/7 of its speed,
+// 12 v^2 / (49 us g), then rolls to rest, (5 v / 7)^2 / (2 ur g).
+double SpinTravelPerSpeedSquared() {
+  const RealPhysicsParameters p;
+  return 12 / (49 * p.SlidingFriction * p.Gravity) + 25 / (98 * p.RollingFriction * p.Gravity);
+}
+
+// The least launch speed of a pot line on the physics with spin: the
+// target must travel d2 and a margin, and the cue ball reach it fast
+// enough after d1. Its rolling resistance is a constant deceleration, not
+// the classic model's damping: slow shots need more than the classic
+// estimate, long ones less.
+float MinPowerWithSpin(float d1, float d2, float cosCut) {
+  static const double k = SpinTravelPerSpeedSquared();
+  const double target = std::sqrt((static_cast<double>(d2) + 0.2) / k);
+  const double arrival = target / (0.975 * static_cast<double>(cosCut));
+  return static_cast<float>(std::sqrt(arrival * arrival + static_cast<double>(d1) / k));
+}
 
 // The strengths tried on a pot line, softest first: the cue ball that
 // travels least runs into least. Nine-ball has one ball to pot and the next to get to: its lines try the
@@ -204,6 +227,7 @@ PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cu
   // A ball from speed v rolls 2 v in all: the cue ball arrives with v - d1 / 2
   // and hands the target that times the cut's cosine.
   line.MinPower = d1 / 2 + (d2 / 2 + 0.2f) / cosCut;
+  line.MinPowerWithSpin = MinPowerWithSpin(d1, d2, cosCut);
   return line;
 }
 
@@ -325,7 +349,7 @@ ShotPlanner::Prospect ShotPlanner::ProspectAmong(const BallSnapshot& balls, cons
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
       const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
-      if (!line.Ok || line.MinPower > kMaxShotPower) continue;
+      if (!line.Ok || (Spin() ? line.MinPowerWithSpin : line.MinPower) > kMaxShotPower) continue;
       prospect.Best = std::max(prospect.Best, line.Ease);
       if (line.Ease >= kGoodEase) ++prospect.Good;
     }
@@ -481,14 +505,15 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
   if (settings_.PlaysPosition) {
     for (const TipOffset& tip : TipOffsetsFor(level_)) tips.push_back(tip);
   }
-  for (int t : LegalTargets(balls, match.Own)) {
+  for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
           p != match.NamedPocket) {
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
-      const PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      plain.MinPower = plain.MinPowerWithSpin;
       if (!plain.Ok || plain.MinPower > kMaxShotPower) continue;
       const std::array<float, 6> powers = PowersFor(plain);
       Vector3 aim = centre;
@@ -612,6 +637,27 @@ void ShotPlanner::AddBreakCandidates(const BallSnapshot& balls, const ShotMatch&
       out.push_back(c);
     }
   }
+  if (!Spin() || !wide) return;
+  // With spin the indicator's strongest launch is a soft break, and a full
+  // hit on the apex seldom drops a ball. Coming in some five degrees off,
+  // onto the apex's side and the second row, does about one rack in two (a
+  // straight one about one in eight). A cue ball struck at the centre still
+  // rolls a little when it arrives and follows into the pack; struck below
+  // the centre it stops near where it met the rack, or comes back.
+  for (float degrees :
+       {0.0f, 0.4f, -0.4f, 1.0f, -1.0f, 2.0f, -2.0f, 3.5f, -3.5f, 4.5f, -4.5f, 5.0f, -5.0f, 5.5f, -5.5f}) {
+    const bool off = std::abs(degrees) > 4;
+    for (float height : {0.0f, -0.15f, -0.3f}) {
+      if (height == 0 && !off) continue;  // tried above
+      Candidate c;
+      c.Shot.Angle = base + degrees * kPi / 180;
+      c.Shot.Power = kMaxShotPower;
+      c.Shot.Height = height;
+      c.Shot.Break = true;
+      c.Score = Evaluate(balls, match, c.Shot.Angle, c.Shot.Power, 0, height);
+      out.push_back(c);
+    }
+  }
 }
 
 PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& match,
@@ -656,6 +702,8 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
 PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& match,
                                     bool breakShot) {
   simulations_ = 0;
+  // The imagined shots meet the balls as the game's will.
+  world_.SetCueFirstContactInTimeOrder(match.NineBall);
   std::vector<Candidate> candidates;
   if (breakShot) {
     AddBreakCandidates(balls, match, candidates);

@@ -272,6 +272,7 @@ void Game::NewGame() {
   hitPoint_ = {};
   gameType_ = nextGameType_;
   rules_ = &RulesFor(gameType_);
+  world_->SetCueFirstContactInTimeOrder(gameType_ == GameType::NineBall);
   fouls_ = {0, 0};
   breakShot_ = true;
   pushOut_ = PushOut::None;

@@ -121,7 +121,40 @@ void PoolCollisionController::ResolveCollisions() {
 
 // Pairs from the highest index down. The distance tests use x and z only; the
 // response uses all three parts (balls on the bed share their y).
+int PoolCollisionController::CueBallsFirstContact() const {
+  if (!OnTable[0]) return 0;
+  int first = 0;
+  float firstTime = 0;
+  for (int j = 1; j < BallTotal; ++j) {
+    if (!OnTable[j]) continue;
+    const Vector3 dp = Minus(Positions[0], Positions[j]);
+    const Vector3 dv = Minus(Velocities[0], Velocities[j]);
+    float t = 0;
+    const float distanceSq = SquaredHorizontal(dp);
+    if (!(distanceSq <= ContactDistanceSq)) {
+      const float a = SquaredHorizontal(dv);
+      if (a == 0) continue;
+      const float b = 2 * (dv.x * dp.x + dv.z * dp.z);
+      if (b >= 0) continue;  // not closing in
+      const float discriminant = b * b - 4 * a * (distanceSq - ContactDistanceSq);
+      if (discriminant < 0) continue;
+      t = (-b - std::sqrt(discriminant)) / (2 * a);
+    } else if (DotOf(dv, dp) >= 0) {
+      continue;  // touching but not closing in
+    }
+    if (!(0 <= t && t <= kTick)) continue;
+    if (first == 0 || t < firstTime) {
+      first = j;
+      firstTime = t;
+    }
+  }
+  return first;
+}
+
 void PoolCollisionController::ResolveBallContacts() {
+  // 0: the cue ball may meet any ball in this tick.
+  const int cueMayMeetOnly =
+      CueFirstContactInTimeOrder && FirstContactBall == 0 ? CueBallsFirstContact() : 0;
   for (int i = BallTotal - 1; i >= 0; --i) {
     if (!OnTable[i]) continue;
     // One working copy for the whole pass of i: an advance to a moment of
@@ -131,6 +164,7 @@ void PoolCollisionController::ResolveBallContacts() {
     const Vector3 v1 = Velocities[i];
     for (int j = BallTotal - 1; j >= 0; --j) {
       if (j == i || !OnTable[j]) continue;
+      if (cueMayMeetOnly != 0 && (i == 0 || j == 0) && i + j != cueMayMeetOnly) continue;
       Vector3 p2 = Positions[j];
       const Vector3 v2 = Velocities[j];
       const Vector3 dp = Minus(p1, p2);

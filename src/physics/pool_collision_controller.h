@@ -89,6 +89,14 @@ class PoolCollisionController {
   // radius: it drops into that pocket. Off only to compare with the motion
   // rules without this catch (the escape sweep benchmark).
   bool CatchEscapingBalls = true;
+  // Until the cue ball has struck a ball, it may meet only the ball it
+  // reaches first within a tick. The pairs are answered from the highest
+  // ball down, not in time order: a cue ball fast enough to cover more than
+  // a diameter in a tick (a full-strength break) could otherwise meet a ball
+  // of the rack's second row before the apex ball in front of it. Nine-ball
+  // judges which ball was struck first on every shot, the break included,
+  // and turns this on; eight-ball's shots keep every bit with it off.
+  bool CueFirstContactInTimeOrder = false;
 
   // Working copy of the ball state for one tick.
   std::array<Vector3, kBallCount> Positions{};
@@ -105,6 +113,9 @@ class PoolCollisionController {
 
  private:
   void ResolveBallContacts();
+  // The ball the cue ball reaches first within the coming tick, from the
+  // tick's start (0: none within it).
+  int CueBallsFirstContact() const;
   void ResolveCushionsAndPockets();
   // The pocket (1..6) nearest to the centre p when p lies beyond its mouth
   // and the velocity v takes it further out and away from the pocket's

@@ -108,6 +108,12 @@ class TableWorld {
   // Puts every ball as the snapshot has it, ready to strike: the sink
   // counters count to the game's 20 ticks and the first contact is cleared.
   void SetUp(const BallSnapshot& balls);
+  // Nine-ball asks which ball the cue ball struck first on every shot: with
+  // this on, the classic model lets the cue ball meet only the ball it
+  // reaches first within a tick until it has struck one (eight-ball leaves
+  // it off and keeps every bit of its shots). The Real model finds its
+  // contacts in time order anyway.
+  void SetCueFirstContactInTimeOrder(bool on) { collisions_.CueFirstContactInTimeOrder = on; }
   // A position arranged by hand through Balls() is where the next shot
   // starts: what the last shot struck first is forgotten.
   void BeginShot() {

@@ -83,10 +83,9 @@ convert "$shots/nine_rolling.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$sho
 # The next turn (fast-forward held to shorten the wait): an aiming view with
 # a label naming a ball again.
 xdotool keydown f
-# The classic physics moves a ball in fixed ticks, and at full strength the
-# cue ball can step past the apex into the second row on some racks: the
-# break is then a foul and the next turn begins with the cue ball in hand,
-# in the top view. Either next turn shows the label.
+# A break that drives no four balls to a cushion, or drops the cue ball, is
+# a foul, and the next turn begins with the cue ball in hand, in the top
+# view. Either next turn shows the label.
 view_still() {
   convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
   sleep 0.5
@@ -94,7 +93,15 @@ view_still() {
   convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
   (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
 }
-next_turn() { aiming_view "$1" || { top_view "$1" && view_still "$1"; }; }
+# After the break a ball may lie in front of the camera, over the spot left
+# of the guide line that aiming_view looks at; cloth right of it does too.
+aiming_either_side() {
+  aiming_view "$1" && return 0
+  local n edges
+  read -r n edges < <(guide_column "$1")
+  is_cloth "$(pixel "$1" 483 400)" && (( n >= 100 && edges >= 10 ))
+}
+next_turn() { aiming_either_side "$1" || { top_view "$1" && view_still "$1"; }; }
 shoot_until nine_next next_turn 240 || { xdotool keyup f; fail "no next turn after the break"; }
 xdotool keyup f
 label_of "$shots/nine_next.png" "$shots/nine_next_label.png"

@@ -97,6 +97,27 @@ TEST(ShotPlanner, ChoosesTheRightShotOnKnownTables) {
   }
 }
 
+// Nine-ball's lowest ball is the only target with either physics, the 8
+// too (an ordinary ball there, but the eight of eight-ball's groups).
+TEST(ShotPlanner, PotsNineBallsLowestBallWithEitherPhysics) {
+  const Vector3 corner1{0.8f, 0, -1.8f};
+  const Vector3 back = Normalize({-1, 0, 1});
+  const Vector3 nearPocket = Add(corner1, Scale(back, 0.35f));
+  const Vector3 cueBehind = Add(nearPocket, Scale(back, 0.4f));
+  const BallSnapshot table = TableWith({{0, cueBehind}, {8, nearPocket}, {9, {-0.5f, 0, 1.2f}}});
+  ShotMatch match;
+  match.NineBall = true;
+  for (PhysicsModel model : {PhysicsModel::FixedTick, PhysicsModel::Real}) {
+    SCOPED_TRACE(static_cast<int>(model));
+    ShotPlanner planner(ComputerLevel::High, 3);
+    planner.SetPhysicsModel(model);
+    const PlannedShot shot = planner.ChooseShot(table, match, false);
+    EXPECT_EQ(shot.Target, 8);
+    EXPECT_EQ(shot.Pocket, 1);
+    EXPECT_TRUE(shot.ExpectsPot);
+  }
+}
+
 TEST(ShotPlanner, PutsTheCueBallInHandWhereAPotIsEasy) {
   const BallSnapshot table = TableWith({{0, {0.8f, 0, -1.8f}}, {3, {0.5f, 0, -1.3f}}, {8, {-0.4f, 0, 1.0f}}});
   ShotMatch match;

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/shot_power.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
 
@@ -210,6 +211,34 @@ TEST(NineBallRack, SpotsTheNineOnTheFrontSpotOrBehindIt) {
   world.SpotBall(9);
   EXPECT_NEAR(balls.GetPosition(9).z, spot + 0.1f, 0.006f);
   EXPECT_GE(balls.GetPosition(9).z, spot + 0.1f);
+}
+
+// A straight break at the indicator's full strength covers more than a
+// diameter per classic tick. On these racks (about a quarter of all) the
+// contacts of a tick, answered from the highest ball down, let the cue ball
+// meet a ball of the second row before the 1; nine-ball's world finds the
+// cue ball's first contact in time order. Eight-ball's world keeps the tick
+// as it was (its rules never ask what the break struck first).
+TEST(NineBallBreak, FullStrengthStrikesTheApexFirst) {
+  struct Case {
+    double rack;
+    int classicFirst;  // what the tick alone strikes first
+  };
+  for (const Case c : {Case{0.0005, 3}, Case{0.0375, 4}, Case{0.5555, 8}, Case{0.7035, 8}}) {
+    SCOPED_TRACE(c.rack);
+    auto firstBall = [&](PhysicsModel model, bool inTimeOrder) {
+      TableWorld world(model);
+      world.SetCueFirstContactInTimeOrder(inTimeOrder);
+      world.Balls().SetRandomSource([&] { return c.rack; });
+      world.RackNineBall();
+      world.Strike({0, 0, kMaxShotPower});
+      EXPECT_TRUE(world.RunToRest(100000).AtRest);
+      return world.Outcome().FirstBall;
+    };
+    EXPECT_EQ(firstBall(PhysicsModel::FixedTick, false), c.classicFirst);
+    EXPECT_EQ(firstBall(PhysicsModel::FixedTick, true), 1);
+    EXPECT_EQ(firstBall(PhysicsModel::Real, true), 1);
+  }
 }
 
 // A ball struck into a cushion reports it; the cue ball's own cushion before

@@ -17,7 +17,7 @@ declare -A allowed=(
   [rules]="physics table platform core"
   [ai]="rules physics table platform core"
   [record]="rules physics table platform core"
-  [game]="ai rules physics table view platform core"
+  [game]="ai record rules physics table view platform core"
   [window]="game platform core"
 )
 
@@ -28,7 +28,7 @@ while IFS= read -r -d '' file; do
   [[ -v allowed[$folder] ]] || continue
   rule=${allowed[$folder]}
   # The entry point wires every layer together; it alone sees them all.
-  [[ "$file" == src/window/main.cpp ]] && rule="game ai rules physics table view platform core"
+  [[ "$file" == src/window/main.cpp ]] && rule="game ai record rules physics table view platform core"
   while IFS= read -r line; do
     number=${line%%:*}
     target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
@@ -40,7 +40,7 @@ while IFS= read -r -d '' file; do
     [[ "$layer" == "$folder" ]] && continue
     if [[ " $rule " != *" $layer "* ]]; then
       echo "$file:$number: includes \"$target\", but $folder/ may include only:" \
-           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai <- game <- window)"
+           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai, record <- game <- window)"
       status=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

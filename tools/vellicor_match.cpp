@@ -21,14 +21,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
 #include "headless_ports.h"
-#include "match_records.h"
+#include "record/match_record.h"
 #include "tool_output.h"
 
 namespace vellicor {
@@ -185,13 +184,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   int winner = 0;
   GameState previous = GameState::StartTurn;
 
-  std::optional<MatchRecorder> recorder;
-  if (!o.recordDir.empty()) {
-    recorder.emplace(game, RecordHeader{kMatchRecordVersion, o.nineBall ? GameType::NineBall : GameType::EightBall,
-                                        false, o.physics, rack});
-  }
   game.OnIntent = [&](int player, const ShotIntent& intent) {
-    if (recorder) recorder->Note(player, intent);
     if (KindOf(intent) != IntentKind::Strike) return;
     const ComputerDecision& d = game.Computer(player)->LastDecision();
     shot = {true, player, game.Player(player).Group, d.Shot.ExpectsPot ? d.Shot.Target : -1, d.Shot.Break};
@@ -221,7 +214,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   });
   h.window.SetPumpLimit(50'000'000);
   game.RunGuarded([] {}, [] {});
-  if (recorder) WriteRecord(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", recorder->Record());
+  if (!o.recordDir.empty()) WriteRecord(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", game.Record());
 
   for (int p = 1; p <= 2; ++p) {
     if (const ComputerSource* c = game.Computer(p)) {

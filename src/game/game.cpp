@@ -29,6 +29,7 @@ const char* GameStateName(GameState state) {
     case GameState::NominatePocket: return "NominatePocket";
     case GameState::ChooseColour: return "ChooseColour";
     case GameState::AnswerPushOut: return "AnswerPushOut";
+    case GameState::Replay: return "Replay";
   }
   return "Unknown";
 }
@@ -131,6 +132,7 @@ int Game::RunGuarded(const std::function<void()>& create, const std::function<vo
   try {
     create();
     NewGame();
+    if (startWatch_) WatchRecord(startRecord_, std::move(startWatch_));
     show();
     RunStateLoop();
   } catch (const std::exception& error) {
@@ -165,6 +167,7 @@ void Game::Dispatch(GameState state) {
     case GameState::NominatePocket: HandleNominatePocket(); break;
     case GameState::ChooseColour: HandleChooseColour(); break;
     case GameState::AnswerPushOut: HandleAnswerPushOut(); break;
+    case GameState::Replay: HandleReplay(); break;
   }
 }
 
@@ -231,6 +234,8 @@ void Game::UnpacedPass(bool updateCamera) {
 }
 
 void Game::SetPlayerLabel(int fontSize, const std::string& caption) {
+  labelSize_ = fontSize;
+  labelCaption_ = caption;
   window_.SetPlayerLabel(fontSize, caption);
 }
 
@@ -298,6 +303,18 @@ void Game::NewGame() {
   notes_.reasonEnglish.clear();
   for (auto& tray : notes_.pocketed) tray.clear();
   window_.ShowPanelNotes(notes_);
+  // A new record, and nothing to play again or go back to.
+  record_ = {};
+  record_.Header.Game = gameType_;
+  record_.Header.NameEightBallPocket = nameEightBallPocket_;
+  record_.Header.Physics = world_->Model();
+  record_.Header.Rack = balls_->LastRackNumber;
+  recordedShots_ = 0;
+  lastShot_ = {};
+  replayMode_ = ReplayMode::None;
+  replayRolling_ = false;
+  returnPoint_ = {};
+  watched_.reset();
 }
 
 std::string Game::NineBallCaption() const {

@@ -22,6 +22,7 @@
 #include "game/rules.h"
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
+#include "record/match_record.h"
 #include "rules/shot_intent.h"
 #include "table/pool_table.h"
 #include "view/pool_billboard.h"
@@ -29,6 +30,8 @@
 #include "view/screen_sticker.h"
 
 namespace vellicor {
+
+struct ReplayedMatch;
 
 // Who holds a player's seat. What the game asks of a player goes to his
 // source, never by his kind; the kind tells the tools and the tests.
@@ -141,6 +144,15 @@ class Game final : public GameControl {
   bool PushOutDeclared() const override;
   void AnswerPushOut(bool shoot) override;
   bool PushOutAnswerWanted() const override;
+  bool ReplayAvailable() const override;
+  void ReplayLastShot() override;
+  bool Replaying() const override { return replayRolling_; }
+  void EndReplay() override { replayStop_ = true; }
+  std::string MatchRecordText() const override { return WriteMatchRecord(record_); }
+  std::string OpenMatch(const std::string& path, bool watch) override;
+  bool Watching() const override { return replayMode_ == ReplayMode::Watch; }
+  void WatchStep(int shots) override { watchRequest_ = shots; }
+  void LeaveWatching() override { leaveWatching_ = true; }
   GameType CurrentGameType() const { return gameType_; }
   // Each player's fouls in a row (nine-ball).
   const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
@@ -169,6 +181,24 @@ class Game final : public GameControl {
   // the table's hash.
   std::function<void()> OnRest;
 
+  // ---- The record of the match in play: its header at each new game,
+  // every intent the game carries out and the table's hash after every
+  // shot (docs/match-record.md).
+  const MatchRecord& Record() const { return record_; }
+  // The hash of the table and the match as they stand (HashTableAtRest).
+  std::uint64_t TableHash() const;
+  // A record already read and played again without a difference: the
+  // match goes on from where it ends (the table after its last shot), or it
+  // is watched shot by shot. They act at the next pump of the state loop.
+  void ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed);
+  void WatchRecord(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed);
+  // While watching: the shot shown (0: the rack) and the hash of the
+  // position shown, as the record's line for that shot has it.
+  int WatchedShot() const { return watchedShot_; }
+  std::uint64_t WatchedHash() const;
+  // The record to watch once the game has started (the command line's).
+  void WatchAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed);
+
   // ---- The state handlers and the rules.
   void HandleRolling();
   void HandleStartTurn();
@@ -181,6 +211,7 @@ class Game final : public GameControl {
   void HandleNominatePocket();
   void HandleChooseColour();
   void HandleAnswerPushOut();
+  void HandleReplay();
   // Decides the shot just played out: fouls, groups, turn, winner, next State.
   void EvaluateShot();
 
@@ -289,6 +320,48 @@ class Game final : public GameControl {
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
   // Nine-ball: the label's line for the player about to shoot.
   std::string NineBallCaption() const;
+  // ---- Replays. What a replay changes and puts back: the balls, the match,
+  // the cameras, the stickers, the label, the record.
+  enum class ReplayMode { None, Instant, Watch };
+  struct LastShot {
+    bool Valid = false;
+    BallSnapshot Before{};  // the balls as the cue struck
+    StrikeIntent Strike;
+    std::array<PoolCamera, 2> Cameras{};  // as the balls started to roll
+    std::int16_t ActiveCamera = 2;
+  };
+  struct ReturnPoint {
+    bool Valid = false;
+    BallSnapshot Balls{};
+    GameMatch Match;
+    PhysicsModel Model = PhysicsModel::FixedTick;
+    std::array<PoolCamera, 2> Cameras{};
+    std::int16_t ActiveCamera = 2;
+    bool CameraToggle = false;
+    PerSticker<bool> Stickers{};
+    bool ArrowVisible = false;
+    Vector3 ArrowPosition{};
+    int LabelSize = 20;
+    std::string Label;
+    MatchRecord Record;
+    int RecordedShots = 0;
+    PanelNotes Notes;
+    bool BreakPending = false;
+    LastShot Shot;
+    CueHitPoint Hit;
+  };
+  // A state in which the person at this window is asked for a decision, or
+  // the match is over: a replay may start there and come back to it.
+  bool ReturnableState() const;
+  ReturnPoint SaveReturnPoint() const;
+  void RestoreReturnPoint(const ReturnPoint& point);
+  void TakeCameras(const std::array<PoolCamera, 2>& cameras);
+  // Plays a strike from the balls before at normal speed, with the cameras
+  // as they stand; false when a new game or the end of the run cut it short.
+  bool PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
+  void RunWatching();
+  void ShowWatchedPosition();
+
   // Nine-ball's intents, carried out when they fit the moment: the push-out
   // declared (or taken back) while aiming, and the answer to one.
   bool ApplyPushOut(bool declared);
@@ -383,6 +456,25 @@ class Game final : public GameControl {
   bool breakPending_ = false;    // no shot struck yet in this match
   GameState waitingIn_ = GameState::Aiming;  // the state a source decides in
   Stage stage_{*this};
+
+  // ---- The record and the replays.
+  MatchRecord record_;
+  int recordedShots_ = 0;
+  LastShot lastShot_;
+  ReplayMode replayMode_ = ReplayMode::None;
+  bool replayRolling_ = false;  // a replayed shot rolls: any key or click ends it
+  bool replayStop_ = false;
+  ReturnPoint returnPoint_;
+  std::shared_ptr<const ReplayedMatch> watched_;
+  PhysicsModel watchedModel_ = PhysicsModel::FixedTick;
+  int watchedShot_ = 0;
+  int watchRequest_ = 0;
+  bool leaveWatching_ = false;
+  GameMatch watchedMatch_;
+  int labelSize_ = 20;
+  std::string labelCaption_;
+  MatchRecord startRecord_;
+  std::shared_ptr<const ReplayedMatch> startWatch_;
 };
 
 }  // namespace vellicor

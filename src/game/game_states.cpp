@@ -85,6 +85,7 @@ void Game::HandleRolling() {
     WaitUntil(frameTick_ + kFrameMilliseconds);
   }
   EvaluateShot();
+  record_.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, ++recordedShots_, TableHash()});
   if (OnRest) OnRest();
 }
 
@@ -146,6 +147,8 @@ void Game::HandleBallInHand() {
   balls_->ReturnCueBall();
   AskCurrentPlayer(IntentKind::Placement);
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
+  // A replay comes back to this state as it left it.
+  if (state_ == GameState::Replay) return;
 
   // The foul that gave the ball in hand skipped the rules' move on to the
   // eight-ball; the rules make it now for the player about to shoot.
@@ -180,6 +183,7 @@ void Game::HandleStartNominatePocket() {
 void Game::HandleNominatePocket() {
   AskCurrentPlayer(IntentKind::Pocket);
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
+  if (state_ == GameState::Replay) return;
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
 }
@@ -197,6 +201,7 @@ void Game::HandleAnswerPushOut() {
                          CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
   AskCurrentPlayer(IntentKind::PushOutAnswer);
   while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
+  if (state_ == GameState::Replay) return;
   ShowSticker(Sticker::Player1, false);
   ShowSticker(Sticker::Player2, false);
   ShowSticker(Sticker::PushOut, false);
@@ -215,6 +220,7 @@ void Game::HandleChooseColour() {
   Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   AskCurrentPlayer(IntentKind::Colour);
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
+  if (state_ == GameState::Replay) return;
   ShowSticker(Sticker::ChooseColour, false);
   ShowSticker(Sticker::Red, false);
   ShowSticker(Sticker::Yellow, false);

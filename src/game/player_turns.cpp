@@ -28,6 +28,9 @@ bool Game::Submit(const ShotIntent& intent) {
             return false;
           }
           breakPending_ = false;
+          lastShot_.Valid = true;
+          lastShot_.Before = balls_->BallRecords;
+          lastShot_.Strike = decision;
           // The classic model reads no hit point; with spin the next shot
           // starts again from the centre.
           world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
@@ -41,6 +44,9 @@ bool Game::Submit(const ShotIntent& intent) {
             window_.ShowPanelNotes(notes_);
           }
           if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
+          // The cameras as the balls start to roll: the replay starts from them.
+          lastShot_.Cameras = cameras_;
+          lastShot_.ActiveCamera = activeCamera_;
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
           if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
             return false;
@@ -73,6 +79,7 @@ bool Game::Submit(const ShotIntent& intent) {
         return true;
       },
       intent);
+  if (done) record_.Entries.push_back({RecordEntry::Kind::Intent, player, intent, 0, 0});
   if (done && OnIntent) OnIntent(player, intent);
   return done;
 }

@@ -160,6 +160,30 @@ class GameControl {
   // whether that choice is his to make now.
   virtual void AnswerPushOut(bool shoot) = 0;
   virtual bool PushOutAnswerWanted() const = 0;
+
+  // The match's record and its replays; a game without them (the tests'
+  // doubles) offers none.
+  // Whether the last shot can be played again now: a shot was played and
+  // the person here is asked for a decision, or the match is over.
+  virtual bool ReplayAvailable() const { return false; }
+  virtual void ReplayLastShot() {}
+  // A shot played again rolls: any key or click ends it (EndReplay).
+  virtual bool Replaying() const { return false; }
+  virtual void EndReplay() {}
+  // The record of the match in play as its file's text.
+  virtual std::string MatchRecordText() const { return {}; }
+  // Opens a saved match to go on with (watch false) or to watch: empty, or
+  // the one line saying why it cannot be opened (nothing else happens).
+  virtual std::string OpenMatch(const std::string& path, bool watch) {
+    (void)path;
+    (void)watch;
+    return "no match can be opened here";
+  }
+  // Watching a saved match: shots > 0 plays the next shot, < 0 steps back
+  // one; LeaveWatching goes back to the match in play, or a new one.
+  virtual bool Watching() const { return false; }
+  virtual void WatchStep(int shots) { (void)shots; }
+  virtual void LeaveWatching() {}
 };
 
 }  // namespace vellicor

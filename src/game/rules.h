@@ -23,6 +23,9 @@ enum class GameState : std::int32_t {
   // Nine-ball: after a push-out the opponent chooses to shoot from where the
   // balls lie or to pass the shot back.
   AnswerPushOut = 11,
+  // The last shot played again, or a saved match watched: nothing is
+  // judged or recorded, and the match in play is put back afterwards.
+  Replay = 12,
 };
 
 // The state's name as the simulator prints it ("StartTurn", ...).

@@ -128,7 +128,8 @@ void PoolBalls::RackBalls() {
   BallRecords[0].Matrix = TranslationMatrix(0, Radius, -1);
 
   // The whole triangle moves by up to a quarter unit from rack to rack.
-  const double z0 = 0.9 + randomSource_() / 4;
+  LastRackNumber = randomSource_();
+  const double z0 = 0.9 + LastRackNumber / 4;
   auto place = [&](int ball, double x, double z) {
     BallRecords[ball].Matrix =
         TranslationMatrix(static_cast<float>(x), Radius, static_cast<float>(z));
@@ -157,6 +158,7 @@ void PoolBalls::RackBalls() {
 void PoolBalls::RackNineBall() {
   BallRecords[0].Matrix = TranslationMatrix(0, Radius, -1);
   const double u = randomSource_();
+  LastRackNumber = u;
   const double z0 = 0.9 + u / 4;
   auto place = [&](int ball, double x, double z) {
     BallRecords[ball].Matrix =

@@ -130,6 +130,8 @@ class PoolBalls {
   // Some ball on the table still moved after the last tick, or the cue ball
   // was just struck.
   bool AnyMoving = false;
+  // The number the last rack was drawn from (a match record's header).
+  double LastRackNumber = 0;
 
   // ---- The drawing half (pool_balls_drawing.cpp) ----
   // The physical constants and groups, then the sphere with its picture

@@ -45,6 +45,7 @@ constexpr const char* kUsage =
     "  --display sharp|stretched\n"
     "                     the 3D view drawn at the window's size, or its start-up\n"
     "                     picture stretched over it\n"
+    "  --replay FILE      watch a saved match (a match record) shot by shot\n"
     "\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n";
@@ -74,6 +75,17 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoic
     }
     // "--language en" or "--language=en".
     const std::string_view name = word.substr(0, word.find('='));
+    if (name == "--replay") {
+      if (name.size() < word.size()) {
+        parsed.replay = std::string(word.substr(name.size() + 1));
+      } else if (i + 1 < argc) {
+        parsed.replay = std::string(argv[++i]);
+      } else {
+        return refuse("--replay needs a match record's file");
+      }
+      if (parsed.replay->empty()) return refuse("--replay needs a match record's file");
+      continue;
+    }
     if (name == "--language" || name == "--display") {
       const bool language = name == "--language";
       const std::string allowed = language ? "zh or en" : "sharp or stretched";

@@ -107,6 +107,8 @@ void FrmPool::Impl::Paint() {
   } else {
     HelpTabChosen = false;
   }
+  if (Handlers.OpenDialogShown()) DrawOpenDialog();
+  DrawNotice();
   if (Overlay) Overlay();
   WantMouse = io.WantCaptureMouse && HitTest(static_cast<int>(io.MousePos.x),
                                               static_cast<int>(io.MousePos.y)) == Control::MenuBar;

@@ -1,8 +1,11 @@
 #include "window/form_handlers.h"
 
+#include "core/text.h"
 #include "window/form_layout.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 namespace vellicor {
@@ -66,6 +69,14 @@ const Translation kCaptions[] = {
     {kCaptionPhysics, "&Physics"},
     {kCaptionPhysicsClassic, "&Classic"},
     {kCaptionPhysicsReal, "&Real"},
+    {kCaptionReplayLastShot, "&Replay last shot"},
+    {kCaptionSaveMatch, "&Save match"},
+    {kCaptionOpenMatch, "Open m&atch"},
+    {kCaptionResume, "Resume"},
+    {kCaptionWatch, "Watch"},
+    {kCaptionClose, "Close"},
+    {kCaptionNoSavedMatches, "No saved matches yet"},
+    {kCaptionSaved, "Match saved: "},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 // The pieces the game builds the player label from.
@@ -81,6 +92,11 @@ const Translation kLabelPieces[] = {
     {"可推杆 (P)", "Push-out allowed (P)"},
     {"推杆!", "Push-out!"},
     {"两次犯规!", "Two fouls: a third loses!"},
+    {"回放上一杆", "Replay of the last shot"},
+    {"任意键结束", "Any key ends it"},
+    {"观看比赛 · 第 ", "Watching · shot "},
+    {" 杆\r\n", "\r\n"},
+    {"左右键换杆 · Esc 离开", "Left, Right: shots · Esc leaves"},
 };
 
 // "3号球" (the ball to strike) reads "ball 3" in English.
@@ -164,7 +180,65 @@ void FormHandlers::Connect(GameControl& game) {
   if (Settings_.game != 1) Choose(MenuCommand::GameNineBall, false);
 }
 
+bool FormHandlers::EndReplayByInput() {
+  if (Game_ == nullptr || !Game_->Replaying()) return false;
+  Game_->EndReplay();
+  return true;
+}
+
+bool FormHandlers::Enabled(MenuCommand command) const {
+  if (command == MenuCommand::ReplayLastShot) return Game_ != nullptr && Game_->ReplayAvailable();
+  return true;
+}
+
+void FormHandlers::SaveMatch() {
+  if (Game_ == nullptr) return;
+  const SaveResult saved =
+      SaveMatchText(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_, Game_->MatchRecordText(),
+                    std::time(nullptr));
+  if (saved.error.empty()) {
+    const std::size_t slash = saved.path.rfind('/');
+    Notice_ = std::string(Localized(kCaptionSaved, Settings_.language)) +
+              EscapeText(slash == std::string::npos ? saved.path : saved.path.substr(slash + 1));
+  } else {
+    Notice_ = saved.error;
+    std::fprintf(stderr, "%s\n", saved.error.c_str());
+  }
+  ++NoticeSerial_;
+}
+
+void FormHandlers::ShowOpenDialog() {
+  HelpOpen_ = false;
+  OpenDialog_ = true;
+  Saved_ = ListSavedMatches(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_);
+  Selected_ = 0;
+  OpenError_.clear();
+}
+
+void FormHandlers::OpenSelected(bool watch) {
+  if (Game_ == nullptr || Selected_ < 0 || Selected_ >= static_cast<int>(Saved_.size())) return;
+  OpenError_ = Game_->OpenMatch(Saved_[static_cast<std::size_t>(Selected_)].path, watch);
+  if (OpenError_.empty()) OpenDialog_ = false;
+}
+
 void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
+  if (EndReplayByInput()) return;
+  // The open dialog takes the keyboard while it shows; Esc closes it.
+  if (OpenDialog_) {
+    if (keyCode == kKeyEscape) OpenDialog_ = false;
+    return;
+  }
+  // Watching a saved match: the arrows step through it and Esc leaves it.
+  if (Game_ != nullptr && Game_->Watching() && !HelpOpen_) {
+    if (keyCode == kKeyRight || keyCode == kKeyLeft) {
+      Game_->WatchStep(keyCode == kKeyRight ? 1 : -1);
+      return;
+    }
+    if (keyCode == kKeyEscape) {
+      Game_->LeaveWatching();
+      return;
+    }
+  }
   // The help takes the keyboard while it shows, as a menu does: Esc closes
   // it first, and the game's keys wait until it is gone.
   if (HelpOpen_) {
@@ -220,6 +294,9 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
       break;
     case kKeyTab: Game_->ToggleCamera(); break;
     case kKeyF2: Game_->NewGame(); break;
+    case kKeyR:
+      if (Game_->ReplayAvailable()) Game_->ReplayLastShot();
+      break;
     case kKeyF: Game_->SetFastForward(true); break;
     case kKeyLeft:
     case kKeyRight:
@@ -317,6 +394,13 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::PushOut: Game_->DeclarePushOut(); break;
     case MenuCommand::PushOutShoot: Game_->AnswerPushOut(true); break;
     case MenuCommand::PushOutPassBack: Game_->AnswerPushOut(false); break;
+    case MenuCommand::ReplayLastShot:
+      if (Game_->ReplayAvailable()) Game_->ReplayLastShot();
+      break;
+    case MenuCommand::SaveMatch: SaveMatch(); break;
+    case MenuCommand::OpenMatch: ShowOpenDialog(); break;
+    case MenuCommand::ResumeSelected: OpenSelected(false); break;
+    case MenuCommand::WatchSelected: OpenSelected(true); break;
     default: break;
   }
   if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
@@ -335,6 +419,7 @@ MouseButton ButtonsOf(int bits) {
 }  // namespace
 
 void FormHandlers::ViewMouseDown(int button, float x, float y) {
+  if (EndReplayByInput()) return;
   LastMouseX_ = x;
   LastMouseY_ = y;
   if (Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(button), x, y, 0, 0);

@@ -11,6 +11,7 @@
 
 #include "game/ports.h"
 #include "window/power_indicator.h"
+#include "window/saved_matches.h"
 #include "window/settings.h"
 
 namespace vellicor {
@@ -43,6 +44,11 @@ enum class MenuCommand {
   DisplaySharp,      // the view drawn at its own size in pixels
   PhysicsClassic,    // the classic physics from the next new game on (the start value)
   PhysicsReal,       // the physics with spin, and the hit point on the cue ball
+  ReplayLastShot,    // the last shot again (also R)
+  SaveMatch,         // the match's record into the saved matches
+  OpenMatch,         // the saved matches: resume one or watch it
+  ResumeSelected,    // the open dialog's buttons
+  WatchSelected,
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -91,6 +97,16 @@ inline constexpr const char* kCaptionSharp = "清晰(&H)";
 inline constexpr const char* kCaptionPhysics = "物理(&P)";
 inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
 inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
+inline constexpr const char* kCaptionReplayLastShot = "回放上一杆(&R)";
+inline constexpr const char* kKeyTextReplay = "R";
+inline constexpr const char* kCaptionSaveMatch = "保存比赛(&S)";
+inline constexpr const char* kCaptionOpenMatch = "打开比赛(&A)";
+// The open dialog's words.
+inline constexpr const char* kCaptionResume = "继续";
+inline constexpr const char* kCaptionWatch = "观看";
+inline constexpr const char* kCaptionClose = "关闭";
+inline constexpr const char* kCaptionNoSavedMatches = "还没有保存的比赛";
+inline constexpr const char* kCaptionSaved = "比赛已保存: ";
 inline constexpr const char* kTipHitPoint =
     "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
@@ -132,6 +148,7 @@ inline constexpr int kKeyDown = 40;
 inline constexpr int kKeyF = 70;  // held: fast-forward while the balls roll
 inline constexpr int kKeyHome = 36;
 inline constexpr int kKeyP = 80;  // nine-ball: push-out, or pass a push-out back
+inline constexpr int kKeyR = 82;  // the last shot again
 
 // The aiming keys' steps: Left and Right turn the aim by these angles
 // (degrees), Up and Down move the strength by these parts of the indicator's
@@ -180,6 +197,31 @@ class FormHandlers {
   // The window lost the keyboard: a key held now is released unseen.
   void KeysLost();
   void MenuClick(MenuCommand command);
+  // A shot played again rolls: any key or click ends it and does nothing
+  // else (true).
+  bool EndReplayByInput();
+  // Whether a menu item can be chosen now (the replay only after a shot,
+  // with nothing rolling).
+  bool Enabled(MenuCommand command) const;
+
+  // Saving: the folder of the saved matches (SavedMatchesFolder unless a
+  // test sets another), and the line that tells how the last save went
+  // (shown a few seconds; a failure also goes to standard error). The
+  // serial changes with each new notice.
+  void SetMatchesFolder(std::string folder) { MatchesFolder_ = std::move(folder); }
+  const std::string& Notice() const { return Notice_; }
+  unsigned NoticeSerial() const { return NoticeSerial_; }
+  // The open dialog: the saved matches newest first, the one selected, and
+  // the line saying why the last one chosen could not be opened.
+  bool OpenDialogShown() const { return OpenDialog_; }
+  const std::vector<SavedMatch>& SavedMatches() const { return Saved_; }
+  int SelectedMatch() const { return Selected_; }
+  void SelectMatch(int index) { Selected_ = index; }
+  // Resumes (watch false) or watches the selected match; the dialog closes
+  // unless it cannot be opened.
+  void OpenSelected(bool watch);
+  void CloseOpenDialog() { OpenDialog_ = false; }
+  const std::string& OpenError() const { return OpenError_; }
 
   // Mouse over the 3D view, positions in pixels of the view. button for a
   // press: 1 left, 2 right, 4 middle; buttons for a move: the sum of the
@@ -263,6 +305,15 @@ class FormHandlers {
   PowerIndicator ComputerIndicator_;
   bool ComputerShown_ = false;
   bool HelpOpen_ = false;
+  std::string MatchesFolder_;
+  std::string Notice_;
+  unsigned NoticeSerial_ = 0;
+  bool OpenDialog_ = false;
+  std::vector<SavedMatch> Saved_;
+  int Selected_ = 0;
+  std::string OpenError_;
+  void SaveMatch();
+  void ShowOpenDialog();
 };
 
 }  // namespace vellicor

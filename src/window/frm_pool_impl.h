@@ -130,6 +130,12 @@ struct FrmPool::Impl {
   void DrawTooltip();
   // The help over the view, while the handlers say it is open.
   void DrawHelp();
+  // The saved matches to resume or watch, while the handlers show it; the
+  // line that tells how a save went, for a few seconds.
+  void DrawOpenDialog();
+  void DrawNotice();
+  unsigned NoticeSeen = 0;
+  Uint32 NoticeSince = 0;
   void UnderlineKey(const MenuCaption& caption, ImVec2 textPos);
 
   std::string AppPath;

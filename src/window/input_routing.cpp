@@ -89,6 +89,11 @@ void FrmPool::Impl::HandleEvent(const SDL_Event& event) {
 
 void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
+  // Any key ends a shot played again, and only that.
+  if (Handlers.EndReplayByInput()) {
+    LastPaint = 0;
+    return;
+  }
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
   const bool letter = code >= SDLK_a && code <= SDLK_z;
   // Alt plus a letter opens a menu or, with one open, chooses an item.
@@ -128,6 +133,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_F1: Handlers.KeyDown(kKeyF1); break;
     case SDLK_f: Handlers.KeyDown(kKeyF); break;
     case SDLK_p: Handlers.KeyDown(kKeyP); break;
+    case SDLK_r: Handlers.KeyDown(kKeyR); break;
     case SDLK_LEFT: Handlers.KeyDown(kKeyLeft, shift, ctrl); break;
     case SDLK_RIGHT: Handlers.KeyDown(kKeyRight, shift, ctrl); break;
     case SDLK_UP:
@@ -138,7 +144,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_HOME: Handlers.KeyDown(kKeyHome, shift, ctrl); break;
     default: break;
   }
-  if (Handlers.HelpOpen() != helpWasOpen) LastPaint = 0;
+  if (Handlers.HelpOpen() != helpWasOpen || Handlers.OpenDialogShown()) LastPaint = 0;
 }
 
 void FrmPool::Impl::PowerAt(int buttons, int x) {
@@ -159,6 +165,13 @@ void FrmPool::Impl::HitPointAt(int x, int y) {
 void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
   const int value = ButtonValue(button.button);
   if (value == 0) return;
+  // Any click ends a shot played again, and only that.
+  if (Handlers.EndReplayByInput()) return;
+  // The open dialog takes the mouse while it shows.
+  if (Handlers.OpenDialogShown()) {
+    LastPaint = 0;
+    return;
+  }
   // A click outside the help closes it and does nothing else; inside, it
   // belongs to the help.
   if (Handlers.HelpOpen() && Captured == Control::None) {
@@ -229,7 +242,7 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
     Hovered = target;
     HoverSince = SDL_GetTicks();
   }
-  if (Captured == Control::None && (MenuOpen || Handlers.HelpOpen())) return;
+  if (Captured == Control::None && (MenuOpen || Handlers.HelpOpen() || Handlers.OpenDialogShown())) return;
   if (target == Control::View) {
     // In the frame's pixels: the same stretch scales the position and the
     // view's size, so the drag's measure is as before.

@@ -11,6 +11,7 @@
 
 #include "game/game.h"
 #include "game/game_scene.h"
+#include "game/match_replay.h"
 #include "game/start_up.h"
 #include "game/system_clock.h"
 #include "core/error.h"
@@ -35,6 +36,16 @@ int main(int argc, char** argv) {
   RunChoices choices;
   if (const std::optional<int> status = HandleCommandLine(argc, argv, &choices)) return *status;
   const std::string appPath = ExecutableFolder();
+  // A match to watch is read and played again before any window opens: a
+  // bad one costs one line and nothing else.
+  OpenedRecord watch;
+  if (choices.replay) {
+    watch = OpenRecordFile(*choices.replay);
+    if (!watch.Error.empty()) {
+      std::fprintf(stderr, "vellicor: %s\n", watch.Error.c_str());
+      return 2;
+    }
+  }
 
   // The window loads before the error trap of the game is in place; its
   // failure (no display, a missing picture) still gets one box and the end.
@@ -56,6 +67,7 @@ int main(int argc, char** argv) {
   game.SetReleaseHook([&] { ReleaseGameObjects(game, objects); });
   window->UseSettings(SettingsPath(), choices);
   window->Connect(game);
+  if (watch.Record) game.WatchAtStart(*watch.Record, watch.Replayed);
 
   const auto create = [&] {
     game.SetViewSize(window->ViewPixelWidth(), window->ViewPixelHeight());

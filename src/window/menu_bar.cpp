@@ -16,7 +16,11 @@ struct MenuEntry {
   MenuCommand command;
   const char* caption;
 };
-const std::array<MenuEntry, 3> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
+const std::array<MenuEntry, 7> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
+                                             {MenuCommand::GameNew, "-"},
+                                             {MenuCommand::ReplayLastShot, kCaptionReplayLastShot},
+                                             {MenuCommand::SaveMatch, kCaptionSaveMatch},
+                                             {MenuCommand::OpenMatch, kCaptionOpenMatch},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::GameExit, kCaptionGameExit}}};
 const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
@@ -68,9 +72,10 @@ void FrmPool::Impl::UnderlineKey(const MenuCaption& caption, ImVec2 textPos) {
 bool FrmPool::Impl::MenuItemWithKey(MenuCommand command, const char* caption, bool checked,
                                      const char* keyText) {
   const MenuCaption parsed = ParseMenuCaption(Localized(caption, Handlers.CurrentSettings().language));
+  const bool enabled = Handlers.Enabled(command);
   UnderlineKey(parsed, ImGui::GetCursorScreenPos());
-  bool chosen = ImGui::MenuItem(parsed.display.c_str(), keyText, checked);
-  if (!chosen && MenuLetter != 0 && parsed.key == MenuLetter) {
+  bool chosen = ImGui::MenuItem(parsed.display.c_str(), keyText, checked, enabled);
+  if (!chosen && enabled && MenuLetter != 0 && parsed.key == MenuLetter) {
     chosen = true;
     MenuLetter = 0;
     CloseMenus = true;
@@ -114,7 +119,8 @@ void FrmPool::Impl::DrawMenus() {
         ImGui::Separator();
         continue;
       }
-      MenuItemWithKey(entry.command, entry.caption, false);
+      MenuItemWithKey(entry.command, entry.caption, false,
+                      entry.command == MenuCommand::ReplayLastShot ? kKeyTextReplay : nullptr);
       if (entry.command == MenuCommand::GameNew) {
         // Who plays player 2, from the next new game on.
         subMenu(kCaptionOpponent, [&] {

@@ -31,7 +31,9 @@ std::string FixedTexts() {
                       kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint +
 
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
-                      kCaptionPushOutShoot + kCaptionPushOutPassBack;
+                      kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +
+                      kKeyTextReplay + kCaptionSaveMatch + kCaptionOpenMatch + kCaptionResume + kCaptionWatch +
+                      kCaptionClose + kCaptionNoSavedMatches + kCaptionSaved;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;
@@ -43,6 +45,8 @@ std::string FixedTexts() {
   texts += GamesWonCaption(Language::Chinese);
   // Nine-ball's: the ball to strike, the push-out and its answer, the warning.
   texts += " · 0123456789号球 · 对手推杆打 (空格) / 让回 (P)可推杆 (P)推杆!两次犯规!";
+  // The replays': the last shot again, a saved match watched.
+  texts += "回放上一杆任意键结束观看比赛 · 第 / 杆左右键换杆 · Esc 离开";
   return texts;
 }
 

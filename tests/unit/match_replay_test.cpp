@@ -1,4 +1,4 @@
-// A match taken down while the computer plays it replays without a
+// A match the game kept while the computer played it replays without a
 // difference, also through its text; one altered strike bit shows at its
 // shot.
 #include <gtest/gtest.h>
@@ -25,10 +25,8 @@ MatchRecord RecordShortMatch(int strikes) {
   game.SetComputerLevel(2, ComputerLevel::High);
   game.SetComputerSeed(11);
   game.SetComputerThinksInline(true);
-  MatchRecorder recorder(game, {kMatchRecordVersion, GameType::EightBall, false, PhysicsModel::FixedTick, kRack});
   int struck = 0;
-  game.OnIntent = [&](int player, const ShotIntent& intent) {
-    recorder.Note(player, intent);
+  game.OnIntent = [&](int, const ShotIntent& intent) {
     if (KindOf(intent) == IntentKind::Strike && ++struck == strikes) game.RequestExit();
   };
   h.window.OnEveryPump([&](GameControl& control) {
@@ -36,7 +34,13 @@ MatchRecord RecordShortMatch(int strikes) {
   });
   h.window.SetPumpLimit(50'000'000);
   game.RunGuarded([] {}, [] {});
-  return recorder.Record();
+  // The game keeps the record itself, its header from the match it plays.
+  const MatchRecord& record = game.Record();
+  EXPECT_EQ(record.Header.Rack, kRack);
+  EXPECT_EQ(record.Header.Game, GameType::EightBall);
+  EXPECT_EQ(record.Header.Physics, PhysicsModel::FixedTick);
+  EXPECT_FALSE(record.Header.NameEightBallPocket);
+  return record;
 }
 
 std::vector<std::string> Replay(const MatchRecord& record, int& status) {

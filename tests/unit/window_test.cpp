@@ -605,7 +605,8 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionLoud,           kCaptionOpponent,      kCaptionOpponentPerson, kCaptionOpponentLow,
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
                             kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
-                            VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal};
+                            VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal,
+                            kCaptionReplayLastShot, kCaptionSaveMatch,     kCaptionOpenMatch};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));
@@ -624,6 +625,8 @@ TEST(Language, PlayerLabelsInEnglish) {
       {"玩家 1\r\n选择黄色!", "Player 1\r\nYellow chosen!"},
       {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
       {"Eight-ball!", "Eight-ball!"},
+      {"回放上一杆\r\n任意键结束", "Replay of the last shot\r\nAny key ends it"},
+      {"观看比赛 · 第 3 / 12 杆\r\n左右键换杆 · Esc 离开", "Watching · shot 3 / 12\r\nLeft, Right: shots · Esc leaves"},
   };
   for (const auto& [chinese, english] : cases) {
     EXPECT_EQ(LocalizedLabel(chinese, Language::English), english);

@@ -1,0 +1,291 @@
+// The match in play kept as a record, and played again: the last shot at
+// normal speed (instant replay), a saved match resumed or watched shot by
+// shot. A replay judges and records nothing; afterwards the match stands
+// exactly where it stood.
+#include <algorithm>
+
+#include "game/game.h"
+#include "game/match_replay.h"
+
+namespace vellicor {
+
+std::uint64_t Game::TableHash() const { return HashOfPosition({world_->Snapshot(), Match()}); }
+
+std::uint64_t Game::WatchedHash() const { return HashOfPosition({world_->Snapshot(), watchedMatch_}); }
+
+bool Game::ReturnableState() const {
+  switch (state_) {
+    case GameState::WaitNewGame: return true;
+    case GameState::Aiming:
+    case GameState::BallInHand:
+    case GameState::NominatePocket:
+    case GameState::ChooseColour:
+    case GameState::AnswerPushOut: return CurrentSource().TakesWindowInput();
+    default: return false;
+  }
+}
+
+bool Game::ReplayAvailable() const {
+  return running_ && lastShot_.Valid && replayMode_ == ReplayMode::None && ReturnableState();
+}
+
+void Game::ReplayLastShot() {
+  if (!ReplayAvailable()) return;
+  returnPoint_ = SaveReturnPoint();
+  replayMode_ = ReplayMode::Instant;
+  // The handler waiting now leaves at its next test.
+  state_ = GameState::Replay;
+  abortLoop_ = true;
+}
+
+Game::ReturnPoint Game::SaveReturnPoint() const {
+  ReturnPoint point;
+  point.Valid = true;
+  point.Balls = balls_->BallRecords;
+  point.Match = Match();
+  point.Model = world_->Model();
+  point.Cameras = cameras_;
+  point.ActiveCamera = activeCamera_;
+  point.CameraToggle = cameraToggleEnabled_;
+  for (const vellicor::Sticker s : kAllStickers) point.Stickers[s] = stickers_[s].Visible;
+  point.ArrowVisible = arrow_.Visible;
+  point.ArrowPosition = arrow_.Position;
+  point.LabelSize = labelSize_;
+  point.Label = labelCaption_;
+  point.Record = record_;
+  point.RecordedShots = recordedShots_;
+  point.Notes = notes_;
+  point.BreakPending = breakPending_;
+  point.Shot = lastShot_;
+  point.Hit = hitPoint_;
+  return point;
+}
+
+void Game::RestoreReturnPoint(const ReturnPoint& point) {
+  world_->SetModel(point.Model);
+  world_->SetUp(point.Balls);
+  balls_->AnyMoving = false;
+  SetMatch(point.Match);
+  TakeCameras(point.Cameras);
+  activeCamera_ = point.ActiveCamera;
+  cameraToggleEnabled_ = point.CameraToggle;
+  for (const vellicor::Sticker s : kAllStickers) stickers_[s].Visible = point.Stickers[s];
+  arrow_.Visible = point.ArrowVisible;
+  arrow_.Position = point.ArrowPosition;
+  record_ = point.Record;
+  recordedShots_ = point.RecordedShots;
+  notes_ = point.Notes;
+  window_.ShowPanelNotes(notes_);
+  breakPending_ = point.BreakPending;
+  lastShot_ = point.Shot;
+  hitPoint_ = point.Hit;
+  SetPlayerLabel(point.LabelSize, point.Label);
+}
+
+void Game::TakeCameras(const std::array<PoolCamera, 2>& cameras) {
+  // Their poses and motion; the projection stays that of the view's size now.
+  for (std::size_t i = 0; i < cameras_.size(); ++i) {
+    const Matrix4 projection = cameras_[i].Projection;
+    cameras_[i] = cameras[i];
+    cameras_[i].Projection = projection;
+  }
+}
+
+bool Game::PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike) {
+  world_->SetUp(before);
+  balls_->AnyMoving = false;
+  world_->Strike(Scale(strike.Direction, strike.Power), strike.Hit.Side, strike.Hit.Height);
+  PlayEffect(SoundEffect::Cue, strike.Power / 5);
+  replayStop_ = false;
+  replayRolling_ = true;
+  while (world_->Moving()) {
+    frameTick_ = clock_.TickCount();
+    window_.PumpEvents();
+    if (abortLoop_ || !running_) {
+      replayRolling_ = false;
+      return false;
+    }
+    if (replayStop_) break;
+    // One tick a frame whatever fast-forward says: the replay is at normal speed.
+    const StepEvents step = world_->Step();
+    if (step.BallHitStrength > 0) PlayEffect(SoundEffect::BallHit, 2 * step.BallHitStrength);
+    if (step.CushionHitStrength > 0) PlayEffect(SoundEffect::CushionHit, step.CushionHitStrength);
+    if (step.Pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
+    CurrentCamera().UpdateCamera();
+    renderer_.RenderFrame();
+    WaitUntil(frameTick_ + kFrameMilliseconds);
+  }
+  replayRolling_ = false;
+  replayStop_ = false;
+  balls_->AnyMoving = false;
+  return true;
+}
+
+void Game::HandleReplay() {
+  abortLoop_ = false;
+  if (replayMode_ == ReplayMode::Watch) {
+    RunWatching();
+    return;
+  }
+  if (replayMode_ != ReplayMode::Instant) {
+    state_ = GameState::StartTurn;
+    return;
+  }
+  HideAllStickers();
+  arrow_.Visible = false;
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+  window_.SetPlayerLabel(20, "回放上一杆\r\n任意键结束");
+  TakeCameras(lastShot_.Cameras);
+  activeCamera_ = lastShot_.ActiveCamera;
+  if (!PlayStrikeAgain(lastShot_.Before, lastShot_.Strike)) return;
+  replayMode_ = ReplayMode::None;
+  RestoreReturnPoint(returnPoint_);
+  returnPoint_ = {};
+}
+
+std::string Game::OpenMatch(const std::string& path, bool watch) {
+  OpenedRecord opened = OpenRecordFile(path);
+  if (!opened.Error.empty()) return opened.Error;
+  if (watch) {
+    WatchRecord(*opened.Record, std::move(opened.Replayed));
+  } else {
+    ResumeRecord(*opened.Record, *opened.Replayed);
+  }
+  return {};
+}
+
+void Game::WatchAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed) {
+  startRecord_ = record;
+  startWatch_ = std::move(replayed);
+}
+
+void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed) {
+  // A new game with the record's rules and physics, its players as the
+  // menus have them; then the table and the match as the record leaves them.
+  const GameType nextType = nextGameType_;
+  const PhysicsModel nextModel = nextModel_;
+  nextGameType_ = record.Header.Game;
+  nextModel_ = record.Header.Physics;
+  NewGame();
+  nextGameType_ = nextType;
+  nextModel_ = nextModel;
+
+  world_->SetUp(replayed.End.Balls);
+  balls_->AnyMoving = false;
+  balls_->FrontSpot = replayed.FrontSpot;
+  GameMatch match = replayed.End.Match;
+  // The record stops where the game asked for a decision; the turn starts
+  // again from its beginning.
+  switch (match.State) {
+    case GameState::Aiming: match.State = GameState::StartTurn; break;
+    case GameState::BallInHand: match.State = GameState::StartBallInHand; break;
+    case GameState::NominatePocket: match.State = GameState::StartNominatePocket; break;
+    case GameState::WaitNewGame: match.State = GameState::GameOver; break;
+    case GameState::Rolling:
+    case GameState::Replay: match.State = GameState::StartTurn; break;
+    default: break;
+  }
+  SetMatch(match);
+  // The handler this was asked from leaves at its next test.
+  abortLoop_ = true;
+  breakPending_ = replayed.BreakPending;
+  record_ = record;
+  recordedShots_ = static_cast<int>(std::count_if(record.Entries.begin(), record.Entries.end(), [](const RecordEntry& e) {
+    return e.What == RecordEntry::Kind::Rest;
+  }));
+  if (replayed.LastShotOpen) {
+    record_.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, ++recordedShots_, replayed.EndHash});
+  }
+  HideAllStickers();
+  if (match.NamedPocket > 0 && match.NamedPocket <= kPocketCount) {
+    const Vector3& centre = pockets_[match.NamedPocket - 1];
+    arrow_.Position = {centre.x, 0.1f, centre.z};
+    arrow_.Visible = true;
+  }
+  notes_.pocketed = replayed.Notes.pocketed;
+  notes_.reasonChinese = replayed.Notes.reasonChinese;
+  notes_.reasonEnglish = replayed.Notes.reasonEnglish;
+  window_.ShowPanelNotes(notes_);
+  if (!replayed.Shots.empty()) {
+    lastShot_.Valid = true;
+    lastShot_.Before = replayed.Shots.back().Before.Balls;
+    lastShot_.Strike = replayed.Shots.back().Strike;
+    lastShot_.Cameras = cameras_;
+    lastShot_.ActiveCamera = 2;
+  }
+  SetPlayerLabel(20, PlayerCaption());
+}
+
+void Game::WatchRecord(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed) {
+  // Leaving goes back to the match in play when it waits for the person
+  // here (or is over); from anywhere else it starts a new game.
+  // Opened during a replay, the match to go back to is the replay's.
+  if (replayMode_ == ReplayMode::None) returnPoint_ = ReturnableState() ? SaveReturnPoint() : ReturnPoint{};
+  watched_ = std::move(replayed);
+  watchedModel_ = record.Header.Physics;
+  watchedShot_ = 0;
+  watchRequest_ = 0;
+  leaveWatching_ = false;
+  replayStop_ = false;
+  replayMode_ = ReplayMode::Watch;
+  state_ = GameState::Replay;
+  abortLoop_ = true;
+}
+
+void Game::ShowWatchedPosition() {
+  const ReplayedMatch& m = *watched_;
+  const RecordPosition& position =
+      watchedShot_ == 0 ? m.Start : m.Shots[static_cast<std::size_t>(watchedShot_ - 1)].After;
+  world_->SetUp(position.Balls);
+  balls_->AnyMoving = false;
+  watchedMatch_ = position.Match;
+  window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " +
+                                 std::to_string(m.Shots.size()) + " 杆\r\n左右键换杆 · Esc 离开");
+}
+
+void Game::RunWatching() {
+  const ReplayedMatch& m = *watched_;
+  world_->SetModel(watchedModel_);
+  HideAllStickers();
+  arrow_.Visible = false;
+  activeCamera_ = 2;
+  cameraToggleEnabled_ = true;
+  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+  ShowWatchedPosition();
+  const int shots = static_cast<int>(m.Shots.size());
+  while (running_ && !leaveWatching_) {
+    frameTick_ = clock_.TickCount();
+    window_.PumpEvents();
+    if (abortLoop_ || !running_) return;
+    if (leaveWatching_) break;
+    const int request = watchRequest_;
+    watchRequest_ = 0;
+    if (request > 0 && watchedShot_ < shots) {
+      const ReplayedShot& shot = m.Shots[static_cast<std::size_t>(watchedShot_)];
+      ++watchedShot_;
+      window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " + std::to_string(shots) +
+                                     " 杆\r\n任意键结束");
+      if (!PlayStrikeAgain(shot.Before.Balls, shot.Strike)) return;
+      ShowWatchedPosition();
+      continue;
+    }
+    if (request < 0 && watchedShot_ > 0) {
+      --watchedShot_;
+      ShowWatchedPosition();
+    }
+    CurrentCamera().UpdateCamera();
+    renderer_.RenderFrame();
+    WaitUntil(frameTick_ + kFrameMilliseconds);
+  }
+  replayMode_ = ReplayMode::None;
+  watched_.reset();
+  leaveWatching_ = false;
+  if (returnPoint_.Valid) {
+    RestoreReturnPoint(returnPoint_);
+    returnPoint_ = {};
+  } else {
+    NewGame();
+  }
+}
+
+}  // namespace vellicor

@@ -1,0 +1,101 @@
+#include "window/saved_matches.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "core/text.h"
+
+namespace vellicor {
+
+namespace {
+
+std::string Problem(const std::string& path, const std::string& why) {
+  return "vellicor: match not saved to \"" + EscapeText(path) + "\": " + why;
+}
+
+}  // namespace
+
+std::string SavedMatchesFolder() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/vellicor/matches";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return {};
+  return std::string(home) + "/.local/share/vellicor/matches";
+}
+
+SaveResult SaveMatchText(const std::string& folder, const std::string& text, std::time_t when) {
+  SaveResult result;
+  if (folder.empty()) {
+    result.error = "vellicor: match not saved: neither XDG_DATA_HOME nor HOME names a folder";
+    return result;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    result.error = Problem(folder, "the folder cannot be made: " + error.message());
+    return result;
+  }
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
+  std::string path = folder + "/" + stamp + ".jsonl";
+  for (int n = 2; std::filesystem::exists(path, error) && n < 100; ++n) {
+    path = folder + "/" + stamp + "-" + std::to_string(n) + ".jsonl";
+  }
+  const std::string temporary = folder + "/." + stamp + ".tmp-" + std::to_string(getpid());
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    result.error = Problem(path, std::strerror(errno));
+    return result;
+  }
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  const int saved = errno;
+  const bool whole = done == text.size() && fsync(fd) == 0;
+  if (close(fd) != 0 || !whole) {
+    const std::string why = std::strerror(whole ? errno : saved);
+    unlink(temporary.c_str());
+    result.error = Problem(path, why);
+    return result;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    const std::string why = std::strerror(errno);
+    unlink(temporary.c_str());
+    result.error = Problem(path, why);
+    return result;
+  }
+  result.path = path;
+  return result;
+}
+
+std::vector<SavedMatch> ListSavedMatches(const std::string& folder) {
+  std::vector<SavedMatch> matches;
+  if (folder.empty()) return matches;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= 6 || name[0] == '.' || name.compare(name.size() - 6, 6, ".jsonl") != 0) continue;
+    if (!it->is_regular_file(error)) continue;
+    matches.push_back({it->path().string(), EscapeText(name)});
+  }
+  std::sort(matches.begin(), matches.end(),
+            [](const SavedMatch& a, const SavedMatch& b) { return a.path > b.path; });
+  // Only the newest: a dialog list of thousands helps nobody.
+  if (matches.size() > 200) matches.resize(200);
+  return matches;
+}
+
+}  // namespace vellicor

@@ -16,6 +16,7 @@ declare -A allowed=(
   [physics]="table platform core"
   [rules]="physics table platform core"
   [ai]="rules physics table platform core"
+  [record]="rules physics table platform core"
   [game]="ai rules physics table view platform core"
   [window]="game platform core"
 )
@@ -39,7 +40,7 @@ while IFS= read -r -d '' file; do
     [[ "$layer" == "$folder" ]] && continue
     if [[ " $rule " != *" $layer "* ]]; then
       echo "$file:$number: includes \"$target\", but $folder/ may include only:" \
-           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai <- game <- window)"
+           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai <- game <- window)"
       status=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

@@ -16,7 +16,8 @@ void HiddenWindow::ShowErrorBox(const std::string& title, const std::string& tex
   std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-HeadlessMatch::HeadlessMatch(double rackNumber) : game(clock, window, sound, frames) {
+HeadlessMatch::HeadlessMatch(double rackNumber, PhysicsModel model)
+    : world(model), game(clock, window, sound, frames) {
   window.Connect(game);
   game.SetViewSize(766, 424);
   game.CreateCameras();

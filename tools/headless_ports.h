@@ -65,11 +65,11 @@ class NoFrames final : public FrameRenderer {
 };
 
 // A whole game with no window, device or sound, set up as the start-up sets
-// it up: a view of 766 x 424 pixels, the table world with the balls racked
-// from rackNumber instead of the clock.
+// it up: a view of 766 x 424 pixels, the table world (with the physics
+// model given) with the balls racked from rackNumber instead of the clock.
 class HeadlessMatch {
  public:
-  explicit HeadlessMatch(double rackNumber);
+  explicit HeadlessMatch(double rackNumber, PhysicsModel model = PhysicsModel::FixedTick);
   HeadlessMatch(const HeadlessMatch&) = delete;
   HeadlessMatch& operator=(const HeadlessMatch&) = delete;
 

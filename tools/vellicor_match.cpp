@@ -4,22 +4,31 @@
 // matches, B in even ones. One JSON line per match, then a summary line.
 //
 //   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--physics MODEL] [--game eight|nine]
+//                  [--record DIR]
 //   LEVEL: low, middle or high
 //   MODEL: classic (the start value) or real (spin; the computers then also
 //   plan on it and use the hit point)
 //   the game eight-ball unless nine is asked for
+//   --record DIR: also writes each match's record (docs/match-record.md) to
+//   DIR/match-M.jsonl, M the match's number; DIR is made if missing.
 //
-// Bad arguments: one line on standard error, exit status 2.
+// Bad arguments: one line on standard error, exit status 2; a record that
+// cannot be written: one line, exit status 1.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "headless_ports.h"
+#include "match_records.h"
 #include "tool_output.h"
 
 namespace vellicor {
@@ -35,12 +44,13 @@ struct Options {
   unsigned long long seed = 0;
   PhysicsModel physics = PhysicsModel::FixedTick;
   bool nineBall = false;
+  std::string recordDir;  // empty: no records
 };
 
 [[noreturn]] void Refuse(const std::string& message) {
   std::fprintf(stderr,
                "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S"
-               " [--physics classic|real] [--game eight|nine])\n",
+               " [--physics classic|real] [--game eight|nine] [--record DIR])\n",
                message.c_str());
   std::exit(kBadArguments);
 }
@@ -62,7 +72,14 @@ Options ParseOptions(int argc, char** argv) {
     const std::string name = argv[i];
     if (i + 1 >= argc) Refuse("missing value after " + Printable(argv[i]));
     const char* value = argv[++i];
-    if (name == "--a" || name == "--b") {
+    if (name == "--record") {
+      o.recordDir = value;
+      std::error_code error;
+      std::filesystem::create_directories(o.recordDir, error);
+      if (error || !std::filesystem::is_directory(o.recordDir)) {
+        Refuse("--record: '" + EscapeText(o.recordDir) + "' is not a folder that can be made");
+      }
+    } else if (name == "--a" || name == "--b") {
       const ComputerLevel level = ParseComputerLevel(value);
       if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
       (name == "--a" ? o.a : o.b) = level;
@@ -125,6 +142,21 @@ std::string Number(double value) {
   return buffer;
 }
 
+void WriteRecord(const std::string& path, const MatchRecord& record) {
+  // Written beside and renamed into place: a record is whole or absent.
+  const std::string partial = path + ".partial";
+  std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+  file << WriteMatchRecord(record);
+  file.close();
+  std::error_code error;
+  if (!file) {
+    std::filesystem::remove(partial, error);
+    throw OutputError("cannot write the record " + EscapeText(path));
+  }
+  std::filesystem::rename(partial, path, error);
+  if (error) throw OutputError("cannot write the record " + EscapeText(path) + ": " + error.message());
+}
+
 // Plays match number m (from 1) and adds it to the tally; returns its line.
 std::string PlayMatch(const Options& o, long m, Tally& total) {
   // The rack's position and the computers' randomness both follow the seed.
@@ -153,7 +185,13 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   int winner = 0;
   GameState previous = GameState::StartTurn;
 
+  std::optional<MatchRecorder> recorder;
+  if (!o.recordDir.empty()) {
+    recorder.emplace(game, RecordHeader{kMatchRecordVersion, o.nineBall ? GameType::NineBall : GameType::EightBall,
+                                        false, o.physics, rack});
+  }
   game.OnIntent = [&](int player, const ShotIntent& intent) {
+    if (recorder) recorder->Note(player, intent);
     if (KindOf(intent) != IntentKind::Strike) return;
     const ComputerDecision& d = game.Computer(player)->LastDecision();
     shot = {true, player, game.Player(player).Group, d.Shot.ExpectsPot ? d.Shot.Target : -1, d.Shot.Break};
@@ -183,6 +221,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   });
   h.window.SetPumpLimit(50'000'000);
   game.RunGuarded([] {}, [] {});
+  if (recorder) WriteRecord(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", recorder->Record());
 
   for (int p = 1; p <= 2; ++p) {
     if (const ComputerSource* c = game.Computer(p)) {

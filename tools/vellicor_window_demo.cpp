@@ -33,6 +33,7 @@ class StubGame final : public vellicor::GameControl {
     std::printf("NewGame\n");
     ballX_ = window_.ViewPixelWidth() / 2 - 150;
     rolling_ = false;
+    shotPlayed_ = false;
     camera_ = 1;
     window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
     vellicor::PanelNotes notes;
@@ -60,23 +61,31 @@ class StubGame final : public vellicor::GameControl {
   void SetToggleCameraAfterLaunch(bool on) override {
     std::printf("SetToggleCameraAfterLaunch %d\n", on);
   }
-  // The stand-in has no opponent, no fast-forward, no aim to turn, no spin
-  // and only one game.
+  // The stand-in has no opponent, no fast-forward and no aim to turn. The
+  // physics with spin shows the hit point, and in nine-ball the end of the
+  // shot asks for the answer to a push-out: the panel then shows all it can
+  // at once.
   void SetOpponent(vellicor::Opponent) override {}
   void SetFastForward(bool) override {}
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }
-  void SetPhysics(vellicor::PhysicsModel) override {}
-  bool HitPointInUse() const override { return false; }
-  vellicor::CueHitPoint AimHitPoint() const override { return {}; }
-  void SetAimHitPoint(const vellicor::CueHitPoint&) override {}
-  void SetGameType(vellicor::GameType) override {}
+  void SetPhysics(vellicor::PhysicsModel model) override {
+    std::printf("SetPhysics %d\n", static_cast<int>(model));
+    spin_ = model == vellicor::PhysicsModel::Real;
+  }
+  bool HitPointInUse() const override { return spin_; }
+  vellicor::CueHitPoint AimHitPoint() const override { return hitPoint_; }
+  void SetAimHitPoint(const vellicor::CueHitPoint& point) override { hitPoint_ = point; }
+  void SetGameType(vellicor::GameType type) override {
+    std::printf("SetGameType %d\n", static_cast<int>(type));
+    nineBall_ = type == vellicor::GameType::NineBall;
+  }
   void DeclarePushOut() override {}
   bool PushOutOffered() const override { return false; }
   bool PushOutDeclared() const override { return false; }
-  void AnswerPushOut(bool) override {}
-  bool PushOutAnswerWanted() const override { return false; }
+  void AnswerPushOut(bool shoot) override { std::printf("AnswerPushOut %d\n", shoot); }
+  bool PushOutAnswerWanted() const override { return nineBall_ && shotPlayed_ && !rolling_; }
 
   // One frame of the stand-in game.
   void Frame(vellicor::StandInView& view) {
@@ -84,6 +93,7 @@ class StubGame final : public vellicor::GameControl {
       ballX_ += static_cast<int>(speed_);
       if (ballX_ > window_.ViewPixelWidth() - 20) {
         rolling_ = false;
+        shotPlayed_ = true;
         window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
         // The panel's notes as the end of a game shows them.
         vellicor::PanelNotes notes;
@@ -109,6 +119,10 @@ class StubGame final : public vellicor::GameControl {
   unsigned long long pictures_ = 0;
   float speed_ = 0;
   bool rolling_ = false;
+  bool shotPlayed_ = false;
+  bool spin_ = false;
+  bool nineBall_ = false;
+  vellicor::CueHitPoint hitPoint_;
   int camera_ = 1;
 };
 

@@ -24,37 +24,34 @@ static bool Inside(const PixelRect& r, int x, int y) {
   return x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
 }
 
-HitPointCircle FrmPool::Impl::HitPointPlace() const {
-  if (!Handlers.HitPointShown()) return {};
-  const PixelRect power = ClientRect(layout.picPower);
-  const PixelRect shoot = ClientRect(layout.lblShoot);
-  // Between the power box and the shoot label's word (its caption is padded
-  // with spaces; the word itself takes no more than this either side of the
-  // label's middle).
-  constexpr float kShootWordHalf = 42;
-  const float left = static_cast<float>(power.left + power.width);
-  const float right = static_cast<float>(shoot.left) + Labels.shootWidth / 2.0f - kShootWordHalf;
-  const float radius = std::floor(std::min(power.height * 0.42f, (right - left) * 0.4f));
-  if (radius < 8) return {};
-  return {std::floor((left + right) / 2), std::floor(power.top + power.height / 2.0f), radius};
+PixelRect FrmPool::Impl::VisiblePanel() const {
+  PixelRect panel = ClientRect(layout.imgPanel);
+  panel.height = std::min(panel.height, ClientHeight + MenuBarHeight - panel.top);
+  return panel;
+}
+
+PixelRect FrmPool::Impl::ShootRect() const {
+  PixelRect shoot = ClientRect(layout.lblShoot);
+  shoot.width = Labels.shootWidth;
+  shoot.height = Labels.shootHeight;
+  return shoot;
+}
+
+PanelExtras FrmPool::Impl::Extras() const {
+  std::vector<int> widths;
+  const Language language = Handlers.CurrentSettings().language;
+  for (const MenuCommand command : Handlers.PanelButtons()) {
+    widths.push_back(static_cast<int>(std::ceil(ButtonCaptionWidth(command, language))) + kButtonPadding);
+  }
+  return PlaceExtras(VisiblePanel(), ClientRect(layout.picPower), ShootRect(), Handlers.HitPointShown(), widths);
 }
 
 std::vector<std::pair<MenuCommand, PixelRect>> FrmPool::Impl::PanelButtonRects() const {
   std::vector<std::pair<MenuCommand, PixelRect>> rects;
   const std::vector<MenuCommand> buttons = Handlers.PanelButtons();
-  if (buttons.empty()) return rects;
-  // Side by side under the shoot label, as wide as it together.
-  const PixelRect shoot = ClientRect(layout.lblShoot);
-  const PixelRect panel = ClientRect(layout.imgPanel);
-  const int gap = 6;
-  const int count = static_cast<int>(buttons.size());
-  const int width = std::max(Labels.shootWidth, 150);
-  const int each = (width - gap * (count - 1)) / count;
-  const int top = shoot.top + Labels.shootHeight + 10;
-  const int height = std::min(26, std::max(panel.top + panel.height - top - 4, 12));
-  const int left = shoot.left + Labels.shootWidth / 2 - width / 2;
-  for (int k = 0; k < count; ++k) {
-    rects.emplace_back(buttons[static_cast<std::size_t>(k)], PixelRect{left + k * (each + gap), top, each, height});
+  const PanelExtras extras = Extras();
+  for (std::size_t k = 0; k < buttons.size() && k < extras.buttons.size(); ++k) {
+    rects.emplace_back(buttons[k], extras.buttons[k]);
   }
   return rects;
 }

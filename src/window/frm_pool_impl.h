@@ -39,12 +39,6 @@ constexpr std::array<int, 4> kLabelPointSizes = {12, 16, 20, 24};
 
 enum class Control { None, MenuBar, View, Power, Shoot, Player, Panel, HitPoint, PanelButton };
 
-// The cue-ball picture of the hit point: its centre and radius in window
-// pixels (radius 0 while it is not shown).
-struct HitPointCircle {
-  float x = 0, y = 0, radius = 0;
-};
-
 // Every character the help over the view can show, for the menu font's glyphs.
 std::string HelpTexts();
 
@@ -68,7 +62,7 @@ struct FrmPool::Impl {
   // rasterises from the same mapped pages of its file. Either file may be
   // missing; both must outlive the atlas build.
   void AddFonts(const LoadedFont* label, const LoadedFont* cjk);
-  ImFont* LabelFont(int points);
+  ImFont* LabelFont(int points) const;
 
   // Layout.
   void PlaceControls(bool atLoad);
@@ -76,12 +70,24 @@ struct FrmPool::Impl {
   PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
   void ComposePower();
   Control HitTest(int x, int y) const;
-  // Where the cue-ball picture lies: in the panel between the shoot label
-  // and the player label, while the game in play has spin.
-  HitPointCircle HitPointPlace() const;
+  // The panel as far as it shows in the client area, and the shoot label
+  // at the size of its text.
+  PixelRect VisiblePanel() const;
+  PixelRect ShootRect() const;
+  // The hit point's picture (while the game in play has spin) and the
+  // panel's buttons, placed clear of each other and of the notes.
+  PanelExtras Extras() const;
+  // Where the cue-ball picture lies: in the panel between the power box
+  // and the shoot label, while the game in play has spin.
+  HitPointCircle HitPointPlace() const { return Extras().hitPoint; }
   // The panel's buttons (FormHandlers::PanelButtons) under the shoot label,
   // and which of them a point is over (-1: none).
   std::vector<std::pair<MenuCommand, PixelRect>> PanelButtonRects() const;
+  // A panel button's caption: its size in points, the pixels it takes in
+  // the language in use, and the room kept either side of it in all.
+  static constexpr int kButtonPoints = 16;
+  static constexpr int kButtonPadding = 12;
+  float ButtonCaptionWidth(MenuCommand command, Language language) const;
   int PanelButtonAt(int x, int y) const;
 
   // Events.

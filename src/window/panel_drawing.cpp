@@ -107,13 +107,8 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
 }
 
 void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
-  PixelRect panel = ClientRect(layout.imgPanel);
-  panel.height = std::min(panel.height, ClientHeight + MenuBarHeight - panel.top);
-  PixelRect shoot = ClientRect(layout.lblShoot);
-  shoot.width = Labels.shootWidth;
-  shoot.height = Labels.shootHeight;
-  const NotesPlaces places = PlaceNotes(panel, ClientRect(layout.picPower), shoot,
-                                        ClientRect(layout.lblPlayer), captionBottom);
+  const NotesPlaces places = PlaceNotes(VisiblePanel(), ClientRect(layout.picPower), ShootRect(),
+                                        ClientRect(layout.lblPlayer), captionBottom, Extras());
   const Language language = Handlers.CurrentSettings().language;
   ImFont* small = LabelFont(12);
 
@@ -168,9 +163,15 @@ void FrmPool::Impl::DrawHitPoint(ImDrawList* list) {
   list->AddCircle(dot, dotRadius, IM_COL32(90, 0, 0, 255), 16);
 }
 
+float FrmPool::Impl::ButtonCaptionWidth(MenuCommand command, Language language) const {
+  ImFont* font = LabelFont(kButtonPoints);
+  if (font == nullptr) return 0;
+  return font->CalcTextSizeA(font->FontSize, FLT_MAX, 0, Localized(MenuCaptionFor(command), language)).x;
+}
+
 void FrmPool::Impl::DrawPanelButtons(ImDrawList* list) {
   const Language language = Handlers.CurrentSettings().language;
-  ImFont* font = LabelFont(16);
+  ImFont* font = LabelFont(kButtonPoints);
   for (const auto& [command, r] : PanelButtonRects()) {
     const ImVec2 a(static_cast<float>(r.left), static_cast<float>(r.top));
     const ImVec2 b(static_cast<float>(r.left + r.width), static_cast<float>(r.top + r.height));

@@ -117,7 +117,7 @@ void FrmPool::Impl::AddFonts(const LoadedFont* label, const LoadedFont* cjk) {
 }
 
 // The sizes are a closed set; a size outside it takes the nearest one.
-ImFont* FrmPool::Impl::LabelFont(int points) {
+ImFont* FrmPool::Impl::LabelFont(int points) const {
   ImFont* best = MenuFont;
   int bestDistance = 0;
   for (const auto& [size, font] : LabelFonts) {

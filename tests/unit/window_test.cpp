@@ -697,6 +697,89 @@ TEST(PanelNotes, PlacesStayInThePanelsFreeSpace) {
   }
 }
 
+// With the cue ball of the hit point (a game with spin) and nine-ball's one
+// or two buttons under the shoot label, at the start size (before and
+// after a resize) and larger: nothing covers anything else, the cue ball
+// keeps a usable size, each tray room for a group and the eight, the reason
+// two lines beside the cue ball, or, beside the buttons, the line under
+// the label's text that nine-ball's captions leave.
+TEST(PanelNotes, HitPointAndButtonsKeepClearOfTheNotes) {
+  struct Case {
+    int clientWidth, clientHeight;
+    bool resized;
+    int captionHeight;
+  };
+  struct Shown {
+    bool hitPoint;
+    std::vector<int> buttons;  // the least width of each, for its caption at 16 points
+  };
+  for (const Case& c : {Case{766, 530, false, 54}, Case{766, 530, false, 43}, Case{766, 530, true, 54},
+                        Case{766, 530, true, 43}, Case{1200, 900, true, 54}, Case{1600, 980, true, 54},
+                        Case{1920, 1080, true, 43}}) {
+    const Shown shownCases[] = {{true, {}},        {false, {50}},       {false, {92, 86}},
+                                {true, {50}},      {true, {92, 86}},    {false, {40, 40}}};
+    for (const Shown& shown : shownCases) {
+      SCOPED_TRACE(testing::Message() << c.clientWidth << " x " << c.clientHeight << (c.resized ? " resized" : "")
+                                      << ", caption " << c.captionHeight << ", hit point " << shown.hitPoint
+                                      << ", buttons " << shown.buttons.size());
+      FormLayout layout = LayoutAtLoad(766, 530, kLabels);
+      if (c.resized) LayoutOnResize(layout, c.clientWidth, c.clientHeight, kLabels);
+      PixelRect panel = ToPixels(layout.imgPanel, c.clientWidth, c.clientHeight);
+      panel.height = std::min(panel.height, c.clientHeight - panel.top);
+      const PixelRect power = ToPixels(layout.picPower, c.clientWidth, c.clientHeight);
+      PixelRect shoot = ToPixels(layout.lblShoot, c.clientWidth, c.clientHeight);
+      shoot.width = kLabels.shootWidth;
+      shoot.height = kLabels.shootHeight;
+      PixelRect player = ToPixels(layout.lblPlayer, c.clientWidth, c.clientHeight);
+      player.width = kLabels.playerWidth;
+      player.height = c.captionHeight;
+
+      const PanelExtras extras = PlaceExtras(panel, power, shoot, shown.hitPoint, shown.buttons);
+      const NotesPlaces places = PlaceNotes(panel, power, shoot, player, player.top + c.captionHeight, extras);
+      std::vector<PixelRect> placed = {places.trays[0], places.trays[1], places.counter, places.reason};
+      ASSERT_EQ(extras.buttons.size(), shown.buttons.size());
+      for (std::size_t k = 0; k < extras.buttons.size(); ++k) {
+        EXPECT_GE(extras.buttons[k].width, shown.buttons[k]);
+        EXPECT_GE(extras.buttons[k].height, 20);
+        EXPECT_FALSE(Overlap(extras.buttons[k], shoot));
+        placed.push_back(extras.buttons[k]);
+      }
+      const HitPointCircle& ball = extras.hitPoint;
+      if (shown.hitPoint) {
+        EXPECT_GE(ball.radius, 18);
+        // The box round the ball and its one-pixel rim; it may reach into
+        // the shoot label's padding, never its word.
+        const int left = static_cast<int>(std::floor(ball.x - ball.radius - 1));
+        const int top = static_cast<int>(std::floor(ball.y - ball.radius - 1));
+        const PixelRect box{left, top, static_cast<int>(std::ceil(ball.x + ball.radius + 1)) - left,
+                            static_cast<int>(std::ceil(ball.y + ball.radius + 1)) - top};
+        EXPECT_LE(ball.x + ball.radius, shoot.left + shoot.width / 2.0f - 42);
+        placed.push_back(box);
+      } else {
+        EXPECT_EQ(ball.radius, 0);
+      }
+      for (const PixelRect& rect : placed) {
+        EXPECT_TRUE(Within(rect, panel));
+        EXPECT_FALSE(Overlap(rect, power));
+        EXPECT_FALSE(Overlap(rect, player));
+        for (const PixelRect& other : placed) {
+          if (&other != &rect) {
+            EXPECT_FALSE(Overlap(rect, other));
+          }
+        }
+      }
+      for (const PixelRect& tray : places.trays) EXPECT_GE(TrayCapacity(tray), 8);
+      if (!shown.buttons.empty()) {
+        EXPECT_GE(places.reason.height, 16);
+        EXPECT_GE(places.reason.width, 230);
+      } else {
+        EXPECT_GE(places.reason.height, 32);
+        EXPECT_GE(places.reason.width, 150);
+      }
+    }
+  }
+}
+
 TEST(PanelNotes, TrayBallsInRowsUntilTheTrayIsFull) {
   const PixelRect tray{100, 50, 45, 45};  // three by three
   ASSERT_EQ(TrayCapacity(tray), 9);

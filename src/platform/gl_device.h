@@ -31,7 +31,7 @@
 
 namespace vellicor {
 
-class GlDevice : public Device {
+class GlDevice : public Device, public RefiningDevice {
  public:
   // width x height: the back buffer in pixels. Needs a current OpenGL 3.3
   // core context; throws GameError(kPlatformError) naming what failed.
@@ -46,6 +46,14 @@ class GlDevice : public Device {
   // GameError(kPlatformError) as the constructor does.
   void Resize(std::uint32_t width, std::uint32_t height, std::uint32_t samples = 0);
   std::uint32_t Samples() const;
+  // Whether OpenGL runs on the processor (Mesa's llvmpipe and softpipe):
+  // there multisampling costs about four times the frame.
+  bool SoftwareRenderer() const;
+  // RefiningDevice: with samples, a coarse frame is drawn with one sample
+  // into the colour texture directly (no resolve) and a full one with all of
+  // them; without samples both are the same frame.
+  void DrawCoarse(bool coarse) override;
+  bool PictureCoarse() const override;
 
   std::uint32_t BackBufferWidth() const;
   std::uint32_t BackBufferHeight() const;

@@ -165,12 +165,18 @@ struct GlDevice::Impl {
 
   // The target of the next clear or draw, which then holds the picture.
   void BindTarget() {
+    if (Sampled() && samplesFramebuffer == 0) MakeSampledTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, Sampled() ? samplesFramebuffer : framebuffer);
     pictureCoarse = samples > 0 && coarse;
   }
-  // The colour texture, its framebuffer and the depth (and the multisampled
-  // pair) at width x height; throws when the driver will not have them.
+  // The colour texture, its framebuffer and the depth at width x height;
+  // throws when the driver will not have them.
   void MakeTargets();
+  // The multisampled pair, made when a frame is first drawn with samples
+  // (with a software renderer's coarse frames, not before a frame at rest):
+  // at a large size they are tens of megabytes to map and clear, most of what
+  // the first frame would cost more than without samples.
+  void MakeSampledTargets();
   void DeleteTargets();
   // Copies the multisampled picture into the colour texture, once per picture.
   void Resolve();
@@ -224,23 +230,33 @@ void GlDevice::Impl::MakeTargets() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     throw GameError(kPlatformError, "OpenGL framebuffer of the back buffer is incomplete");
   }
-  if (samples > 0) {
-    glGenRenderbuffers(1, &samplesColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA8,
-                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glGenRenderbuffers(1, &samplesDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, samplesDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24,
-                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glGenFramebuffers(1, &samplesFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samplesDepth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
-    }
+}
+
+void GlDevice::Impl::MakeSampledTargets() {
+  glGenRenderbuffers(1, &samplesColour);
+  glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA8,
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glGenRenderbuffers(1, &samplesDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, samplesDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24,
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glGenFramebuffers(1, &samplesFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samplesDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
   }
+  // Black with depth 1, as a new device.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  colourKnown[1] = {};
+  depthKnown[1] = {{}, 1.0f};
 }
 
 void GlDevice::Impl::DeleteTargets() {
@@ -254,7 +270,7 @@ void GlDevice::Impl::DeleteTargets() {
 }
 
 void GlDevice::Impl::Resolve() {
-  if (samples == 0 || pictureCoarse || resolvedSerial == pictureSerial) return;
+  if (samples == 0 || pictureCoarse || samplesFramebuffer == 0 || resolvedSerial == pictureSerial) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glDisable(GL_SCISSOR_TEST);
@@ -339,17 +355,13 @@ void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t s
   d.height = height;
   d.samples = samples;
   d.MakeTargets();
-  // As a new device: black, depth 1, the viewport kept inside; the coarse
-  // target (the resolved texture) too, should it be shown before a frame.
+  // As a new device: black, depth 1, the viewport kept inside (the
+  // multisampled target when it is made).
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
-  if (samples > 0) {
-    glBindFramebuffer(GL_FRAMEBUFFER, d.samplesFramebuffer);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  }
   glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   d.pictureCoarse = false;

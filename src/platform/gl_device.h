@@ -40,7 +40,9 @@ class GlDevice : public Device, public RefiningDevice {
 
   // Makes the back buffer width x height pixels, drawn with `samples`
   // samples per pixel (0: one; more than the driver offers: as many as it
-  // offers) and resolved at Present and ReadPixels. The new buffer is black
+  // offers; their buffers are made at the first frame drawn with them, which
+  // throws as this does when the driver will not have them) and resolved at
+  // Present and ReadPixels. The new buffer is black
   // with depth 1, as a new device's; the viewport is kept inside it, the
   // colour texture and framebuffer get new names. Throws
   // GameError(kPlatformError) as the constructor does.

@@ -97,8 +97,8 @@ void FrmPool::Impl::Paint() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(Window, &width, &height);
   // The sharp view's picture, a texel to each pixel of the view, is copied
-  // into the window: drawn as a textured quad, it costs the software
-  // renderer a filtered read of each texel, about four times the copy.
+  // into the window: as a textured quad, each pixel would cost the software
+  // renderer a filtered read of four texels where the copy reads one.
   ViewCopyRect = ViewInDrawable();
   CopyView = ViewTexture != 0 && Handlers.CurrentSettings().display == DisplayMode::Sharp &&
              ViewCopyRect.width == ViewTextureWidth && ViewCopyRect.height == ViewTextureHeight;

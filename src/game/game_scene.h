@@ -36,6 +36,9 @@ class GameScene final : public FrameScene, public FrameRenderer {
   const FrameMemory& Memory() const { return memory_; }
   // The next frame is drawn even if nothing it shows has changed.
   void ForgetLastFrame() { memory_.Forget(); }
+  // Moving frames coarse, a picture at rest in full on this device (the
+  // attached one); nullptr: every frame in full.
+  void RefineAtRest(RefiningDevice* device) { memory_.RefineAtRest(device); }
 
  private:
   // The wall clock, read once per frame: the description and the draw of a

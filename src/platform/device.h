@@ -294,6 +294,19 @@ class Device {
   virtual void Marker(const char* /*label*/) {}
 };
 
+// A device that can draw a frame quickly with less detail (a moving
+// picture) and again in full (the same picture at rest): multisampling costs
+// a software renderer about four times the frame, more than a frame's budget
+// at a large size, while a still picture is drawn once and shown again.
+class RefiningDevice {
+ public:
+  virtual ~RefiningDevice() = default;
+  // Whether the frames from the next one on are drawn coarse or in full.
+  virtual void DrawCoarse(bool coarse) = 0;
+  // Whether the last picture was drawn with less detail than in full.
+  virtual bool PictureCoarse() const = 0;
+};
+
 // Number of vertices (or indices) that primitiveCount primitives of type use.
 std::uint32_t PrimitiveVertexCount(Primitive type, std::uint32_t primitiveCount);
 

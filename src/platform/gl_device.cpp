@@ -132,31 +132,51 @@ struct GlDevice::Impl {
   GLuint framebuffer = 0, colour = 0, depth = 0, vao = 0, sampler = 0;
   // With multisampling the frame is drawn into samplesFramebuffer (colour
   // and depth renderbuffers of `samples` samples each) and resolved into
-  // framebuffer's colour texture before anyone reads it; without, both
-  // names are the same framebuffer.
+  // framebuffer's colour texture before anyone reads it, unless it is
+  // drawn coarse: then into framebuffer itself, with its own depth.
   std::uint32_t samples = 0;
-  GLuint samplesFramebuffer = 0, samplesColour = 0;
+  GLuint samplesFramebuffer = 0, samplesColour = 0, samplesDepth = 0;
   std::uint64_t resolvedSerial = 0;
+  bool coarse = false;
+  // Where the last clear or draw went: the picture is in the coarse target.
+  bool pictureCoarse = false;
+  bool Sampled() const { return samples > 0 && !coarse; }
   ProgramCache programs;
   // GL clears part of a target by drawing a quad over it, but a clear of the
   // whole target costs next to nothing on a software renderer. The game's
   // viewport leaves one column of the back buffer out, which no frame draws
   // into; while that stays true, clearing the whole target with the
   // viewport's values leaves the same picture as clearing the viewport.
-  KnownOutside<PackedColour> colourOutside;
-  KnownOutside<float> depthOutside;
+  // One of each for the coarse target and the multisampled one.
+  KnownOutside<PackedColour> colourKnown[2];
+  KnownOutside<float> depthKnown[2];
+  KnownOutside<PackedColour>& ColourOutside() { return colourKnown[Sampled() ? 1 : 0]; }
+  KnownOutside<float>& DepthOutside() { return depthKnown[Sampled() ? 1 : 0]; }
+  // Both targets hold black and depth 1 everywhere.
+  void ForgetOutside() {
+    for (auto& known : colourKnown) known = {};
+    for (auto& known : depthKnown) known = {{}, 1.0f};
+  }
   DeviceState state;
   Vector3 eye;
   std::uint32_t nextId = 1;
   std::function<void()> presentHandler;
   std::uint64_t pictureSerial = 0;
 
-  void BindTarget() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? samplesFramebuffer : framebuffer);
+  // The target of the next clear or draw, which then holds the picture.
+  void BindTarget() {
+    if (Sampled() && samplesFramebuffer == 0) MakeSampledTargets();
+    glBindFramebuffer(GL_FRAMEBUFFER, Sampled() ? samplesFramebuffer : framebuffer);
+    pictureCoarse = samples > 0 && coarse;
   }
-  // The colour texture, its framebuffer and the depth (and the multisampled
-  // pair) at width x height; throws when the driver will not have them.
+  // The colour texture, its framebuffer and the depth at width x height;
+  // throws when the driver will not have them.
   void MakeTargets();
+  // The multisampled pair, made when a frame is first drawn with samples
+  // (with a software renderer's coarse frames, not before a frame at rest):
+  // at a large size they are tens of megabytes to map and clear, most of what
+  // the first frame would cost more than without samples.
+  void MakeSampledTargets();
   void DeleteTargets();
   // Copies the multisampled picture into the colour texture, once per picture.
   void Resolve();
@@ -182,9 +202,9 @@ struct GlDevice::Impl {
   // the draw; the whole target where that is not easily bounded.
   PixelBox DrawnBox(Primitive type, bool indexed, std::uint32_t first, std::uint32_t count) const;
   void NoteDrawn(const PixelBox& box) {
-    colourOutside.changed = Union(colourOutside.changed, box);
+    ColourOutside().changed = Union(ColourOutside().changed, box);
     if (state.RenderStateValue(RenderState::ZEnable) != kZbFalse && state.RenderStateValue(RenderState::ZWriteEnable)) {
-      depthOutside.changed = Union(depthOutside.changed, box);
+      DepthOutside().changed = Union(DepthOutside().changed, box);
     }
   }
 };
@@ -201,52 +221,62 @@ void GlDevice::Impl::MakeTargets() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   glGenRenderbuffers(1, &depth);
   glBindRenderbuffer(GL_RENDERBUFFER, depth);
-  if (samples > 0) {
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24,
-                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-  } else {
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
-                          static_cast<GLsizei>(height));
-  }
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-  if (samples == 0) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     throw GameError(kPlatformError, "OpenGL framebuffer of the back buffer is incomplete");
   }
-  if (samples > 0) {
-    glGenRenderbuffers(1, &samplesColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA8,
-                                     static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    glGenFramebuffers(1, &samplesFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
-    }
+}
+
+void GlDevice::Impl::MakeSampledTargets() {
+  glGenRenderbuffers(1, &samplesColour);
+  glBindRenderbuffer(GL_RENDERBUFFER, samplesColour);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA8,
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glGenRenderbuffers(1, &samplesDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, samplesDepth);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24,
+                                   static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+  glGenFramebuffers(1, &samplesFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, samplesColour);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, samplesDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
   }
+  // Black with depth 1, as a new device.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  colourKnown[1] = {};
+  depthKnown[1] = {{}, 1.0f};
 }
 
 void GlDevice::Impl::DeleteTargets() {
   if (samplesFramebuffer != 0) glDeleteFramebuffers(1, &samplesFramebuffer);
   if (samplesColour != 0) glDeleteRenderbuffers(1, &samplesColour);
+  if (samplesDepth != 0) glDeleteRenderbuffers(1, &samplesDepth);
   glDeleteFramebuffers(1, &framebuffer);
   glDeleteRenderbuffers(1, &depth);
   glDeleteTextures(1, &colour);
-  samplesFramebuffer = samplesColour = framebuffer = depth = colour = 0;
+  samplesFramebuffer = samplesColour = samplesDepth = framebuffer = depth = colour = 0;
 }
 
 void GlDevice::Impl::Resolve() {
-  if (samples == 0 || resolvedSerial == pictureSerial) return;
+  if (samples == 0 || pictureCoarse || samplesFramebuffer == 0 || resolvedSerial == pictureSerial) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, samplesFramebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
   glDisable(GL_SCISSOR_TEST);
   glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0, static_cast<GLint>(width),
                     static_cast<GLint>(height), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  BindTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, samplesFramebuffer);
   resolvedSerial = pictureSerial;
 }
 
@@ -293,8 +323,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  d.colourOutside.value = 0;
-  d.depthOutside.value = 1.0f;
+  d.ForgetOutside();
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
   }
@@ -326,24 +355,17 @@ void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t s
   d.height = height;
   d.samples = samples;
   d.MakeTargets();
-  if (samples > 0) {
-    // The resolved texture starts black too, should it be shown before a frame.
-    glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  // As a new device: black, depth 1, the viewport kept inside.
-  d.BindTarget();
+  // As a new device: black, depth 1, the viewport kept inside (the
+  // multisampled target when it is made).
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
   glClearDepth(1.0);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  d.colourOutside = {};
-  d.colourOutside.value = 0;
-  d.depthOutside = {};
-  d.depthOutside.value = 1.0f;
+  d.pictureCoarse = false;
+  d.ForgetOutside();
   SetViewport(d.state.viewport);
   ++d.pictureSerial;
   d.resolvedSerial = d.pictureSerial;
@@ -353,6 +375,17 @@ void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t s
 }
 
 std::uint32_t GlDevice::Samples() const { return impl_->samples; }
+void GlDevice::DrawCoarse(bool coarse) { impl_->coarse = coarse; }
+bool GlDevice::PictureCoarse() const { return impl_->pictureCoarse; }
+
+bool GlDevice::SoftwareRenderer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = name ? name : "";
+  for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (renderer.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
 std::uint32_t GlDevice::BackBufferWidth() const { return impl_->width; }
 std::uint32_t GlDevice::BackBufferHeight() const { return impl_->height; }
 std::uint32_t GlDevice::ColourTexture() const { return impl_->colour; }
@@ -661,9 +694,11 @@ void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uin
   // Clearing covers the viewport only, like drawing.
   const Viewport& vp = d.state.viewport;
   const PixelBox box = d.ViewportBox();
-  const bool colourAlike = !(flags & kClearTarget) ||
-                           (box.Contains(d.colourOutside.changed) && d.colourOutside.value == colour);
-  const bool depthAlike = !(flags & kClearZBuffer) || (box.Contains(d.depthOutside.changed) && d.depthOutside.value == z);
+  KnownOutside<PackedColour>& colourOutside = d.ColourOutside();
+  KnownOutside<float>& depthOutside = d.DepthOutside();
+  const bool colourAlike =
+      !(flags & kClearTarget) || (box.Contains(colourOutside.changed) && colourOutside.value == colour);
+  const bool depthAlike = !(flags & kClearZBuffer) || (box.Contains(depthOutside.changed) && depthOutside.value == z);
   const bool whole = box.Contains(d.TargetBox()) || (colourAlike && depthAlike);
   if (whole) {
     glDisable(GL_SCISSOR_TEST);
@@ -672,8 +707,8 @@ void GlDevice::Clear(std::uint32_t flags, PackedColour colour, float z, std::uin
     glScissor(static_cast<GLint>(vp.X), static_cast<GLint>(d.height) - static_cast<GLint>(vp.Y + vp.Height),
               static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
   }
-  if (flags & kClearTarget) d.colourOutside.Cleared(box, colour, whole);
-  if (flags & kClearZBuffer) d.depthOutside.Cleared(box, z, whole);
+  if (flags & kClearTarget) colourOutside.Cleared(box, colour, whole);
+  if (flags & kClearZBuffer) depthOutside.Cleared(box, z, whole);
   GLbitfield mask = 0;
   if (flags & kClearTarget) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

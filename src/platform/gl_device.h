@@ -31,7 +31,7 @@
 
 namespace vellicor {
 
-class GlDevice : public Device {
+class GlDevice : public Device, public RefiningDevice {
  public:
   // width x height: the back buffer in pixels. Needs a current OpenGL 3.3
   // core context; throws GameError(kPlatformError) naming what failed.
@@ -40,12 +40,22 @@ class GlDevice : public Device {
 
   // Makes the back buffer width x height pixels, drawn with `samples`
   // samples per pixel (0: one; more than the driver offers: as many as it
-  // offers) and resolved at Present and ReadPixels. The new buffer is black
+  // offers; their buffers are made at the first frame drawn with them, which
+  // throws as this does when the driver will not have them) and resolved at
+  // Present and ReadPixels. The new buffer is black
   // with depth 1, as a new device's; the viewport is kept inside it, the
   // colour texture and framebuffer get new names. Throws
   // GameError(kPlatformError) as the constructor does.
   void Resize(std::uint32_t width, std::uint32_t height, std::uint32_t samples = 0);
   std::uint32_t Samples() const;
+  // Whether OpenGL runs on the processor (Mesa's llvmpipe and softpipe):
+  // there multisampling costs about four times the frame.
+  bool SoftwareRenderer() const;
+  // RefiningDevice: with samples, a coarse frame is drawn with one sample
+  // into the colour texture directly (no resolve) and a full one with all of
+  // them; without samples both are the same frame.
+  void DrawCoarse(bool coarse) override;
+  bool PictureCoarse() const override;
 
   std::uint32_t BackBufferWidth() const;
   std::uint32_t BackBufferHeight() const;

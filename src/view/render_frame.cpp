@@ -55,17 +55,24 @@ void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene) {
 
 bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory) {
   if (!device || !sprite) return false;
+  // A scene that cannot tell its inputs is never known to rest: in full.
+  bool coarse = false;
   if (!scene.DescribeFrame(memory.next_)) {
     memory.valid_ = false;
   } else if (memory.valid_ && SameFrameInputs(memory.next_, memory.last_)) {
-    ++memory.reused_;
-    device->Present();
-    return false;
+    if (memory.refining_ == nullptr || !memory.refining_->PictureCoarse()) {
+      ++memory.reused_;
+      device->Present();
+      return false;
+    }
+    ++memory.refined_;
   } else {
     // Swapped, not copied: the vectors keep their storage from frame to frame.
     std::swap(memory.last_, memory.next_);
     memory.valid_ = true;
+    coarse = true;
   }
+  if (memory.refining_ != nullptr) memory.refining_->DrawCoarse(coarse);
   ++memory.drawn_;
   RenderFrame(device, sprite, scene);
   return true;

@@ -57,18 +57,26 @@ class FrameScene {
 
 // The inputs of the last frame drawn on one device. A frame whose inputs
 // match is not drawn again: the device's last picture is presented again.
+// With a refining device, frames whose inputs changed are drawn coarse, and
+// the first one whose inputs match, if the picture is coarse, in full: a
+// picture at rest gets its whole detail once.
 class FrameMemory {
  public:
   // The next frame is drawn whatever its inputs (something else drew).
   void Forget() { valid_ = false; }
+  // The device the frames are drawn on, as a refining one (nullptr: every
+  // frame is drawn as the device draws it).
+  void RefineAtRest(RefiningDevice* device) { refining_ = device; }
   long long DrawnFrames() const { return drawn_; }
   long long ReusedFrames() const { return reused_; }
+  long long RefinedFrames() const { return refined_; }
 
  private:
   friend bool RenderFrame(Device*, Sprite*, FrameScene&, FrameMemory&);
   FrameInputs last_, next_;
   bool valid_ = false;
-  long long drawn_ = 0, reused_ = 0;
+  RefiningDevice* refining_ = nullptr;
+  long long drawn_ = 0, reused_ = 0, refined_ = 0;
 };
 
 // View and projection of the active camera, clear (black, depth 1), begin,
@@ -78,7 +86,8 @@ class FrameMemory {
 // sprite yet) it returns at once without touching the scene.
 void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene);
 // The same, but when the scene's inputs equal those of the last frame drawn
-// with this memory, only Present runs. Returns whether the frame was drawn.
+// with this memory, only Present runs (unless the picture is to be refined).
+// Returns whether the frame was drawn.
 bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory);
 
 // The clear of every frame (also used once at start-up).

@@ -66,12 +66,12 @@ void FrmPool::Impl::MakePaintKey(int drawableWidth, int drawableHeight) {
   }
 }
 
-// The frame, of whatever size, is stretched over the view (one texel to a
-// pixel in the sharp view), drawn first with the menus' own textured quads
-// (the software renderer would build a pipeline of its own for a
-// framebuffer blit at the first frame).
+// The frame of the stretched view is stretched over the view, drawn first
+// with the menus' own textured quads (the software renderer would build a
+// pipeline of its own for a framebuffer blit at the first frame); the sharp
+// view's is copied before them.
 void FrmPool::Impl::DrawView(ImDrawList* list) const {
-  if (ViewTexture == 0 || ViewTextureWidth <= 0 || ViewTextureHeight <= 0) return;
+  if (ViewTexture == 0 || ViewTextureWidth <= 0 || ViewTextureHeight <= 0 || CopyView) return;
   const PixelRect view = ViewRect();
   list->AddCallback(DisableBlending, nullptr);
   // The frame's first row is its bottom one.
@@ -94,6 +94,14 @@ void FrmPool::Impl::Paint() {
     io.MousePos = ImVec2(static_cast<float>(mx), static_cast<float>(my));
   }
   PaintOwed = false;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(Window, &width, &height);
+  // The sharp view's picture, a texel to each pixel of the view, is copied
+  // into the window: as a textured quad, each pixel would cost the software
+  // renderer a filtered read of four texels where the copy reads one.
+  ViewCopyRect = ViewInDrawable();
+  CopyView = ViewTexture != 0 && Handlers.CurrentSettings().display == DisplayMode::Sharp &&
+             ViewCopyRect.width == ViewTextureWidth && ViewCopyRect.height == ViewTextureHeight;
   ImGui::NewFrame();
   DrawMenus();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
@@ -114,8 +122,6 @@ void FrmPool::Impl::Paint() {
                                               static_cast<int>(io.MousePos.y)) == Control::MenuBar;
   ImGui::Render();
 
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(Window, &width, &height);
   MakePaintKey(width, height);
   if (!MustPaint && PaintKey == LastPaintKey) {
     ++SkippedPaints;
@@ -133,6 +139,14 @@ void FrmPool::Impl::Paint() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (CopyView) {
+      if (ViewReadFramebuffer == 0) glGenFramebuffers(1, &ViewReadFramebuffer);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, ViewReadFramebuffer);
+      glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ViewTexture, 0);
+      const PixelRect& r = ViewCopyRect;
+      glBlitFramebuffer(0, 0, r.width, r.height, r.left, height - r.top - r.height, r.left + r.width,
+                        height - r.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     // The view's picture, the menus and the panel go onto the window, not
     // into the device's framebuffer that the guard binds back afterwards.
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

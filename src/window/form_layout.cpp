@@ -1,5 +1,6 @@
 #include "window/form_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vellicor {
@@ -76,6 +77,19 @@ ViewMotion MeasureViewMotion(float previousX, float previousY, float x, float y,
   motion.dx = static_cast<float>(diffX / static_cast<double>(viewWidth) * 0.2);
   motion.dy = static_cast<float>(diffY / static_cast<double>(viewHeight) * 0.2);
   return motion;
+}
+
+PixelRect ViewInDrawable(const PixelRect& view, int windowWidth, int windowHeight, int drawableWidth,
+                         int drawableHeight) {
+  const double sx =
+      windowWidth > 0 && drawableWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1.0;
+  const double sy =
+      windowHeight > 0 && drawableHeight > 0 ? static_cast<double>(drawableHeight) / windowHeight : 1.0;
+  // Edges rounded, as the layout rounds them, so that neighbours still meet.
+  const auto left = std::lround(view.left * sx), top = std::lround(view.top * sy);
+  const auto right = std::lround((view.left + view.width) * sx), bottom = std::lround((view.top + view.height) * sy);
+  return {static_cast<int>(left), static_cast<int>(top), std::max(2, static_cast<int>(right - left)),
+          std::max(1, static_cast<int>(bottom - top))};
 }
 
 FramePoint WindowToFrame(int x, int y, const PixelRect& view, int frameWidth, int frameHeight) {

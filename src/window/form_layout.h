@@ -57,6 +57,14 @@ struct FramePoint {
 };
 FramePoint WindowToFrame(int x, int y, const PixelRect& view, int frameWidth, int frameHeight);
 
+// The view's rectangle (in window points) in pixels of the window's drawable,
+// which on a high-density screen has more pixels than points (the scale is
+// drawable size / window size on each axis; 1 when either is unknown). The
+// sharp view's frame has this size, at least 2 x 1 (its viewport is a pixel
+// narrower), and is copied onto these pixels.
+PixelRect ViewInDrawable(const PixelRect& view, int windowWidth, int windowHeight, int drawableWidth,
+                         int drawableHeight);
+
 struct ViewMotion {
   bool inside = false;  // 0 <= x <= width and 0 <= y <= height (bounds included)
   float dx = 0;         // (x - previous x) / width x 0.2

@@ -68,6 +68,8 @@ struct FrmPool::Impl {
   void PlaceControls(bool atLoad);
   PixelRect ClientRect(const ScaleRect& units) const;
   PixelRect ViewRect() const { return ClientRect(layout.Picture1); }
+  // The view's rectangle in the pixels of the window's drawable.
+  PixelRect ViewInDrawable() const;
   void ComposePower();
   Control HitTest(int x, int y) const;
   // The panel as far as it shows in the client area, and the shoot label
@@ -183,6 +185,12 @@ struct FrmPool::Impl {
 
   // The 3D view's picture.
   GLuint ViewTexture = 0;
+  // The sharp view's picture has a texel for each pixel of the view: it is
+  // copied into the window rather than drawn as a textured quad, through a
+  // framebuffer of the window's that reads the texture.
+  GLuint ViewReadFramebuffer = 0;
+  bool CopyView = false;
+  PixelRect ViewCopyRect;  // in the drawable's pixels, rows from the top
   int ViewTextureWidth = 0, ViewTextureHeight = 0;
   unsigned long long ViewSerial = 0;
   // The guide is drawn with the frame when the game drew it over the last

@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
     scene.Attach(game, objects.Device.get(), objects.Sprite.get());
+    // The sharp view's samples cost a software renderer about four times a
+    // frame: there only pictures at rest get them.
+    if (gl->SoftwareRenderer()) scene.RefineAtRest(gl);
     // The sharp view: the device, the viewport, the cameras and the stickers
     // follow the view's size, and a frame at the new size replaces the old
     // one at once (the waiting states draw none of their own).

@@ -133,7 +133,8 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   Window = SDL_CreateWindow("Vellicor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             kStartClientWidth, MenuBarHeight + kStartClientHeight,
-                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                            SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN |
+                                SDL_WINDOW_ALLOW_HIGHDPI);
   if (Window == nullptr) {
     throw GameError(kPlatformError, std::string("Unable to create the window: ") + SDL_GetError());
   }
@@ -190,6 +191,7 @@ FrmPool::Impl::~Impl() {
   if (Context != nullptr) {
     if (PanelTexture != 0) glDeleteTextures(1, &PanelTexture);
     if (PowerTexture != 0) glDeleteTextures(1, &PowerTexture);
+    if (ViewReadFramebuffer != 0) glDeleteFramebuffers(1, &ViewReadFramebuffer);
     for (GLuint texture : BallTextures) {
       if (texture != 0) glDeleteTextures(1, &texture);
     }

@@ -143,21 +143,21 @@ void FrmPool::Impl::RunWindowCommand(MenuCommand command) {
   }
 }
 
+// The view's rectangle is in window points; a high-density display has more
+// pixels to each.
+PixelRect FrmPool::Impl::ViewInDrawable() const {
+  int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
+  SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
+  SDL_GL_GetDrawableSize(Window, &drawableWidth, &drawableHeight);
+  return vellicor::ViewInDrawable(ViewRect(), windowWidth, windowHeight, drawableWidth, drawableHeight);
+}
+
 void FrmPool::Impl::FollowViewSize() {
   int width = StartViewWidth, height = StartViewHeight, samples = 0;
   if (Handlers.CurrentSettings().display == DisplayMode::Sharp) {
-    // The view's rectangle is in window points; a high-density display has
-    // more pixels to each.
-    const PixelRect view = ViewRect();
-    int windowWidth = 0, windowHeight = 0, drawableWidth = 0, drawableHeight = 0;
-    SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
-    SDL_GL_GetDrawableSize(Window, &drawableWidth, &drawableHeight);
-    const double scaleX = windowWidth > 0 && drawableWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1;
-    const double scaleY =
-        windowHeight > 0 && drawableHeight > 0 ? static_cast<double>(drawableHeight) / windowHeight : 1;
-    // The viewport is a pixel narrower than the frame: at least two columns.
-    width = std::max(2, static_cast<int>(std::lround(view.width * scaleX)));
-    height = std::max(1, static_cast<int>(std::lround(view.height * scaleY)));
+    const PixelRect pixels = ViewInDrawable();
+    width = pixels.width;
+    height = pixels.height;
     samples = FrmPool::kSharpSamples;
   }
   if (!FrameSizeHandler || (width == FrameWidth && height == FrameHeight && samples == FrameSamples)) return;

@@ -17,7 +17,9 @@
 #   BENCH_LAUNCHES (default 5) launches of their own, nothing else running,
 #   with the fastest and the slowest;
 # - CPU while aiming: utime + stime of the game's process group over SECONDS
-#   (default 20) with no input, in % of one core; resident memory after it;
+#   (default 20) with no input, from when the turn's approach has ended (the
+#   frame log shows frames shown again), in % of one core; resident memory
+#   after it;
 # - then a scripted session: a shot (Space), CPU over the first 5 s of the
 #   rolling balls, a resize of the window, the turn change with its label and
 #   a new game (F2); frame intervals over all of it, from the frame log the
@@ -90,6 +92,18 @@ group_rss_mb() {
   echo $(( (total + 512) / 1024 ))
 }
 now_ns() { date +%s%N; }
+# wait_for_rest LOG: until the last ten frames in the game's frame log took
+# under 3 ms of CPU each (shown again, not drawn), or 60 s.
+wait_for_rest() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    awk '/^vellicor-frame/ { if (c != "") print $3 - c; c = $3 }' "$1" | tail -10 |
+      awk '$1 < 3000 { n++ } END { exit !(n >= 10) }' && return 0
+    sleep 0.2
+  done
+  echo "desktop_bench: the game's frames never came to rest" >&2
+  return 1
+}
 percent() { awk -v t="$1" -v s="$2" -v k="$tck" 'BEGIN { printf "%.1f", 100 * t / k / s }'; }
 
 # measure NAME WINDOW_NAME COMMAND...: fills the figures of one program.
@@ -109,8 +123,11 @@ measure() {
   local shown; shown=$(now_ns)
   if [[ -z $wid ]]; then echo "desktop_bench: no window of $name"; kill -- -"$pgid" 2>/dev/null; return 1; fi
   eval "${name}_window=$(awk -v a="$start" -v b="$shown" 'BEGIN { printf "%.2f", (b - a) / 1e9 }')"
-  # The turn's approach flies for 101 frames (2.5 s); aiming follows.
+  # The turn's approach flies for 101 frames (2.5 s at the pacing, longer
+  # when its frames take longer); aiming is measured from when frames are
+  # shown again, at least 5 s after the window.
   sleep 5
+  [[ $name == vellicor ]] && wait_for_rest "$log"
   local t0; t0=$(group_ticks)
   sleep "$seconds"
   local t1; t1=$(group_ticks)

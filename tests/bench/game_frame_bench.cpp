@@ -45,5 +45,36 @@ void BM_GameFrameReused(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameReused)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The same frame drawn at another size with some samples per pixel, as the
+// sharp view draws it (arguments: width, height, samples), and resolved as
+// its present does. The CPU time is the whole process's: the software
+// renderer shades on threads of its own.
+void BM_GameFrameSharp(benchmark::State& state) {
+  OffscreenGame frame(766, 424, ExecutableFolder());
+  SetUpFrame(frame, 1);
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  frame.Device().Resize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                        static_cast<std::uint32_t>(state.range(2)));
+  frame.game.ResizeView(width, height);
+  frame.Device().SetViewport(frame.game.ViewRect());
+  for (auto _ : state) {
+    frame.scene.ForgetLastFrame();
+    frame.scene.RenderFrame();
+    frame.Device().Finish();
+  }
+  state.SetLabel(std::to_string(frame.Device().Samples()) + " samples");
+}
+BENCHMARK(BM_GameFrameSharp)
+    ->Args({766, 424, 0})
+    ->Args({766, 424, 4})
+    ->Args({1600, 817, 0})
+    ->Args({1600, 817, 2})
+    ->Args({1600, 817, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace vellicor

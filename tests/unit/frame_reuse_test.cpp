@@ -121,6 +121,50 @@ TEST_F(FrameReuse, AHoveredStickerPulsesWithTheClockAndHiddenOnesDoNot) {
   EXPECT_EQ(Drawn(), hidden);
 }
 
+// With samples on a refining device, a moving frame is drawn with one
+// sample (the picture of a device without samples, to the byte), the first
+// frame at rest again with all of them (the picture a multisampled device
+// draws every time), and the ones after it are presented again.
+TEST_F(FrameReuse, AtRestTheCoarsePictureIsRefinedOnceThenReused) {
+  GlDevice& device = frame_.Device();
+  const auto single = Render();
+  device.Resize(kWidth, kHeight, 4);
+  ASSERT_GT(device.Samples(), 0u);
+  frame_.scene.ForgetLastFrame();
+  const auto full = Render();
+  ASSERT_FALSE(full == single) << "the samples change no pixel: nothing to refine";
+
+  frame_.scene.RefineAtRest(&device);
+  frame_.scene.ForgetLastFrame();
+  const long long drawn = Drawn();
+  EXPECT_TRUE(Render() == single) << "a moving frame is drawn coarse";
+  EXPECT_TRUE(device.PictureCoarse());
+  EXPECT_TRUE(Render() == full) << "the frame at rest is drawn in full";
+  EXPECT_FALSE(device.PictureCoarse());
+  EXPECT_EQ(frame_.scene.Memory().RefinedFrames(), 1);
+  const auto serial = device.PictureSerial();
+  EXPECT_TRUE(Render() == full);
+  EXPECT_EQ(device.PictureSerial(), serial) << "a refined picture is presented again";
+  EXPECT_EQ(Drawn(), drawn + 2);
+
+  // The next change is drawn coarse again, and refined at rest.
+  game().Camera(1).LookAt({0.01f, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
+  Render();
+  EXPECT_TRUE(device.PictureCoarse());
+  Render();
+  EXPECT_FALSE(device.PictureCoarse());
+  EXPECT_EQ(Drawn(), drawn + 4);
+
+  // Without samples there is nothing to refine: a frame at rest is reused.
+  game().Camera(1).LookAt({0, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
+  device.Resize(kWidth, kHeight, 0);
+  frame_.scene.ForgetLastFrame();
+  EXPECT_TRUE(Render() == single);
+  Render();
+  EXPECT_FALSE(device.PictureCoarse());
+  EXPECT_EQ(Drawn(), drawn + 5);
+}
+
 TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {
   FrameInputs a;
   a.balls.resize(2);

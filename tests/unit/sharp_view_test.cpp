@@ -180,8 +180,12 @@ TEST_F(SharpView, BallInHandLiesUnderThePointer) {
     FormLayout layout = LayoutAtLoad(w.clientWidth, w.clientHeight, LabelSizes{});
     LayoutOnResize(layout, w.clientWidth, w.clientHeight, LabelSizes{});
     const PixelRect view = ToPixels(layout.Picture1, w.clientWidth, w.clientHeight);
-    const int frameWidth = static_cast<int>(std::lround(view.width * w.scale));
-    const int frameHeight = static_cast<int>(std::lround(view.height * w.scale));
+    // The frame the window asks of the device: the view in drawable pixels.
+    const PixelRect pixels =
+        ViewInDrawable(view, w.clientWidth, w.clientHeight, static_cast<int>(w.clientWidth * w.scale),
+                       static_cast<int>(w.clientHeight * w.scale));
+    const int frameWidth = pixels.width;
+    const int frameHeight = pixels.height;
     Resize(frameWidth, frameHeight, 0);
     GameMatch match;
     match.State = GameState::BallInHand;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,6 +140,34 @@ TEST(FramePoint, PointerMapsToTheFramePixelDrawnUnderIt) {
     // A frame pixel drawn at window row r lies at row r * 424 / view height.
     const int row = view.top + view.height * 3 / 4;
     EXPECT_NEAR(WindowToFrame(view.left, row, view, 766, 424).y, 318, 1.0);
+  }
+}
+
+// The sharp view's frame on a high-density screen has the view's size in the
+// drawable's pixels; without a scale (or with sizes not known yet) it is the
+// view's own rectangle.
+TEST(ViewInDrawable, ScalesTheViewByTheDrawablesPixelsPerPoint) {
+  struct Case {
+    PixelRect view;
+    int windowWidth, windowHeight, drawableWidth, drawableHeight;
+    PixelRect expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 1600, 817}, 1600, 1000, 1600, 1000, {0, 0, 1600, 817}},
+      {{0, 0, 766, 424}, 766, 580, 1532, 1160, {0, 0, 1532, 848}},
+      // Edges rounded at 1.5: the view still reaches the drawable's edge.
+      {{3, 1, 765, 425}, 768, 580, 1152, 870, {5, 2, 1147, 637}},
+      {{0, 0, 800, 400}, 0, 0, 0, 0, {0, 0, 800, 400}},
+      {{10, 10, 1, 0}, 100, 100, 200, 200, {20, 20, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    const PixelRect r = ViewInDrawable(c.view, c.windowWidth, c.windowHeight, c.drawableWidth, c.drawableHeight);
+    SCOPED_TRACE(std::to_string(c.view.width) + " x " + std::to_string(c.view.height) + " in " +
+                 std::to_string(c.drawableWidth) + " x " + std::to_string(c.drawableHeight));
+    EXPECT_EQ(r.left, c.expected.left);
+    EXPECT_EQ(r.top, c.expected.top);
+    EXPECT_EQ(r.width, c.expected.width);
+    EXPECT_EQ(r.height, c.expected.height);
   }
 }
 

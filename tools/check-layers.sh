@@ -16,6 +16,7 @@ declare -A allowed=(
   [physics]="table platform core"
   [rules]="physics table platform core"
   [ai]="rules physics table platform core"
+  [net]="record rules physics table platform core"
   [game]="ai rules physics table view platform core"
   [window]="game platform core"
 )

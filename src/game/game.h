@@ -178,6 +178,10 @@ class Game final : public GameControl {
   // Called once the game has carried out a player's decision (player 1 or
   // 2, the intent), whichever source it came from.
   std::function<void(int, const ShotIntent&)> OnIntent;
+  // Called once a shot's balls are at rest and the rules have judged it,
+  // before anything else happens at the table: where a match record takes
+  // the table's hash.
+  std::function<void()> OnRest;
 
   // ---- The state handlers and the rules.
   void HandleRolling();

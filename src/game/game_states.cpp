@@ -85,6 +85,7 @@ void Game::HandleRolling() {
     WaitUntil(frameTick_ + kFrameMilliseconds);
   }
   EvaluateShot();
+  if (OnRest) OnRest();
 }
 
 void Game::HandleGameOver() {

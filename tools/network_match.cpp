@@ -312,6 +312,11 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
     }
     if (KindOf(intent) != IntentKind::Strike) return;
     shooters.push_back(player);
+    // Gone with the strike on its way: the other side plays the shot out
+    // and then waits for a hash that never comes.
+    if (!o.Host && player == local && o.TestDieAt != 0 && static_cast<int>(shooters.size()) >= o.TestDieAt) {
+      std::raise(SIGKILL);
+    }
     shooterGroup = game.Player(player).Group;
     if (static_cast<long>(shooters.size()) >= kMatchShotLimit) {
       if (last) session.Finish();
@@ -321,7 +326,6 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
   game.OnRest = [&] {
     ++shot;
     if (session.Ended()) return;
-    if (!o.Host && shot == o.TestDieAt) std::raise(SIGKILL);
     if (!o.Host && shot == o.TestDifferAt) {
       // A ball nudged by a thousandth of a unit: a table that went its own
       // way, as a broken build's would.

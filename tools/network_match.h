@@ -32,8 +32,8 @@ struct NetworkMatchOptions {
   // this shot (0: never), so that the hashes differ and the host's table
   // must put it right.
   int TestDifferAt = 0;
-  // Test-only: the guest ends itself with SIGKILL when this shot comes to
-  // rest (0: never).
+  // Test-only: the guest ends itself with SIGKILL as soon as it has sent
+  // its first strike from this shot on, while the shot rolls (0: never).
   int TestDieAt = 0;
   // Test-only: the guest sends a decision for the host's player as soon as
   // the first match starts.

@@ -7,7 +7,8 @@
 #             the rest held up to 100 ms, fixed seed); ENet recovers
 #   resync    the guest's table is made to differ after shot 3; the host's
 #             table puts it right and both say so
-#   killed    the guest dies after shot 4; the host says so within 15 s
+#   killed    the guest dies with its strike of shot 4 or later on its way;
+#             the host says so within 15 s
 #   mismatch  the sides' physics differ: both refuse with one line naming it
 #   hostile   the guest sends a decision for the host's player: the host
 #             disconnects it with one line

@@ -436,7 +436,11 @@ NetMessage ReadMessage(const Json& j) {
   if (kind == "hello") return ReadHello(body);
   if (kind == "refuse") {
     RefuseMessage m;
-    m.Reason = EscapeText(ReadText(body, "the refusal"));
+    m.Reason = ReadText(body, "the refusal");
+    // It is printed: plain ASCII on one line, nothing that drives a terminal.
+    for (char c : m.Reason) {
+      if (c < 0x20 || c > 0x7e) Fail("the refusal is not one line of plain text");
+    }
     return m;
   }
   if (kind == "match") return ReadMatchStart(body);

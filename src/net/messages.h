@@ -10,7 +10,7 @@
 // within the power indicator's range) before anything is built from it, and
 // answers one line when it refuses. No text received is ever used as a
 // path, a command or a format; the few strings kept (a version, a refusal's
-// reason) are checked or escaped before they are printed.
+// reason) are checked to be plain printable text before they are printed.
 #pragma once
 
 #include <array>

@@ -115,6 +115,7 @@ TEST(NetMessages, HostilePacketsAreRefusedWithOneLine) {
       {"not an object", "[1,2]", NetChannel::Reliable, "not a JSON object"},
       {"unknown kind", "{\"launch\":{}}", NetChannel::Reliable, "unknown message \"launch\""},
       {"text escaped", "{\"a\\u001b[2J\":1}", NetChannel::Reliable, "unknown message \"a\\x1b[2J\""},
+      {"refusal control", "{\"refuse\":\"fine\\u001b]0;owned\\u0007\"}", NetChannel::Reliable, "not one line of plain text"},
       {"two kinds", "{\"hello\":{},\"aim\":{}}", NetChannel::Reliable, "not one message"},
       {"ball player", "{\"player\":3,\"pocket\":1}", NetChannel::Reliable, "the player 3 is not 1 to 2"},
       {"two decisions", "{\"player\":1,\"pocket\":1,\"colour\":\"red\"}", NetChannel::Reliable, "exactly one kind"},

@@ -110,10 +110,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What the linker does not show: the OpenGL driver and EGL of Mesa (loaded
 # through libglvnd), the fonts of the menus and labels, and the opener of the
-# help page. The X core fonts of the toolkit's error box may only be
+# help page, and ENet for network play. The X core fonts of the toolkit's error box may only be
 # recommended (Debian policy); without them the game draws the box itself.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgl1, libegl1, libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-wqy-microhei, fonts-dejavu-core, fonts-dejavu-extra, xdg-utils")
+    "libgl1, libegl1, libgl1-mesa-dri, libglx-mesa0, libegl-mesa0, fonts-wqy-microhei, fonts-dejavu-core, fonts-dejavu-extra, xdg-utils, libenet7")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-base")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three-dimensional eight-ball pool for two players or against the computer")
 set(CPACK_PACKAGE_DESCRIPTION "Vellicor is a game of eight-ball pool in three dimensions for two players

@@ -17,6 +17,7 @@ declare -A allowed=(
   [rules]="physics table platform core"
   [ai]="rules physics table platform core"
   [record]="rules physics table platform core"
+  [net]="record rules physics table platform core"
   [game]="ai record rules physics table view platform core"
   [window]="game platform core"
 )

@@ -12,6 +12,16 @@
 //   --record DIR: also writes each match's record (docs/match-record.md) to
 //   DIR/match-M.jsonl, M the match's number; DIR is made if missing.
 //
+// The same matches with the two sides in two processes, through the game's
+// network layer (docs/network.md); both print the same lines:
+//   vellicor-match --host [ADDRESS:]PORT --a LEVEL --matches N --seed S [--physics ..] [--game ..]
+//   vellicor-match --join HOST:PORT --b LEVEL [--physics ..] [--game ..]
+// The host is A and breaks every match; the host's address defaults to
+// every address of the machine, port 0 takes a free one (said on standard
+// error). The network's events go to standard error.
+//
+// --record applies to the matches in one process only.
+//
 // Bad arguments: one line on standard error, exit status 2; a record that
 // cannot be written: one line, exit status 1.
 #include <algorithm>
@@ -21,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,14 +39,13 @@
 #include "core/text.h"
 #include "headless_ports.h"
 #include "record/match_record.h"
+#include "network_match.h"
 #include "tool_output.h"
 
 namespace vellicor {
 namespace {
 
 constexpr int kBadArguments = 2;
-// A match that has not ended after this many shots is called unfinished.
-constexpr int kShotLimit = 300;
 
 struct Options {
   ComputerLevel a = ComputerLevel::None, b = ComputerLevel::None;
@@ -44,12 +54,15 @@ struct Options {
   PhysicsModel physics = PhysicsModel::FixedTick;
   bool nineBall = false;
   std::string recordDir;  // empty: no records
+  // Set for --host or --join.
+  std::optional<NetworkMatchOptions> network;
 };
 
 [[noreturn]] void Refuse(const std::string& message) {
   std::fprintf(stderr,
                "vellicor-match: %s (usage: vellicor-match --a LEVEL --b LEVEL --matches N --seed S"
-               " [--physics classic|real] [--game eight|nine] [--record DIR])\n",
+               " [--physics classic|real] [--game eight|nine] [--record DIR];"
+               " or --host [ADDRESS:]PORT --a LEVEL --matches N --seed S; or --join HOST:PORT --b LEVEL)\n",
                message.c_str());
   std::exit(kBadArguments);
 }
@@ -69,6 +82,11 @@ Options ParseOptions(int argc, char** argv) {
   bool haveA = false, haveB = false, haveMatches = false, haveSeed = false;
   for (int i = 1; i < argc; ++i) {
     const std::string name = argv[i];
+    if (name == "--test-hostile") {
+      if (!o.network) Refuse("--test-hostile comes after --join");
+      o.network->TestHostile = true;
+      continue;
+    }
     if (i + 1 >= argc) Refuse("missing value after " + Printable(argv[i]));
     const char* value = argv[++i];
     if (name == "--record") {
@@ -78,6 +96,19 @@ Options ParseOptions(int argc, char** argv) {
       if (error || !std::filesystem::is_directory(o.recordDir)) {
         Refuse("--record: '" + EscapeText(o.recordDir) + "' is not a folder that can be made");
       }
+    } else if (name == "--host" || name == "--join") {
+      if (o.network) Refuse("--host and --join are given once, not both");
+      std::string error;
+      const auto address = ParseNetAddress(value, "0.0.0.0", error);
+      if (!address || (name == "--join" && address->Port == 0)) Refuse(name + ": " + (address ? "port 0" : error));
+      o.network.emplace();
+      o.network->Host = name == "--host";
+      o.network->Address = *address;
+    } else if (name == "--test-differ-at" || name == "--test-die-at") {
+      if (!o.network || o.network->Host) Refuse(name + " comes after --join");
+      const int shot = std::atoi(value);
+      if (shot < 1 || shot > kMatchShotLimit) Refuse(name + " needs a shot number 1 to 300");
+      (name == "--test-differ-at" ? o.network->TestDifferAt : o.network->TestDieAt) = shot;
     } else if (name == "--a" || name == "--b") {
       const ComputerLevel level = ParseComputerLevel(value);
       if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
@@ -114,6 +145,22 @@ Options ParseOptions(int argc, char** argv) {
     } else {
       Refuse("unknown argument '" + Printable(argv[i - 1]) + "'");
     }
+  }
+  if (o.network) {
+    NetworkMatchOptions& n = *o.network;
+    if (!o.recordDir.empty()) Refuse("--record is for matches in one process, not with --host or --join");
+    if (n.Host && (!haveA || haveB || !haveMatches || !haveSeed)) {
+      Refuse("--host takes --a, --matches and --seed, and not --b");
+    }
+    if (!n.Host && (haveA || !haveB || haveMatches || haveSeed)) {
+      Refuse("--join takes --b, and the matches and the seed from the host");
+    }
+    n.Level = n.Host ? o.a : o.b;
+    n.Matches = o.matches;
+    n.Seed = o.seed;
+    n.Physics = o.physics;
+    n.NineBall = o.nineBall;
+    return o;
   }
   if (!haveA || !haveB || !haveMatches || !haveSeed) Refuse("--a, --b, --matches and --seed are all needed");
   return o;
@@ -191,7 +238,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
     shooters.push_back(player);
     ++t.shots;
     if (d.Shot.ExpectsPot) ++t.potAttempts;
-    if (static_cast<long>(shooters.size()) >= kShotLimit) game.RequestExit();
+    if (static_cast<long>(shooters.size()) >= kMatchShotLimit) game.RequestExit();
   };
   h.window.OnEveryPump([&](GameControl& control) {
     if (previous == GameState::Rolling && game.State() != GameState::Rolling && shot.active) {
@@ -303,6 +350,7 @@ int main(int argc, char** argv) {
   vellicor::LetOversizedWritesFail();
   const vellicor::Options options = vellicor::ParseOptions(argc, argv);
   try {
+    if (options.network) return vellicor::RunNetworkMatches(*options.network);
     return vellicor::Run(options);
   } catch (const vellicor::OutputError& error) {
     std::fprintf(stderr, "vellicor-match: %s\n", error.what());

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/text.h"
+#include "window/whole_file.h"
 
 namespace vellicor {
 
@@ -51,29 +52,7 @@ SaveResult SaveMatchText(const std::string& folder, const std::string& text, std
     path = folder + "/" + stamp + "-" + std::to_string(n) + ".jsonl";
   }
   const std::string temporary = folder + "/." + stamp + ".tmp-" + std::to_string(getpid());
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    result.error = Problem(path, std::strerror(errno));
-    return result;
-  }
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const int saved = errno;
-  const bool whole = done == text.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !whole) {
-    const std::string why = std::strerror(whole ? errno : saved);
-    unlink(temporary.c_str());
-    result.error = Problem(path, why);
-    return result;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temporary.c_str());
+  if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
     result.error = Problem(path, why);
     return result;
   }

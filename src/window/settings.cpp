@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "window/whole_file.h"
 
 namespace vellicor {
 namespace {
@@ -232,24 +233,7 @@ std::string WriteSettings(const std::string& path, const nlohmann::json& documen
   if (error) return Line(path, "not saved: its folder cannot be made: " + error.message());
   const std::string temporary = path + ".tmp-" + std::to_string(getpid());
   const std::string text = document.dump(2) + "\n";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Line(path, std::string("not saved: ") + std::strerror(errno));
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) break;
-    done += static_cast<std::size_t>(wrote);
-  }
-  const int saved = errno;
-  const bool whole = done == text.size() && fsync(fd) == 0;
-  if (close(fd) != 0 || !whole) {
-    unlink(temporary.c_str());
-    return Line(path, std::string("not saved: ") + std::strerror(whole ? errno : saved));
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = std::strerror(errno);
-    unlink(temporary.c_str());
+  if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
     return Line(path, "not saved: " + why);
   }
   return {};

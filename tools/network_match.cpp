@@ -27,12 +27,6 @@ constexpr auto kLongestWait = std::chrono::seconds(30);
 
 void Note(const std::string& line) { std::fprintf(stderr, "vellicor-match: %s\n", line.c_str()); }
 
-std::string HashText(std::uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
 const char* KindName(IntentKind kind) {
   switch (kind) {
     case IntentKind::Strike: return "strike";

@@ -8,12 +8,6 @@ namespace vellicor {
 
 namespace {
 
-std::string HashText(std::uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
 const char* KindName(IntentKind kind) {
   switch (kind) {
     case IntentKind::Strike: return "strike";

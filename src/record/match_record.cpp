@@ -293,11 +293,15 @@ std::string RecordHeaderLine(const RecordHeader& header) {
          ",\"physics\":\"" + PhysicsName(header.Physics) + "\",\"rack\":" + Quoted(header.Rack) + "}\n";
 }
 
+std::string HashText(std::uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 std::string RecordEntryLine(const RecordEntry& entry) {
   if (entry.What == RecordEntry::Kind::Rest) {
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(entry.Hash));
-    return "{\"shot\":" + std::to_string(entry.Shot) + ",\"hash\":\"" + hash + "\"}\n";
+    return "{\"shot\":" + std::to_string(entry.Shot) + ",\"hash\":\"" + HashText(entry.Hash) + "\"}\n";
   }
   const std::string body = std::visit(
       [](const auto& d) -> std::string {

@@ -73,6 +73,8 @@ struct TableAtRest {
 // pocket and sink counter (on or off the table), then the match state,
 // nine-ball's fouls in a row, break and push-out included.
 std::uint64_t HashTableAtRest(const TableAtRest& table);
+// A hash as the record writes it: 16 lower-case hex digits.
+std::string HashText(std::uint64_t hash);
 
 // The lines of a record, each ending in a line feed.
 std::string RecordHeaderLine(const RecordHeader& header);

@@ -204,7 +204,8 @@ std::uint64_t NetTableHash(const Game& game) {
   }
   const std::uint8_t named = m.NameEightBallPocket, foul = m.Foul;
   add(&named, 1);
-  add(&m.NamedPocket, sizeof m.NamedPocket);
+  const std::int16_t pocket = m.NamedPocket.Number();
+  add(&pocket, sizeof pocket);
   add(&m.Winner, sizeof m.Winner);
   add(&foul, 1);
   return hash;
@@ -502,7 +503,7 @@ int RunNetworkMatches(const NetworkMatchOptions& o) {
       matches = start.Matches;
       seed = start.Seed;
       if (o.TestHostile && m == 1) {
-        session.Send(IntentMessage{1, PocketIntent{1}});
+        session.Send(IntentMessage{1, PocketIntent{PocketNumber::Of(1)}});
       }
     }
     const MatchResult result = PlayOne(o, session, *link, start, total);

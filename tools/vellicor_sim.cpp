@@ -139,7 +139,7 @@ std::string EvaluationField(const Verdict& verdict, const MatchState& match) {
   out += "],\"winner\":";
   AppendInteger(out, verdict.Winner);
   out += ",\"named_pocket\":";
-  AppendInteger(out, match.NamedPocket);
+  AppendInteger(out, match.NamedPocket.Number());
   out += '}';
   return out;
 }
@@ -207,12 +207,12 @@ int Run(const std::string& path) {
   match.Groups[0] = static_cast<BallGroup>(scenario.Players.Groups[0]);
   match.Groups[1] = static_cast<BallGroup>(scenario.Players.Groups[1]);
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  match.NamedPocket = PocketNumber::Of(scenario.Players.NamedPocket);
   world.FinishShot();
   if (scenario.NineBall) {
     match.Groups = {BallGroup::None, BallGroup::None};
     match.NameEightBallPocket = false;
-    match.NamedPocket = 0;
+    match.NamedPocket = PocketNumber();
     match.Fouls = {static_cast<std::int16_t>(scenario.Players.Fouls[0]),
                    static_cast<std::int16_t>(scenario.Players.Fouls[1])};
     match.Break = scenario.Players.Break;

@@ -23,7 +23,7 @@ struct ComputerDecision {
   PlannedShot Shot;            // a shot
   Vector3 CueSpot{};           // a cue ball in hand
   BallGroup Colour = BallGroup::None;  // a colour choice
-  int Pocket = 0;              // a named pocket
+  PocketNumber Pocket{};       // a named pocket
   bool ShootAfterPushOut = false;  // after the opponent's push-out: shoot, or pass back
   double Milliseconds = 0;     // time spent thinking
 };

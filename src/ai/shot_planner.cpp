@@ -239,7 +239,7 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
   before.CurrentPlayer = 1;
   before.Groups = {match.Own, match.Other};
   before.NameEightBallPocket = match.NameEightBallPocket;
-  before.NamedPocket = static_cast<std::int16_t>(match.NamedPocket);
+  before.NamedPocket = match.NamedPocket;
   ShotOutcome shot;
   shot.FirstContact = static_cast<BallGroup>(facts.FirstContact);
   for (int i = 0; i < kBallCount; ++i) {
@@ -413,8 +413,8 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
   const Vector3 cue = PositionOf(balls[0]);
   for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
-          p != match.NamedPocket) {
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
+          p != match.NamedPocket.Number()) {
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
@@ -507,8 +507,8 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
   }
   for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket != 0 &&
-          p != match.NamedPocket) {
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
+          p != match.NamedPocket.Number()) {
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
@@ -830,12 +830,12 @@ BallGroup ShotPlanner::ChooseColour(const BallSnapshot& balls) {
   return y > r ? BallGroup::Yellow : BallGroup::Red;
 }
 
-int ShotPlanner::NamePocket(const BallSnapshot& balls, const ShotMatch& match) {
+PocketNumber ShotPlanner::NamePocket(const BallSnapshot& balls, const ShotMatch& match) {
   ShotMatch free = match;
   free.NameEightBallPocket = false;
-  free.NamedPocket = 0;
+  free.NamedPocket = PocketNumber();
   const PlannedShot shot = ChooseShot(balls, free, false);
-  if (shot.Pocket > 0) return shot.Pocket;
+  if (shot.Pocket > 0) return PocketNumber::Of(shot.Pocket);
   // No pot line to the eight: the pocket nearest to it.
   const Vector3 e = PositionOf(balls[8]);
   int nearest = 1;
@@ -847,7 +847,7 @@ int ShotPlanner::NamePocket(const BallSnapshot& balls, const ShotMatch& match) {
       nearest = p;
     }
   }
-  return nearest;
+  return PocketNumber::Of(nearest);
 }
 
 }  // namespace vellicor

@@ -27,6 +27,7 @@
 #include "physics/pool_balls.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
+#include "table/pocket_number.h"
 
 namespace vellicor {
 
@@ -37,7 +38,7 @@ struct ShotMatch {
   BallGroup Own = BallGroup::None;    // the shooter's group
   BallGroup Other = BallGroup::None;  // the opponent's group
   bool NameEightBallPocket = false;
-  int NamedPocket = 0;  // 1..6, or 0
+  PocketNumber NamedPocket{};
   // Nine-ball: the lowest ball is the only one to strike first; the fouls in
   // a row of either player and the push-out as they stand before the shot.
   bool NineBall = false;
@@ -144,7 +145,7 @@ class ShotPlanner {
   // Open table after a mixed pot: the group with the better next shot.
   BallGroup ChooseColour(const BallSnapshot& balls);
   // On the eight with the pocket to be named: the pocket of the best shot.
-  int NamePocket(const BallSnapshot& balls, const ShotMatch& match);
+  PocketNumber NamePocket(const BallSnapshot& balls, const ShotMatch& match);
   // Nine-ball, after the opponent's push-out: whether to shoot from here
   // (a pot is likely enough) or to pass the shot back.
   bool ShootAfterPushOut(const BallSnapshot& balls, const ShotMatch& match);

@@ -146,7 +146,7 @@ void Game::HandleViewMouse(MouseButton button, float x, float y, float dx, float
       for (int i = 1; i <= kPocketCount; ++i) {
         const Vector3& pocket = pockets_[i - 1];
         const float ddx = pocket.x - p.x, ddz = pocket.z - p.z;
-        if (ddx * ddx + ddz * ddz < kNameDistanceSq) Submit(PocketIntent{static_cast<std::int16_t>(i)});
+        if (ddx * ddx + ddz * ddz < kNameDistanceSq) Submit(PocketIntent{PocketNumber::Of(i)});
       }
       return;
     }

@@ -131,7 +131,7 @@ void ComputerSource::NamePocket(TurnStage& stage) {
   while (stage.StillWaiting() && !computer_.Ready()) stage.Idle();
   if (!stage.StillWaiting()) return;
   last_ = computer_.Take();
-  stage.Submit(PocketIntent{static_cast<std::int16_t>(last_.Pocket)});
+  stage.Submit(PocketIntent{last_.Pocket});
 }
 
 }  // namespace vellicor

@@ -298,7 +298,7 @@ void Game::NewGame() {
   SetPlayerLabel(20, PlayerCaption());
   window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   if (gameType_ == GameType::EightBall) balls_->RackBalls();
-  namedPocket_ = 0;
+  namedPocket_ = PocketNumber();
   notes_.reasonChinese.clear();
   notes_.reasonEnglish.clear();
   for (auto& tray : notes_.pocketed) tray.clear();

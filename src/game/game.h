@@ -243,7 +243,7 @@ class Game final : public GameControl {
   std::int16_t CurrentPlayer() const { return currentPlayer_; }
   std::int16_t Winner() const { return winner_; }
   bool Foul() const { return foul_; }
-  std::int16_t NamedPocket() const { return namedPocket_; }
+  PocketNumber NamedPocket() const { return namedPocket_; }
   // The match as the game holds it (what tools and tests arrange with SetMatch).
   GameMatch Match() const;
   // The rules' verdict on the last shot (why it was a foul, among others).
@@ -438,7 +438,7 @@ class Game final : public GameControl {
   std::int16_t currentPlayer_ = 1;
   std::int16_t winner_ = 0;
   bool foul_ = false;
-  std::int16_t namedPocket_ = 0;
+  PocketNumber namedPocket_;
   GameState state_ = GameState::StartTurn;
   bool abortLoop_ = false;
   std::int16_t activeCamera_ = 2;

@@ -66,10 +66,10 @@ bool Game::Submit(const ShotIntent& intent) {
         } else if constexpr (std::is_same_v<Decision, PushOutAnswerIntent>) {
           return ApplyPushOutAnswer(decision.Shoot);
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
-          if (state_ != GameState::NominatePocket || decision.Pocket < 1 || decision.Pocket > kPocketCount) {
+          if (state_ != GameState::NominatePocket || !decision.Pocket.IsPocket()) {
             return false;
           }
-          const Vector3& centre = pockets_[decision.Pocket - 1];
+          const Vector3& centre = pockets_[decision.Pocket.Index()];
           namedPocket_ = decision.Pocket;
           arrow_.Position = {centre.x, 0.1f, centre.z};
           state_ = GameState::StartTurn;

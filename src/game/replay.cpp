@@ -197,8 +197,8 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
     record_.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, ++recordedShots_, replayed.EndHash});
   }
   HideAllStickers();
-  if (match.NamedPocket > 0 && match.NamedPocket <= kPocketCount) {
-    const Vector3& centre = pockets_[match.NamedPocket - 1];
+  if (match.NamedPocket.IsPocket()) {
+    const Vector3& centre = pockets_[match.NamedPocket.Index()];
     arrow_.Position = {centre.x, 0.1f, centre.z};
     arrow_.Visible = true;
   }

@@ -41,7 +41,7 @@ struct GameMatch {
   std::int16_t Winner = 0;         // 0 while the match goes on
   bool Foul = false;
   bool NameEightBallPocket = false;
-  std::int16_t NamedPocket = 0;    // 1..6, 0 when none is named
+  PocketNumber NamedPocket{};      // none until one is named
   // Nine-ball: the game played, each player's fouls in a row, whether the
   // next shot is the break and where the push-out stands.
   GameType Type = GameType::EightBall;

@@ -180,7 +180,7 @@ std::string IntentLine(const IntentMessage& m) {
         } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
           return std::string("\"colour\":\"") + (d.Colour == BallGroup::Red ? "red" : "yellow") + "\"";
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
-          return "\"pocket\":" + std::to_string(d.Pocket);
+          return "\"pocket\":" + std::to_string(d.Pocket.Number());
         } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
           return std::string("\"push_out\":") + (d.Declared ? "true" : "false");
         } else {
@@ -232,7 +232,7 @@ IntentMessage ReadIntent(const Json& line) {
     else if (line["colour"] == "yellow") m.Intent = ColourIntent{BallGroup::Yellow};
     else Fail("the colour is not \"red\" or \"yellow\"");
   } else if (line.contains("pocket")) {
-    m.Intent = PocketIntent{static_cast<std::int16_t>(ReadInteger(line["pocket"], "the pocket", 1, kPocketCount))};
+    m.Intent = PocketIntent{PocketNumber::Of(static_cast<int>(ReadInteger(line["pocket"], "the pocket", 1, kPocketCount)))};
   } else if (line.contains("push_out")) {
     m.Intent = PushOutIntent{ReadBool(line["push_out"], "the push-out")};
   } else if (line.contains("push_out_answer")) {
@@ -339,7 +339,7 @@ std::string TableLine(const TableMessage& m) {
          "],\"state\":" + std::to_string(m.State) + ",\"player\":" + std::to_string(s.CurrentPlayer) +
          ",\"groups\":[\"" + GroupName(s.Groups[0]) + "\",\"" + GroupName(s.Groups[1]) +
          "\"],\"name_eight_pocket\":" + (s.NameEightBallPocket ? "true" : "false") +
-         ",\"named_pocket\":" + std::to_string(s.NamedPocket) + ",\"fouls\":[" + std::to_string(s.Fouls[0]) + "," +
+         ",\"named_pocket\":" + std::to_string(s.NamedPocket.Number()) + ",\"fouls\":[" + std::to_string(s.Fouls[0]) + "," +
          std::to_string(s.Fouls[1]) + "],\"break\":" + (s.Break ? "true" : "false") +
          ",\"push_out\":" + std::to_string(static_cast<int>(s.PushOutState)) + ",\"game\":\"" + GameName(s.Type) +
          "\",\"winner\":" + std::to_string(m.Winner) + ",\"foul\":" + (m.Foul ? "true" : "false") + "}}";
@@ -388,7 +388,7 @@ TableMessage ReadTable(const Json& j) {
     if (m.Match.Groups[p] == BallGroup::Cue) Fail("a player's group is the cue ball");
   }
   m.Match.NameEightBallPocket = ReadBool(j["name_eight_pocket"], "\"name_eight_pocket\"");
-  m.Match.NamedPocket = static_cast<std::int16_t>(ReadInteger(j["named_pocket"], "the named pocket", 0, kPocketCount));
+  m.Match.NamedPocket = PocketNumber::Of(static_cast<int>(ReadInteger(j["named_pocket"], "the named pocket", 0, kPocketCount)));
   const Json& fouls = j["fouls"];
   if (!fouls.is_array() || fouls.size() != 2) Fail("the fouls are not a list of two");
   for (int p = 0; p < 2; ++p) {

@@ -217,7 +217,7 @@ RecordEntry ReadEntry(const Json& line, int& lastShot) {
   } else if (line.contains("pocket")) {
     const std::int64_t pocket = ReadInteger(line["pocket"], "the pocket");
     if (pocket < 1 || pocket > kPocketCount) Fail("pocket " + std::to_string(pocket) + " is not 1 to 6");
-    entry.Intent = PocketIntent{static_cast<std::int16_t>(pocket)};
+    entry.Intent = PocketIntent{PocketNumber::Of(static_cast<int>(pocket))};
   } else if (line.contains("push_out")) {
     if (!line["push_out"].is_boolean()) Fail("\"push_out\" is not true or false");
     entry.Intent = PushOutIntent{line["push_out"].get<bool>()};
@@ -251,7 +251,7 @@ std::uint64_t HashTableAtRest(const TableAtRest& table) {
   fnv.Add(table.Match.CurrentPlayer);
   for (BallGroup group : table.Match.Groups) fnv.Add(static_cast<std::int32_t>(group));
   fnv.Add(static_cast<std::uint8_t>(table.Match.NameEightBallPocket));
-  fnv.Add(table.Match.NamedPocket);
+  fnv.Add(table.Match.NamedPocket.Number());
   fnv.Add(table.Winner);
   fnv.Add(static_cast<std::uint8_t>(table.Foul));
   fnv.Add(static_cast<std::int32_t>(table.Match.Type));
@@ -315,7 +315,7 @@ std::string RecordEntryLine(const RecordEntry& entry) {
         } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
           return std::string("\"colour\":\"") + (d.Colour == BallGroup::Red ? "red" : "yellow") + "\"";
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
-          return "\"pocket\":" + std::to_string(d.Pocket);
+          return "\"pocket\":" + std::to_string(d.Pocket.Number());
         } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
           return std::string("\"push_out\":") + (d.Declared ? "true" : "false");
         } else {

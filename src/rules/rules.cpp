@@ -65,7 +65,7 @@ Verdict EightBallRules::Judge(const MatchState& match, const ShotOutcome& shot) 
 
   if (shot.Pocket[8] > 0) {
     eightPocketed = true;
-    if (match.NameEightBallPocket && shot.Pocket[8] != match.NamedPocket) foul(FoulReason::EightInWrongPocket);
+    if (match.NameEightBallPocket && shot.Pocket[8] != match.NamedPocket.Number()) foul(FoulReason::EightInWrongPocket);
   }
 
   for (std::int32_t i = 1; i < kBallCount; ++i) {

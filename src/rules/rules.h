@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "physics/table_world.h"
+#include "table/pocket_number.h"
 
 namespace vellicor {
 
@@ -57,7 +58,7 @@ struct MatchState {
   std::array<BallGroup, 2> Groups{BallGroup::None, BallGroup::None};
   // The option: the eight must fall into the pocket named for it.
   bool NameEightBallPocket = false;
-  std::int16_t NamedPocket = 0;  // 1..6, 0 when none is named
+  PocketNumber NamedPocket{};  // none until one is named
   // Nine-ball: each player's fouls in a row, whether this shot is the break
   // and where the push-out stands.
   std::array<std::int16_t, 2> Fouls{0, 0};

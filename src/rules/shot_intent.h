@@ -16,6 +16,7 @@
 
 #include "core/math.h"
 #include "physics/pool_balls.h"
+#include "table/pocket_number.h"
 
 namespace vellicor {
 
@@ -46,9 +47,10 @@ struct ColourIntent {
   BallGroup Colour = BallGroup::None;
 };
 
-// The pocket named for the eight-ball, 1 to 6.
+// The pocket named for the eight-ball (no pocket is no decision: the game
+// refuses it).
 struct PocketIntent {
-  std::int16_t Pocket = 0;
+  PocketNumber Pocket{};
 };
 
 // Nine-ball: the coming shot declared a push-out (Declared), or the

@@ -13,12 +13,12 @@
 
 #include "core/math.h"
 #include "platform/device.h"
+#include "table/pocket_number.h"
 
 namespace vellicor {
 
 struct TableMesh;
 
-inline constexpr int kPocketCount = 6;
 // The game's table: its outer size in table units, x across and z along.
 inline constexpr float kTableWidth = 2;
 inline constexpr float kTableLength = 4;

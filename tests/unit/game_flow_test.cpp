@@ -313,12 +313,12 @@ TEST_F(GameFlow, NamingAPocket) {
   const Vector3 off = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.11f));
   ClickWorld(off);
   EXPECT_EQ(game.State(), GameState::NominatePocket);
-  EXPECT_EQ(game.NamedPocket(), 0);
+  EXPECT_FALSE(game.NamedPocket().IsPocket());
   game.HandleViewMouse(MouseButton::None, 0, 0, 0, 0);  // only the left button names
   const Vector3 near = Add(p3, Scale(Normalize({-p3.x, 0, -p3.z}), 0.09f));
   ClickWorld(near);
   EXPECT_EQ(game.State(), GameState::StartTurn);
-  EXPECT_EQ(game.NamedPocket(), 3);
+  EXPECT_EQ(game.NamedPocket().Number(), 3);
   EXPECT_EQ(game.Arrow().Position, (Vector3{p3.x, 0.1f, p3.z}));
 
   game.HandleNominatePocket();  // State already changed: closing steps only

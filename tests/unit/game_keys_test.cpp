@@ -129,7 +129,7 @@ Rolled Roll(const Scenario& scenario, bool fast) {
   match.Groups = {static_cast<BallGroup>(scenario.Players.Groups[0]),
                   static_cast<BallGroup>(scenario.Players.Groups[1])};
   match.NameEightBallPocket = scenario.Players.NameEightPocket;
-  match.NamedPocket = static_cast<std::int16_t>(scenario.Players.NamedPocket);
+  match.NamedPocket = PocketNumber::Of(scenario.Players.NamedPocket);
   h.game.SetMatch(match);
   ApplyScenario(scenario, h.balls);
   h.game.SetFastForward(fast);

@@ -132,7 +132,7 @@ TEST_P(Rules, Verdict) {
   before.CurrentPlayer = static_cast<std::int16_t>(c.current);
   before.Groups = {c.group1, c.group2};
   before.NameEightBallPocket = c.nameEightPocket;
-  before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
+  before.NamedPocket = PocketNumber::Of(c.namedPocket);
   game.SetMatch(before);
   game.Arrow().Visible = c.namedPocket != 0;
   h.collisions.FirstContactGroup = static_cast<std::int32_t>(c.firstContact);
@@ -187,7 +187,7 @@ TEST_P(Rules, PureVerdict) {
   before.CurrentPlayer = static_cast<std::int16_t>(c.current);
   before.Groups = {c.group1, c.group2};
   before.NameEightBallPocket = c.nameEightPocket;
-  before.NamedPocket = static_cast<std::int16_t>(c.namedPocket);
+  before.NamedPocket = PocketNumber::Of(c.namedPocket);
 
   const Verdict verdict = EightBallRules().Judge(before, h.world.Outcome());
 

@@ -48,7 +48,7 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 1, 0x0123456789abcdefULL});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, PlacementIntent{{-0.3f, 0.05f, 1.25f}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, ColourIntent{BallGroup::Yellow}, 0, 0});
-  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PocketIntent{6}, 0, 0});
+  record.Entries.push_back({RecordEntry::Kind::Intent, 2, PocketIntent{PocketNumber::Of(6)}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, StrikeIntent{{-1, 0, 0}, 1e-3f, {}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 2, 0xffffffffffffffffULL});
   // A hit point of -0 is not the centre's bits and must come back as -0.

@@ -45,7 +45,7 @@ TEST(NetMessages, EveryKindComesBackBitForBit) {
   const auto& s = std::get<StrikeIntent>(intent.Intent);
   EXPECT_EQ(std::memcmp(&s, &strike, sizeof s), 0);
   for (const ShotIntent& other : {ShotIntent{PlacementIntent{{0.25f, 0.05f, 1.5f}}},
-                                  ShotIntent{ColourIntent{BallGroup::Yellow}}, ShotIntent{PocketIntent{6}},
+                                  ShotIntent{ColourIntent{BallGroup::Yellow}}, ShotIntent{PocketIntent{PocketNumber::Of(6)}},
                                   ShotIntent{PushOutIntent{false}}, ShotIntent{PushOutAnswerIntent{true}}}) {
     EXPECT_EQ(EncodeMessage(RoundTrip(IntentMessage{1, other})), EncodeMessage(IntentMessage{1, other}));
   }
@@ -215,10 +215,10 @@ TEST(NetLinks, LoopbackCarriesMessagesAndDropsAPeerThatBreaksTheProtocol) {
   ASSERT_TRUE(PollUntil(*host, *guest, atHost, atGuest, [&] { return host->Connected() && guest->Connected(); }));
 
   atHost.reset();
-  ASSERT_TRUE(guest->Send(IntentMessage{2, PocketIntent{4}}));
+  ASSERT_TRUE(guest->Send(IntentMessage{2, PocketIntent{PocketNumber::Of(4)}}));
   ASSERT_TRUE(PollUntil(*host, *guest, atHost, atGuest, [&] { return atHost.has_value(); }));
   ASSERT_EQ(atHost->What, NetEvent::Kind::Message);
-  EXPECT_EQ(std::get<PocketIntent>(std::get<IntentMessage>(atHost->Message).Intent).Pocket, 4);
+  EXPECT_EQ(std::get<PocketIntent>(std::get<IntentMessage>(atHost->Message).Intent).Pocket.Number(), 4);
   EXPECT_GT(guest->Counters().BytesSent, 0u);
   EXPECT_EQ(host->Counters().MessagesReceived, 1u);
 

@@ -48,7 +48,7 @@ TEST(PlayerSource, TheGameCarriesOutOnlyTheIntentThatFitsItsState) {
       {"cue ball in hand",
        GameState::BallInHand,
        IntentKind::Placement,
-       {PocketIntent{3}, PlacementIntent{{0.3f, 0.05f, 2.5f}}, PlacementIntent{{kNaN, 0.05f, 0}},
+       {PocketIntent{PocketNumber::Of(3)}, PlacementIntent{{0.3f, 0.05f, 2.5f}}, PlacementIntent{{kNaN, 0.05f, 0}},
         PlacementIntent{{0.3f, 0.05f, -1.2f}}},
        {false, false, false, true}},
       {"colour",
@@ -60,7 +60,7 @@ TEST(PlayerSource, TheGameCarriesOutOnlyTheIntentThatFitsItsState) {
       {"pocket",
        GameState::NominatePocket,
        IntentKind::Pocket,
-       {PocketIntent{0}, PocketIntent{7}, PocketIntent{4}},
+       {PocketIntent{PocketNumber()}, PocketIntent{PocketNumber::Of(7)}, PocketIntent{PocketNumber::Of(4)}},
        {false, false, true}},
   };
   for (const Case& c : cases) {
@@ -100,7 +100,7 @@ TEST(PlayerSource, TheGameCarriesOutOnlyTheIntentThatFitsItsState) {
         EXPECT_EQ(game.Player(1).Group, BallGroup::Red);
         break;
       case IntentKind::Pocket:
-        EXPECT_EQ(game.NamedPocket(), 4);
+        EXPECT_EQ(game.NamedPocket().Number(), 4);
         break;
       case IntentKind::PushOut:
       case IntentKind::PushOutAnswer:

@@ -36,6 +36,25 @@ TEST(TableGeometry, PocketsOfTheGameTable) {
   EXPECT_FLOAT_EQ(table.MinZ, -2);
 }
 
+// Only 1 to 6 make a pocket: a seventh, a negative or a 0 from outside is no
+// pocket at all, and a pocket's index is the table's.
+TEST(TableGeometry, PocketNumbersOneToSixOnly) {
+  const struct {
+    int number;
+    bool pocket;
+  } cases[] = {{-1, false}, {0, false}, {1, true}, {6, true}, {7, false}, {32767 + 2, false}};
+  for (const auto& c : cases) {
+    const PocketNumber p = PocketNumber::Of(c.number);
+    EXPECT_EQ(p.IsPocket(), c.pocket) << c.number;
+    EXPECT_EQ(p.Number(), c.pocket ? c.number : 0) << c.number;
+    if (c.pocket) {
+      EXPECT_EQ(p.Index(), c.number - 1);
+    }
+  }
+  EXPECT_EQ(PocketNumber::Of(7), PocketNumber());
+  EXPECT_NE(PocketNumber::Of(3), PocketNumber::Of(4));
+}
+
 TEST(TableGeometry, OutlinesOfTheGameTable) {
   const Vector3 expected[kCushionCount][4] = {
       {{0.72f, 0.09f, 1.8f}, {0.6f, 0.08f, 1.74f}, {-0.6f, 0.08f, 1.74f}, {-0.72f, 0.09f, 1.8f}},

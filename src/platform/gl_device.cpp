@@ -138,6 +138,13 @@ struct GlDevice::Impl {
   GLuint samplesFramebuffer = 0, samplesColour = 0, samplesDepth = 0;
   std::uint64_t resolvedSerial = 0;
   bool coarse = false;
+  // The backdrop of coarse frames: a copy of framebuffer's colour and depth
+  // in the same formats (so that the copy is a plain copy of memory), and
+  // what was known of the coarse target outside the viewport when it was kept.
+  GLuint backdropFramebuffer = 0, backdropColour = 0, backdropDepth = 0;
+  bool backdropKept = false;
+  KnownOutside<PackedColour> backdropColourKnown;
+  KnownOutside<float> backdropDepthKnown;
   // Where the last clear or draw went: the picture is in the coarse target.
   bool pictureCoarse = false;
   bool Sampled() const { return samples > 0 && !coarse; }
@@ -178,6 +185,9 @@ struct GlDevice::Impl {
   // the first frame would cost more than without samples.
   void MakeSampledTargets();
   void DeleteTargets();
+  void MakeBackdrop();
+  // Copies colour and depth of one framebuffer of width x height into another.
+  void CopyTarget(GLuint from, GLuint to) const;
   // Copies the multisampled picture into the colour texture, once per picture.
   void Resolve();
   void ApplyViewport(bool wholeTarget) const {
@@ -259,7 +269,39 @@ void GlDevice::Impl::MakeSampledTargets() {
   depthKnown[1] = {{}, 1.0f};
 }
 
+void GlDevice::Impl::MakeBackdrop() {
+  glGenTextures(1, &backdropColour);
+  glBindTexture(GL_TEXTURE_2D, backdropColour);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
+               GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glGenRenderbuffers(1, &backdropDepth);
+  glBindRenderbuffer(GL_RENDERBUFFER, backdropDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(width),
+                        static_cast<GLsizei>(height));
+  glGenFramebuffers(1, &backdropFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backdropColour, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, backdropDepth);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    throw GameError(kPlatformError, "OpenGL framebuffer of the backdrop is incomplete");
+  }
+}
+
+void GlDevice::Impl::CopyTarget(GLuint from, GLuint to) const {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+  glDisable(GL_SCISSOR_TEST);
+  glBlitFramebuffer(0, 0, static_cast<GLint>(width), static_cast<GLint>(height), 0, 0, static_cast<GLint>(width),
+                    static_cast<GLint>(height), GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
 void GlDevice::Impl::DeleteTargets() {
+  if (backdropFramebuffer != 0) glDeleteFramebuffers(1, &backdropFramebuffer);
+  if (backdropColour != 0) glDeleteTextures(1, &backdropColour);
+  if (backdropDepth != 0) glDeleteRenderbuffers(1, &backdropDepth);
+  backdropFramebuffer = backdropColour = backdropDepth = 0;
+  backdropKept = false;
   if (samplesFramebuffer != 0) glDeleteFramebuffers(1, &samplesFramebuffer);
   if (samplesColour != 0) glDeleteRenderbuffers(1, &samplesColour);
   if (samplesDepth != 0) glDeleteRenderbuffers(1, &samplesDepth);
@@ -377,6 +419,28 @@ void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t s
 std::uint32_t GlDevice::Samples() const { return impl_->samples; }
 void GlDevice::DrawCoarse(bool coarse) { impl_->coarse = coarse; }
 bool GlDevice::PictureCoarse() const { return impl_->pictureCoarse; }
+
+bool GlDevice::KeepBackdrop() {
+  Impl& d = *impl_;
+  if (d.samples == 0 || !d.coarse) return false;
+  if (d.backdropFramebuffer == 0) d.MakeBackdrop();
+  d.CopyTarget(d.framebuffer, d.backdropFramebuffer);
+  d.backdropColourKnown = d.colourKnown[0];
+  d.backdropDepthKnown = d.depthKnown[0];
+  d.backdropKept = true;
+  return true;
+}
+
+bool GlDevice::RestoreBackdrop() {
+  Impl& d = *impl_;
+  if (d.samples == 0 || !d.coarse || !d.backdropKept) return false;
+  ++d.pictureSerial;
+  d.CopyTarget(d.backdropFramebuffer, d.framebuffer);
+  d.colourKnown[0] = d.backdropColourKnown;
+  d.depthKnown[0] = d.backdropDepthKnown;
+  d.pictureCoarse = true;
+  return true;
+}
 
 bool GlDevice::SoftwareRenderer() const {
   const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));

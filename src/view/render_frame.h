@@ -59,24 +59,34 @@ class FrameScene {
 // match is not drawn again: the device's last picture is presented again.
 // With a refining device, frames whose inputs changed are drawn coarse, and
 // the first one whose inputs match, if the picture is coarse, in full: a
-// picture at rest gets its whole detail once.
+// picture at rest gets its whole detail once; while the camera stands, coarse
+// frames start from the device's backdrop of the table.
 class FrameMemory {
  public:
-  // The next frame is drawn whatever its inputs (something else drew).
-  void Forget() { valid_ = false; }
+  // The next frame is drawn whatever its inputs (something else drew), and
+  // from the clear on.
+  void Forget() {
+    valid_ = false;
+    backdropKept_ = false;
+  }
   // The device the frames are drawn on, as a refining one (nullptr: every
   // frame is drawn as the device draws it).
   void RefineAtRest(RefiningDevice* device) { refining_ = device; }
   long long DrawnFrames() const { return drawn_; }
   long long ReusedFrames() const { return reused_; }
   long long RefinedFrames() const { return refined_; }
+  // Frames drawn over a backdrop instead of the clear and the table.
+  long long BackdropFrames() const { return backdropped_; }
 
  private:
   friend bool RenderFrame(Device*, Sprite*, FrameScene&, FrameMemory&);
   FrameInputs last_, next_;
   bool valid_ = false;
   RefiningDevice* refining_ = nullptr;
-  long long drawn_ = 0, reused_ = 0, refined_ = 0;
+  // The inputs of the frame whose clear and table the device keeps.
+  FrameInputs backdrop_;
+  bool backdropKept_ = false;
+  long long drawn_ = 0, reused_ = 0, refined_ = 0, backdropped_ = 0;
 };
 
 // View and projection of the active camera, clear (black, depth 1), begin,

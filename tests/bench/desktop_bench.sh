@@ -24,7 +24,8 @@
 #   rolling balls, a resize of the window, the turn change with its label and
 #   a new game (F2); frame intervals over all of it, from the frame log the
 #   game writes to standard error (maximum and 99th percentile), the CPU
-#   time the process spent from one frame to the next (all threads): on a
+#   time the process spent from one frame to the next (all threads), also
+#   for the first 5 s of rolling alone (median, p99, max): on a
 #   busy machine the intervals grow with the load, the CPU time does not;
 #   and frame times, from the pump of events that begins a frame to its
 #   present. An interval is the pacing's 25 ms plus what one frame took
@@ -139,6 +140,10 @@ measure() {
     xdotool windowfocus --sync "$wid" key space
     t0=$(group_ticks); sleep 5; t1=$(group_ticks)
     eval "${name}_roll=$(percent $((t1 - t0)) 5)"
+    local rolled; rolled=$(wc -l <"$log")
+    # The CPU time of each frame of those 5 s of rolling alone, sorted.
+    sed -n "${mark},${rolled}p" "$log" | awk '/^vellicor-frame/ { if (c != "") printf "%.1f\n", ($3 - c) / 1000; c = $3 }' |
+      sort -n >"$work/rolling"
     local size; size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
     xdotool windowsize "$wid" 900 640; sleep 1
     # shellcheck disable=SC2086
@@ -163,6 +168,12 @@ measure() {
       vellicor_workp99=$(sed -n "${at}p" "$work/work")
       vellicor_timemax=$(tail -1 "$work/times")
       vellicor_timep99=$(sed -n "$(( (99 * $(wc -l <"$work/times") + 99) / 100 ))p" "$work/times")
+    fi
+    n=$(wc -l <"$work/rolling")
+    if (( n > 0 )); then
+      vellicor_rollmedian=$(sed -n "$(( (n + 1) / 2 ))p" "$work/rolling")
+      vellicor_rollp99=$(sed -n "$(( (99 * n + 99) / 100 ))p" "$work/rolling")
+      vellicor_rollmax=$(tail -1 "$work/rolling")
     fi
   else
     eval "${name}_roll=n/a"
@@ -199,6 +210,7 @@ launches() {
 
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
 vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
+vellicor_rollmedian=n/a vellicor_rollp99=n/a vellicor_rollmax=n/a
 launches "${BENCH_LAUNCHES:-5}"
 measure vellicor Vellicor "$prog" "${args[@]}" || exit 1
 compare=
@@ -225,6 +237,9 @@ row "launch to window (s)" "$vellicor_window" "${foobillard_window:-}"
 row "launch to first frame (s)" "$vellicor_first" "n/a"
 row "CPU to first frame (s)" "$vellicor_firstcpu" "n/a"
 row "CPU rolling, first 5 s (%)" "$vellicor_roll" "n/a"
+row "rolling frame, median (ms)" "$vellicor_rollmedian" "n/a"
+row "rolling frame, p99 (ms)" "$vellicor_rollp99" "n/a"
+row "rolling frame, max (ms)" "$vellicor_rollmax" "n/a"
 row "frames measured" "$vellicor_frames" "n/a"
 row "frame interval max (ms)" "$vellicor_max" "n/a"
 row "frame interval p99 (ms)" "$vellicor_p99" "n/a"

@@ -76,5 +76,45 @@ BENCHMARK(BM_GameFrameSharp)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// A rolling frame of the sharp view on the software renderer, as the game
+// draws it: 4 samples at rest, moving frames coarse, one ball moved each
+// frame; argument 0 with the camera standing (the frames start from the
+// kept backdrop of the table), 1 with the camera turning a little each frame
+// (a flight: every frame from the clear on). Process CPU time, as above.
+void BM_GameFrameRolling(benchmark::State& state) {
+  OffscreenGame frame(766, 424, ExecutableFolder());
+  SetUpFrame(frame, 1);
+  const auto width = static_cast<int>(state.range(0));
+  const auto height = static_cast<int>(state.range(1));
+  const bool flying = state.range(2) != 0;
+  GlDevice& device = frame.Device();
+  device.Resize(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 4);
+  frame.game.ResizeView(width, height);
+  device.SetViewport(frame.game.ViewRect());
+  frame.scene.RefineAtRest(&device);
+  Matrix4& ball = frame.game.Balls()->BallRecords[0].Matrix;
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    ball.m[3][0] = 0.001f * static_cast<float>(step % 100);
+    if (flying) {
+      frame.game.Camera(1).LookAt({0.001f * static_cast<float>(step % 100), 0.33f, -1.5f}, {0, 0.125f, -1},
+                                  {0, 1, 0});
+    }
+    frame.scene.RenderFrame();
+    device.Finish();
+  }
+  state.counters["from backdrop"] = static_cast<double>(frame.scene.Memory().BackdropFrames()) /
+                                    static_cast<double>(frame.scene.Memory().DrawnFrames());
+}
+BENCHMARK(BM_GameFrameRolling)
+    ->Args({1600, 817, 0})
+    ->Args({1600, 817, 1})
+    ->Args({766, 424, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace vellicor

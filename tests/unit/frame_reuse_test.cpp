@@ -165,6 +165,58 @@ TEST_F(FrameReuse, AtRestTheCoarsePictureIsRefinedOnceThenReused) {
   EXPECT_EQ(Drawn(), drawn + 5);
 }
 
+// While the camera stands, coarse frames start from a copy of the cleared
+// buffer with the table drawn: each must be the picture a frame drawn from
+// the clear on gives, to the byte. A camera that moves, a resize and a view
+// without samples (the stretched one) draw from the clear on.
+TEST_F(FrameReuse, CoarseFramesOverTheBackdropAreTheFreshPicture) {
+  GlDevice& device = frame_.Device();
+  device.Resize(kWidth, kHeight, 4);
+  frame_.scene.RefineAtRest(&device);
+  frame_.scene.ForgetLastFrame();
+  game().Arrow().Visible = true;
+  game().Arrow().Position = {1, 0.1f, 2};
+  Matrix4& cue = game().Balls()->BallRecords[0].Matrix;
+  auto backdrops = [&] { return frame_.scene.Memory().BackdropFrames(); };
+  // Moves the cue ball and draws the frame; expects it equal to the same
+  // frame drawn from the clear on, outside the memory.
+  auto roll = [&] {
+    cue.m[3][0] += 0.01f;
+    const auto picture = Render();
+    EXPECT_EQ(device.PictureCoarse(), device.Samples() > 0);
+    RenderFrame(&device, frame_.objects.Sprite.get(), frame_.scene);
+    EXPECT_TRUE(device.ReadPixels() == picture) << "the picture differs from one drawn from the clear on";
+  };
+  const long long start = backdrops();
+  roll();
+  roll();  // the camera stood: the backdrop is kept
+  EXPECT_EQ(backdrops(), start);
+  for (int i = 0; i < 3; ++i) roll();
+  EXPECT_EQ(backdrops(), start + 3);
+
+  game().Camera(1).LookAt({0.02f, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
+  roll();
+  EXPECT_EQ(backdrops(), start + 3) << "the camera moved";
+  roll();
+  roll();
+  EXPECT_EQ(backdrops(), start + 4);
+
+  device.Resize(kWidth + 100, kHeight + 50, 4);
+  game().ResizeView(kWidth + 100, kHeight + 50);
+  device.SetViewport(game().ViewRect());
+  roll();
+  roll();
+  EXPECT_EQ(backdrops(), start + 4) << "the resize dropped the backdrop";
+  roll();
+  EXPECT_EQ(backdrops(), start + 5);
+
+  device.Resize(kWidth, kHeight, 0);
+  game().ResizeView(kWidth, kHeight);
+  device.SetViewport(game().ViewRect());
+  for (int i = 0; i < 3; ++i) roll();
+  EXPECT_EQ(backdrops(), start + 5) << "the stretched view's frames are drawn from the clear on";
+}
+
 TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {
   FrameInputs a;
   a.balls.resize(2);

@@ -19,7 +19,7 @@ declare -A allowed=(
   [record]="rules physics table platform core"
   [net]="record rules physics table platform core"
   [game]="ai record rules physics table view platform core"
-  [window]="game platform core"
+  [window]="game net platform core"
 )
 
 status=0
@@ -41,7 +41,7 @@ while IFS= read -r -d '' file; do
     [[ "$layer" == "$folder" ]] && continue
     if [[ " $rule " != *" $layer "* ]]; then
       echo "$file:$number: includes \"$target\", but $folder/ may include only:" \
-           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai, record <- game <- window)"
+           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai, record <- game <- window; record <- net <- window)"
       status=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

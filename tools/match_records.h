@@ -18,4 +18,8 @@ namespace vellicor {
 // difference.
 int ReplayMatch(const MatchRecord& record, const std::function<void(const std::string&)>& printLine);
 
+// Writes a record to path, beside it first and renamed into place so that
+// a record is whole or absent; throws OutputError when it cannot.
+void WriteRecordFile(const std::string& path, const MatchRecord& record);
+
 }  // namespace vellicor

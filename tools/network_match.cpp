@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/match_replay.h"
 #include "headless_ports.h"
+#include "match_records.h"
 #include "tool_output.h"
 
 namespace vellicor {
@@ -176,41 +178,6 @@ class RemoteSource final : public PlayerSource {
   Session& session_;
 };
 
-// The table's hash at rest: FNV-1a over every ball's matrix bits, group,
-// pocket and sink counter, then the match state.
-std::uint64_t NetTableHash(const Game& game) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  auto add = [&hash](const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash ^= bytes[i];
-      hash *= 0x100000001b3ULL;
-    }
-  };
-  for (const BallRecord& ball : game.World()->Snapshot()) {
-    add(&ball.Matrix.m, sizeof ball.Matrix.m);
-    const auto group = static_cast<std::int32_t>(ball.Group);
-    add(&group, sizeof group);
-    add(&ball.Pocket, sizeof ball.Pocket);
-    add(&ball.SinkCounter, sizeof ball.SinkCounter);
-  }
-  const GameMatch m = game.Match();
-  const auto state = static_cast<std::int32_t>(m.State);
-  add(&state, sizeof state);
-  add(&m.CurrentPlayer, sizeof m.CurrentPlayer);
-  for (BallGroup g : m.Groups) {
-    const auto group = static_cast<std::int32_t>(g);
-    add(&group, sizeof group);
-  }
-  const std::uint8_t named = m.NameEightBallPocket, foul = m.Foul;
-  add(&named, 1);
-  const std::int16_t pocket = m.NamedPocket.Number();
-  add(&pocket, sizeof pocket);
-  add(&m.Winner, sizeof m.Winner);
-  add(&foul, 1);
-  return hash;
-}
-
 TableMessage TableOf(const Game& game, int shot) {
   TableMessage t;
   t.Shot = shot;
@@ -333,7 +300,7 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
         }
       }
     }
-    const std::uint64_t hash = NetTableHash(game);
+    const std::uint64_t hash = HashOfGame(game);
     session.Send(RestMessage{shot, hash});
     if (!session.WaitFor([&] { return !session.rests.empty(); }, "the table's hash")) return;
     const RestMessage theirs = session.rests.front();
@@ -357,8 +324,11 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
         session.table.reset();
         if (table.Shot != shot) return session.Break("the host's table of another shot");
         Adopt(game, *game.World(), table);
-        if (NetTableHash(game) != theirs.Hash) return session.Break("the host's table does not give the host's hash");
+        if (HashOfGame(game) != theirs.Hash) return session.Break("the host's table does not give the host's hash");
       }
+      // Both records say it alike: the host's hash closes the shot, the
+      // guest's follows as the note.
+      game.NoteResync(o.Host ? theirs.Hash : hash);
     }
     if (game.Foul()) ++fouls;
     if (game.State() == GameState::GameOver) {
@@ -388,6 +358,9 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
   game.RunGuarded([] {}, [] {});
   if (session.Ended() && !session.Finished()) return result;
   result.played = true;
+  if (!o.RecordDir.empty()) {
+    WriteRecordFile(o.RecordDir + "/match-" + std::to_string(start.Number) + ".jsonl", game.Record());
+  }
 
   const NetCounters after = link.Counters();
   const std::uint64_t sent = after.BytesSent - before.BytesSent;
@@ -416,7 +389,7 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
                 (winnerName ? std::string("\"") + winnerName + "\"" : "null") + ",\"ending\":\"" + ending +
                 "\",\"shots\":" + std::to_string(shooters.size()) + ",\"fouls\":" + std::to_string(fouls) +
                 ",\"break_and_run\":" + (breakAndRun ? "true" : "false") + ",\"last_hash\":\"" +
-                HashText(NetTableHash(game)) + "\"}";
+                HashText(HashOfGame(game)) + "\"}";
   return result;
 }
 

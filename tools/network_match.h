@@ -26,6 +26,8 @@ struct NetworkMatchOptions {
   unsigned long long Seed = 0;                // the host's
   PhysicsModel Physics = PhysicsModel::FixedTick;
   bool NineBall = false;
+  // Where each match's record goes (DIR/match-M.jsonl), or "": none.
+  std::string RecordDir;
   // How long the host waits for a guest, seconds.
   int WaitSeconds = 30;
   // Test-only: the guest moves a ball before taking the table's hash at

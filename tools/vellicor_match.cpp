@@ -20,7 +20,8 @@
 // every address of the machine, port 0 takes a free one (said on standard
 // error). The network's events go to standard error.
 //
-// --record applies to the matches in one process only.
+// --record works on either side of a network match: both sides write the
+// same records.
 //
 // Bad arguments: one line on standard error, exit status 2; a record that
 // cannot be written: one line, exit status 1.
@@ -38,6 +39,7 @@
 
 #include "core/text.h"
 #include "headless_ports.h"
+#include "match_records.h"
 #include "record/match_record.h"
 #include "network_match.h"
 #include "tool_output.h"
@@ -148,7 +150,6 @@ Options ParseOptions(int argc, char** argv) {
   }
   if (o.network) {
     NetworkMatchOptions& n = *o.network;
-    if (!o.recordDir.empty()) Refuse("--record is for matches in one process, not with --host or --join");
     if (n.Host && (!haveA || haveB || !haveMatches || !haveSeed)) {
       Refuse("--host takes --a, --matches and --seed, and not --b");
     }
@@ -160,6 +161,7 @@ Options ParseOptions(int argc, char** argv) {
     n.Seed = o.seed;
     n.Physics = o.physics;
     n.NineBall = o.nineBall;
+    n.RecordDir = o.recordDir;
     return o;
   }
   if (!haveA || !haveB || !haveMatches || !haveSeed) Refuse("--a, --b, --matches and --seed are all needed");
@@ -186,21 +188,6 @@ std::string Number(double value) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.1f", value);
   return buffer;
-}
-
-void WriteRecord(const std::string& path, const MatchRecord& record) {
-  // Written beside and renamed into place: a record is whole or absent.
-  const std::string partial = path + ".partial";
-  std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-  file << WriteMatchRecord(record);
-  file.close();
-  std::error_code error;
-  if (!file) {
-    std::filesystem::remove(partial, error);
-    throw OutputError("cannot write the record " + EscapeText(path));
-  }
-  std::filesystem::rename(partial, path, error);
-  if (error) throw OutputError("cannot write the record " + EscapeText(path) + ": " + error.message());
 }
 
 // Plays match number m (from 1) and adds it to the tally; returns its line.
@@ -261,7 +248,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   });
   h.window.SetPumpLimit(50'000'000);
   game.RunGuarded([] {}, [] {});
-  if (!o.recordDir.empty()) WriteRecord(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", game.Record());
+  if (!o.recordDir.empty()) WriteRecordFile(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", game.Record());
 
   for (int p = 1; p <= 2; ++p) {
     if (const ComputerSource* c = game.Computer(p)) {

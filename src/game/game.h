@@ -153,6 +153,9 @@ class Game final : public GameControl {
   bool Watching() const override { return replayMode_ == ReplayMode::Watch; }
   void WatchStep(int shots) override { watchRequest_ = shots; }
   void LeaveWatching() override { leaveWatching_ = true; }
+  void StartRemoteMatch(const RemoteMatch& match) override;
+  void EndRemoteMatch() override;
+  bool AimView(Vector3& eye, Vector3& cueBall) const override;
   GameType CurrentGameType() const { return gameType_; }
   // Each player's fouls in a row (nine-ball).
   const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
@@ -187,6 +190,10 @@ class Game final : public GameControl {
   const MatchRecord& Record() const { return record_; }
   // The hash of the table and the match as they stand (HashTableAtRest).
   std::uint64_t TableHash() const;
+  // A network match's tables differed after the last shot and this side
+  // now stands where the host's table does: the shot's line takes the hash
+  // of the table as it stands, followed by a note of the guest's hash.
+  void NoteResync(std::uint64_t guestHash);
   // A record already read and played again without a difference: the
   // match goes on from where it ends (the table after its last shot), or it
   // is watched shot by shot. They act at the next pump of the state loop.
@@ -290,6 +297,7 @@ class Game final : public GameControl {
     MatchState Match() const override { return game_.RulesMatch(); }
     bool BreakShot() const override { return game_.breakPending_; }
     PoolCamera& PlayCamera() override { return game_.Camera(1); }
+    void LookFrom(const Vector3& eye, const Vector3& target) override { game_.Camera(1).LookAt(eye, target, {0, 1, 0}); }
     Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
     void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
     void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }

@@ -83,6 +83,7 @@ class Replayer {
 
   void Turn(int player, IntentKind kind, TurnStage& stage) {
     if (stopped_) return;
+    SkipNotes();
     if (next_ == record_.Entries.size()) return Stop();
     const RecordEntry& entry = record_.Entries[next_];
     const std::string asked =
@@ -114,6 +115,7 @@ class Replayer {
       out_.Shots.back().After = PositionOf(game_);
       out_.Shots.back().Hash = hash;
     }
+    SkipNotes();
     if (next_ == record_.Entries.size()) {
       out_.LastShotOpen = true;
       return Stop();
@@ -134,6 +136,7 @@ class Replayer {
   // was not played.
   void End() {
     if (stopped_) return;
+    SkipNotes();
     if (next_ < record_.Entries.size()) Differ("the match is over where the record goes on");
     stopped_ = true;
   }
@@ -141,6 +144,12 @@ class Replayer {
   bool Differed() const { return differed_; }
 
  private:
+  // A resynchronisation only tells what happened on the network: the
+  // shot's line before it already holds the host's hash, which an honest
+  // replay reaches by itself.
+  void SkipNotes() {
+    while (next_ < record_.Entries.size() && record_.Entries[next_].What == RecordEntry::Kind::Resync) ++next_;
+  }
   void Print(const std::string& line) {
     out_.Lines.push_back(line);
     if (print_) print_(line);

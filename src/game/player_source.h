@@ -36,6 +36,12 @@ class TurnStage {
   virtual PoolCamera& PlayCamera() = 0;
   // The cue ball's centre as it stands.
   virtual Vector3 CueBall() const = 0;
+  // Puts the play camera at eye looking at target, at once (a remote
+  // player's aim view).
+  virtual void LookFrom(const Vector3& eye, const Vector3& target) {
+    (void)eye;
+    (void)target;
+  }
   // Moves the cue ball in hand on its way (it is put down by a
   // PlacementIntent).
   virtual void CarryCueBall(const Vector3& centre) = 0;

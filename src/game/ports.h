@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,23 @@ enum class Opponent : std::int32_t {
   ComputerHigh = 3,
 };
 
+class PlayerSource;
+
+// A match against a player at another computer: the window's network play
+// seats him as an outside source and hears what the game carries out.
+struct RemoteMatch {
+  int LocalPlayer = 1;               // the person at this window
+  PlayerSource* Remote = nullptr;    // the other player's turns
+  double Rack = 0;                   // the host's rack number, in [0, 1)
+  GameType Game = GameType::EightBall;
+  PhysicsModel Physics = PhysicsModel::FixedTick;
+  bool NameEightBallPocket = false;
+  // Either player's decision once carried out; the table's hash once a shot
+  // is at rest and judged (shot counted from 1).
+  std::function<void(int player, const ShotIntent& intent)> OnIntent;
+  std::function<void(int shot, std::uint64_t hash)> OnRest;
+};
+
 // What the window may do to the game: the operations its keys, menus and
 // mouse call. They run inside WindowPort::PumpEvents and never draw.
 class GameControl {
@@ -184,6 +202,20 @@ class GameControl {
   virtual bool Watching() const { return false; }
   virtual void WatchStep(int shots) { (void)shots; }
   virtual void LeaveWatching() {}
+
+  // Network play. StartRemoteMatch begins a new game at once with the
+  // match's rack and options, the remote player's turns from its source
+  // and the person here in the other chair; EndRemoteMatch lets go of the
+  // source and the hooks (the table stays as it stands, its record too).
+  virtual void StartRemoteMatch(const RemoteMatch& match) { (void)match; }
+  virtual void EndRemoteMatch() {}
+  // While the person here aims: the play camera's eye and the cue ball it
+  // looks over, for the watcher at the other computer.
+  virtual bool AimView(Vector3& eye, Vector3& cueBall) const {
+    (void)eye;
+    (void)cueBall;
+    return false;
+  }
 };
 
 }  // namespace vellicor

@@ -11,6 +11,15 @@ namespace vellicor {
 
 std::uint64_t Game::TableHash() const { return HashOfPosition({world_->Snapshot(), Match()}); }
 
+void Game::NoteResync(std::uint64_t guestHash) {
+  for (auto it = record_.Entries.rbegin(); it != record_.Entries.rend(); ++it) {
+    if (it->What != RecordEntry::Kind::Rest) continue;
+    it->Hash = TableHash();
+    record_.Entries.push_back({RecordEntry::Kind::Resync, 0, {}, recordedShots_, guestHash});
+    return;
+  }
+}
+
 std::uint64_t Game::WatchedHash() const { return HashOfPosition({world_->Snapshot(), watchedMatch_}); }
 
 bool Game::ReturnableState() const {
@@ -286,6 +295,46 @@ void Game::RunWatching() {
   } else {
     NewGame();
   }
+}
+
+}  // namespace vellicor
+
+namespace vellicor {
+
+void Game::StartRemoteMatch(const RemoteMatch& match) {
+  const int remote = match.LocalPlayer == 1 ? 2 : 1;
+  SetComputerLevel(1, ComputerLevel::None);
+  SetComputerLevel(2, ComputerLevel::None);
+  SetPlayerSource(match.LocalPlayer, nullptr);
+  SetPlayerSource(remote, match.Remote);
+  nextGameType_ = match.Game;
+  nextModel_ = match.Physics;
+  nameEightBallPocket_ = match.NameEightBallPocket;
+  OnIntent = match.OnIntent;
+  auto onRest = match.OnRest;
+  OnRest = [this, onRest] {
+    if (onRest) onRest(recordedShots_, TableHash());
+  };
+  // Both tables from the host's number; the next rack draws its own again.
+  const PoolBalls::UniformSource previous = balls_->RandomSource();
+  const double rack = match.Rack;
+  balls_->SetRandomSource([rack] { return rack; });
+  NewGame();
+  balls_->SetRandomSource(previous);
+}
+
+void Game::EndRemoteMatch() {
+  OnIntent = nullptr;
+  OnRest = nullptr;
+  SetPlayerSource(1, nullptr);
+  SetPlayerSource(2, nullptr);
+}
+
+bool Game::AimView(Vector3& eye, Vector3& cueBall) const {
+  if (!PersonAiming() || activeCamera_ != 1) return false;
+  eye = Camera(1).Position();
+  cueBall = balls_->GetPosition(0);
+  return true;
 }
 
 }  // namespace vellicor

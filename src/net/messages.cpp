@@ -12,7 +12,7 @@
 
 #include "core/shot_power.h"
 #include "core/text.h"
-#include "physics/real_physics_parameters.h"
+#include "record/match_record.h"
 #include "table/pool_table.h"
 
 namespace vellicor {
@@ -40,12 +40,6 @@ struct Problem {
 std::string Number(double value) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.9g", value);
-  return buffer;
-}
-
-std::string HexFloat(double value) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%a", value);
   return buffer;
 }
 
@@ -86,22 +80,10 @@ void ExpectKeys(const Json& object, std::initializer_list<const char*> keys, con
 
 double ReadDouble(const Json& value, const std::string& what) {
   if (!value.is_string()) Fail(what + " is not a hexadecimal number in quotes");
-  const std::string& text = value.get_ref<const std::string&>();
-  // Only the form "%a" writes: strtod alone would take decimal text, "inf"
-  // and "nan" as well.
-  std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
-  bool wellFormed = text.size() <= 40 && text.compare(i, 2, "0x") == 0 && text.find('p') != std::string::npos;
-  for (std::size_t k = i + 2; wellFormed && k < text.size(); ++k) {
-    wellFormed = std::strchr("0123456789abcdef.p+-", text[k]) != nullptr;
-  }
-  if (!wellFormed) Fail(what + " is not a hexadecimal number");
-  char* end = nullptr;
-  errno = 0;
-  const double number = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno == ERANGE || !std::isfinite(number)) {
-    Fail(what + " is not a finite hexadecimal number");
-  }
-  return number;
+  const std::optional<double> number = ParseHexFloat(value.get_ref<const std::string&>());
+  if (!number) Fail(what + " is not a hexadecimal number");
+  if (!std::isfinite(*number)) Fail(what + " is not a finite hexadecimal number");
+  return *number;
 }
 
 float ReadFloat(const Json& value, const std::string& what) {
@@ -166,102 +148,29 @@ BallGroup ReadGroup(const Json& value, const std::string& what) {
   Fail(what + " is not a group");
 }
 
-// ---- The record's lines: a decision and the end of a shot.
+// ---- The record's lines: a decision and the end of a shot, written and
+// read by the record's own functions. The network checks a little more
+// than a file may hold: a strike's strength within the indicator's range.
 
-std::string IntentLine(const IntentMessage& m) {
-  const std::string body = std::visit(
-      [](const auto& d) -> std::string {
-        using Decision = std::decay_t<decltype(d)>;
-        if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          return "\"strike\":{\"direction\":" + Triple(d.Direction) + ",\"power\":" + Quoted(d.Power) +
-                 ",\"hit\":[" + Quoted(d.Hit.Side) + "," + Quoted(d.Hit.Height) + "]}";
-        } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
-          return "\"placement\":" + Triple(d.Spot);
-        } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
-          return std::string("\"colour\":\"") + (d.Colour == BallGroup::Red ? "red" : "yellow") + "\"";
-        } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
-          return "\"pocket\":" + std::to_string(d.Pocket.Number());
-        } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
-          return std::string("\"push_out\":") + (d.Declared ? "true" : "false");
-        } else {
-          static_assert(std::is_same_v<Decision, PushOutAnswerIntent>, "every kind of intent is written here");
-          return std::string("\"push_out_answer\":\"") + (d.Shoot ? "shoot" : "pass") + "\"";
-        }
-      },
-      m.Intent);
-  return "{\"player\":" + std::to_string(m.Player) + "," + body + "}";
+std::string RecordLine(const RecordEntry& entry) {
+  std::string line = RecordEntryLine(entry);
+  line.pop_back();  // the line feed: a packet is one line
+  return line;
 }
 
-ShotIntent ReadStrike(const Json& strike) {
-  ExpectKeys(strike, {"direction", "power", "hit"}, "the strike");
-  StrikeIntent s;
-  s.Direction = ReadTriple(strike["direction"], "the strike's direction");
-  const double length2 = static_cast<double>(s.Direction.x) * s.Direction.x +
-                         static_cast<double>(s.Direction.y) * s.Direction.y +
-                         static_cast<double>(s.Direction.z) * s.Direction.z;
-  if (std::fabs(length2 - 1) > 1e-3 || std::fabs(s.Direction.y) > 1e-3) {
-    Fail("the strike's direction is not horizontal and of unit length");
-  }
-  s.Power = ReadFloat(strike["power"], "the strike's power");
-  if (s.Power < kMinShotPower || s.Power > kMaxShotPower) {
-    Fail("the strike's power " + Number(s.Power) + " is outside the power indicator's range " +
-         Number(kMinShotPower) + " to " + Number(kMaxShotPower));
-  }
-  const Json& hit = strike["hit"];
-  if (!hit.is_array() || hit.size() != 2) Fail("the strike's hit point is not a list of two numbers");
-  s.Hit.Side = ReadFloat(hit[0], "the hit point's side");
-  s.Hit.Height = ReadFloat(hit[1], "the hit point's height");
-  if (!IsValidCueTip(s.Hit.Side, s.Hit.Height)) Fail("the hit point lies off the part of the ball a cue can strike");
-  return s;
-}
-
-IntentMessage ReadIntent(const Json& line) {
-  IntentMessage m;
-  m.Player = static_cast<int>(ReadInteger(line["player"], "the player", 1, 2));
-  if (line.size() != 2) Fail("an intent has \"player\" and exactly one kind of decision");
-  if (line.contains("strike")) {
-    m.Intent = ReadStrike(line["strike"]);
-  } else if (line.contains("placement")) {
-    const Vector3 p = ReadTriple(line["placement"], "the placement");
-    if (std::fabs(p.x) >= kTableWidth / 2 || std::fabs(p.z) >= kTableLength / 2 || p.y < 0 || p.y > 1) {
-      Fail("the placement " + Number(p.x) + ", " + Number(p.y) + ", " + Number(p.z) + " is off the table");
+NetMessage ReadRecordMessage(std::string_view bytes) {
+  RecordLineResult read = ReadRecordLine(bytes, kAnyShot);
+  if (!read.Entry) Fail(read.Error);
+  const RecordEntry& entry = *read.Entry;
+  if (entry.What == RecordEntry::Kind::Rest) return RestMessage{entry.Shot, entry.Hash};
+  if (entry.What != RecordEntry::Kind::Intent) Fail("a record line that is no message");
+  if (const auto* strike = std::get_if<StrikeIntent>(&entry.Intent)) {
+    if (strike->Power < kMinShotPower || strike->Power > kMaxShotPower) {
+      Fail("the strike's power " + Number(strike->Power) + " is outside the power indicator's range " +
+           Number(kMinShotPower) + " to " + Number(kMaxShotPower));
     }
-    m.Intent = PlacementIntent{p};
-  } else if (line.contains("colour")) {
-    if (line["colour"] == "red") m.Intent = ColourIntent{BallGroup::Red};
-    else if (line["colour"] == "yellow") m.Intent = ColourIntent{BallGroup::Yellow};
-    else Fail("the colour is not \"red\" or \"yellow\"");
-  } else if (line.contains("pocket")) {
-    m.Intent = PocketIntent{PocketNumber::Of(static_cast<int>(ReadInteger(line["pocket"], "the pocket", 1, kPocketCount)))};
-  } else if (line.contains("push_out")) {
-    m.Intent = PushOutIntent{ReadBool(line["push_out"], "the push-out")};
-  } else if (line.contains("push_out_answer")) {
-    if (line["push_out_answer"] == "shoot") m.Intent = PushOutAnswerIntent{true};
-    else if (line["push_out_answer"] == "pass") m.Intent = PushOutAnswerIntent{false};
-    else Fail("the answer to the push-out is not \"shoot\" or \"pass\"");
-  } else {
-    Fail("unknown kind of decision");
   }
-  return m;
-}
-
-std::string RestLine(const RestMessage& m) {
-  char hash[17];
-  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(m.Hash));
-  return "{\"shot\":" + std::to_string(m.Shot) + ",\"hash\":\"" + hash + "\"}";
-}
-
-RestMessage ReadRest(const Json& line) {
-  ExpectKeys(line, {"shot", "hash"}, "the shot's end");
-  RestMessage m;
-  m.Shot = static_cast<int>(ReadInteger(line["shot"], "the shot's number", 1, 1'000'000));
-  const Json& hash = line["hash"];
-  const std::string text = hash.is_string() ? hash.get<std::string>() : std::string();
-  if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
-    Fail("the hash is not 16 lowercase hexadecimal digits");
-  }
-  m.Hash = std::strtoull(text.c_str(), nullptr, 16);
-  return m;
+  return IntentMessage{entry.Player, entry.Intent};
 }
 
 // ---- The network's own messages.
@@ -388,7 +297,8 @@ TableMessage ReadTable(const Json& j) {
     if (m.Match.Groups[p] == BallGroup::Cue) Fail("a player's group is the cue ball");
   }
   m.Match.NameEightBallPocket = ReadBool(j["name_eight_pocket"], "\"name_eight_pocket\"");
-  m.Match.NamedPocket = PocketNumber::Of(static_cast<int>(ReadInteger(j["named_pocket"], "the named pocket", 0, kPocketCount)));
+  m.Match.NamedPocket =
+      PocketNumber::Of(static_cast<int>(ReadInteger(j["named_pocket"], "the named pocket", 0, kPocketCount)));
   const Json& fouls = j["fouls"];
   if (!fouls.is_array() || fouls.size() != 2) Fail("the fouls are not a list of two");
   for (int p = 0; p < 2; ++p) {
@@ -426,10 +336,9 @@ AimMessage ReadAim(const Json& j) {
   return m;
 }
 
-NetMessage ReadMessage(const Json& j) {
+NetMessage ReadMessage(const Json& j, std::string_view bytes) {
   if (!j.is_object()) Fail("not a JSON object");
-  if (j.contains("player")) return ReadIntent(j);
-  if (j.contains("shot") && !j.contains("table")) return ReadRest(j);
+  if (j.contains("player") || j.contains("shot") || j.contains("resync")) return ReadRecordMessage(bytes);
   if (j.size() != 1) Fail("not one message (an object of one field)");
   const std::string& kind = j.begin().key();
   const Json& body = j.begin().value();
@@ -462,8 +371,11 @@ std::string EncodeMessage(const NetMessage& message) {
         if constexpr (std::is_same_v<Kind, HelloMessage>) return HelloLine(m);
         else if constexpr (std::is_same_v<Kind, RefuseMessage>) return Json{{"refuse", m.Reason.substr(0, kMaxTextField)}}.dump();
         else if constexpr (std::is_same_v<Kind, MatchStartMessage>) return MatchStartLine(m);
-        else if constexpr (std::is_same_v<Kind, IntentMessage>) return IntentLine(m);
-        else if constexpr (std::is_same_v<Kind, RestMessage>) return RestLine(m);
+        else if constexpr (std::is_same_v<Kind, IntentMessage>) {
+          return RecordLine({RecordEntry::Kind::Intent, m.Player, m.Intent, 0, 0});
+        } else if constexpr (std::is_same_v<Kind, RestMessage>) {
+          return RecordLine({RecordEntry::Kind::Rest, 0, {}, m.Shot, m.Hash});
+        }
         else if constexpr (std::is_same_v<Kind, TableMessage>) return TableLine(m);
         else return AimLine(m);
       },
@@ -481,7 +393,7 @@ DecodedMessage DecodeMessage(std::string_view bytes, NetChannel channel) {
     if (NestingDepth(bytes) > kMaxDepth) Fail("a message nested deeper than any of this protocol");
     const Json j = Json::parse(bytes, nullptr, false);
     if (j.is_discarded()) Fail("a message that is not valid JSON");
-    NetMessage message = ReadMessage(j);
+    NetMessage message = ReadMessage(j, bytes);
     if (ChannelOf(message) != channel) Fail("a message on the wrong channel");
     result.Message = std::move(message);
   } catch (const Problem& problem) {

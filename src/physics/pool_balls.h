@@ -71,6 +71,7 @@ class PoolBalls {
   // fixed number). The default reseeds a generator from the clock on every
   // rack and draws one number from it.
   void SetRandomSource(UniformSource source);
+  const UniformSource& RandomSource() const { return randomSource_; }
 
   std::int32_t GetCount() const { return kBallCount; }
   bool IsAnyBallMoving() const { return AnyMoving; }

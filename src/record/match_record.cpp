@@ -98,6 +98,10 @@ Vector3 ReadTriple(const Json& value, const std::string& what) {
 
 std::int64_t ReadInteger(const Json& value, const std::string& what) {
   if (!value.is_number_integer()) Fail(what + " is not a whole number");
+  // Above the largest signed number it would wrap into a small one.
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+    Fail(what + " is out of range");
+  }
   return value.get<std::int64_t>();
 }
 
@@ -182,6 +186,14 @@ ShotIntent ReadPlacement(const Json& spot) {
 // A new kind of intent needs its own line here and in RecordEntryLine.
 static_assert(std::variant_size_v<ShotIntent> == 6, "the reader reads every kind of intent");
 
+std::uint64_t ReadHash(const Json& hash, const char* what) {
+  const std::string text = hash.is_string() ? hash.get<std::string>() : std::string();
+  if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    Fail(std::string(what) + " is not 16 lowercase hexadecimal digits");
+  }
+  return std::strtoull(text.c_str(), nullptr, 16);
+}
+
 RecordEntry ReadEntry(const Json& line, int& lastShot) {
   if (!line.is_object()) Fail("the line is not a JSON object");
   RecordEntry entry;
@@ -189,16 +201,31 @@ RecordEntry ReadEntry(const Json& line, int& lastShot) {
     ExpectKeys(line, {"shot", "hash"}, "the shot's end");
     entry.What = RecordEntry::Kind::Rest;
     const std::int64_t shot = ReadInteger(line["shot"], "the shot's number");
-    if (shot != lastShot + 1) {
-      Fail("shot " + std::to_string(shot) + " where shot " + std::to_string(lastShot + 1) + " comes next");
+    if (lastShot == kAnyShot) {
+      if (shot < 1 || shot > kMaxRecordShot) {
+        Fail("the shot's number " + std::to_string(shot) + " is not 1 to " + std::to_string(kMaxRecordShot));
+      }
+      entry.Shot = static_cast<int>(shot);
+    } else {
+      if (shot != lastShot + 1) {
+        Fail("shot " + std::to_string(shot) + " where shot " + std::to_string(lastShot + 1) + " comes next");
+      }
+      entry.Shot = ++lastShot;
     }
-    entry.Shot = ++lastShot;
-    const Json& hash = line["hash"];
-    const std::string text = hash.is_string() ? hash.get<std::string>() : std::string();
-    if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) {
-      Fail("the hash is not 16 lowercase hexadecimal digits");
+    entry.Hash = ReadHash(line["hash"], "the hash");
+    return entry;
+  }
+  if (line.contains("resync")) {
+    ExpectKeys(line, {"resync", "guest_hash"}, "the resynchronisation");
+    entry.What = RecordEntry::Kind::Resync;
+    const std::int64_t shot = ReadInteger(line["resync"], "the resynchronised shot");
+    // It follows the end of the shot whose tables differed.
+    if (lastShot != kAnyShot && shot != lastShot) {
+      Fail("a resynchronisation of shot " + std::to_string(shot) + " after shot " + std::to_string(lastShot));
     }
-    entry.Hash = std::strtoull(text.c_str(), nullptr, 16);
+    if (shot < 1 || shot > kMaxRecordShot) Fail("the resynchronised shot " + std::to_string(shot) + " is out of range");
+    entry.Shot = static_cast<int>(shot);
+    entry.Hash = ReadHash(line["guest_hash"], "the guest's hash");
     return entry;
   }
   if (!line.contains("player")) Fail("the line is neither an intent (\"player\") nor a shot's end (\"shot\")");
@@ -303,6 +330,9 @@ std::string RecordEntryLine(const RecordEntry& entry) {
   if (entry.What == RecordEntry::Kind::Rest) {
     return "{\"shot\":" + std::to_string(entry.Shot) + ",\"hash\":\"" + HashText(entry.Hash) + "\"}\n";
   }
+  if (entry.What == RecordEntry::Kind::Resync) {
+    return "{\"resync\":" + std::to_string(entry.Shot) + ",\"guest_hash\":\"" + HashText(entry.Hash) + "\"}\n";
+  }
   const std::string body = std::visit(
       [](const auto& d) -> std::string {
         using Decision = std::decay_t<decltype(d)>;
@@ -331,6 +361,24 @@ std::string WriteMatchRecord(const MatchRecord& record) {
   std::string text = RecordHeaderLine(record.Header);
   for (const RecordEntry& entry : record.Entries) text += RecordEntryLine(entry);
   return text;
+}
+
+RecordLineResult ReadRecordLine(std::string_view line, int lastShot) {
+  RecordLineResult result;
+  try {
+    try {
+      if (line.size() > kMaxRecordLineBytes) Fail("longer than " + std::to_string(kMaxRecordLineBytes) + " bytes");
+      const Json json = Json::parse(line, nullptr, false);
+      if (json.is_discarded()) Fail("not valid JSON");
+      result.Entry = ReadEntry(json, lastShot);
+    } catch (const Json::exception&) {
+      Fail("a value of the wrong kind");
+    }
+  } catch (const LineProblem& problem) {
+    result.Entry.reset();
+    result.Error = problem.Text;
+  }
+  return result;
 }
 
 RecordReadResult ReadMatchRecord(std::string_view text, std::string_view fileName) {

@@ -44,14 +44,18 @@ struct RecordHeader {
   double Rack = 0;
 };
 
-// One line after the header: a player's decision, or the end of a shot.
+// One line after the header: a player's decision, the end of a shot, or
+// (a network match) the note that the two tables differed after a shot and
+// the host's was taken.
 struct RecordEntry {
-  enum class Kind { Intent, Rest };
+  enum class Kind { Intent, Rest, Resync };
   Kind What = Kind::Intent;
   int Player = 1;                 // Intent: 1 or 2
   ShotIntent Intent{};            // Intent
-  int Shot = 0;                   // Rest: the shot's number, from 1
-  std::uint64_t Hash = 0;         // Rest: HashTableAtRest
+  int Shot = 0;                   // Rest, Resync: the shot's number, from 1
+  // Rest: HashTableAtRest; Resync: the guest's hash, which the host's table
+  // replaced.
+  std::uint64_t Hash = 0;
 };
 
 struct MatchRecord {
@@ -90,6 +94,19 @@ struct RecordReadResult {
   std::optional<MatchRecord> Record;
   std::string Error;  // one line, "FILE:LINE: problem", when Record is empty
 };
+
+// Reads one line after the header (without its line feed) as the record's
+// reader does, every field checked; lastShot is the number of the shot the
+// record closed last, so that a shot's end must come next (kAnyShot: any
+// number from 1 to kMaxRecordShot). Error: the problem, one line, when
+// Entry is empty. The network carries decisions and hashes as these lines.
+inline constexpr int kAnyShot = -1;
+inline constexpr int kMaxRecordShot = 1'000'000;
+struct RecordLineResult {
+  std::optional<RecordEntry> Entry;
+  std::string Error;
+};
+RecordLineResult ReadRecordLine(std::string_view line, int lastShot);
 
 // Reads a record's text; fileName only names it in the error.
 RecordReadResult ReadMatchRecord(std::string_view text, std::string_view fileName);

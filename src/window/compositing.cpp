@@ -116,6 +116,8 @@ void FrmPool::Impl::Paint() {
     HelpTabChosen = false;
   }
   if (Handlers.OpenDialogShown()) DrawOpenDialog();
+  if (Handlers.NetworkDialogShown() != FormHandlers::NetworkDialog::None) DrawNetworkDialog();
+  DrawNetworkNotice();
   DrawNotice();
   if (Overlay) Overlay();
   WantMouse = io.WantCaptureMouse && HitTest(static_cast<int>(io.MousePos.x),

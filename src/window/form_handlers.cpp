@@ -77,6 +77,17 @@ const Translation kCaptions[] = {
     {kCaptionClose, "Close"},
     {kCaptionNoSavedMatches, "No saved matches yet"},
     {kCaptionSaved, "Match saved: "},
+    {kCaptionNetwork, "Net&work match"},
+    {kCaptionNetworkHost, "&Host"},
+    {kCaptionNetworkJoin, "&Join"},
+    {kCaptionWaiting, "Waiting for the opponent..."},
+    {kCaptionPort, "Port"},
+    {kCaptionAddresses, "This computer's addresses"},
+    {kCaptionAddress, "Address"},
+    {kCaptionConnect, "Connect"},
+    {kCaptionConnecting, "Connecting..."},
+    {kCaptionCancel, "Cancel"},
+    {kCaptionOpponentLeft, "The opponent left"},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 // The pieces the game builds the player label from.
@@ -221,11 +232,41 @@ void FormHandlers::OpenSelected(bool watch) {
   if (OpenError_.empty()) OpenDialog_ = false;
 }
 
+NetworkChoices FormHandlers::CurrentChoices() const {
+  return {Settings_.game == 2 ? GameType::NineBall : GameType::EightBall,
+          Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick, NameEightBallPocket_};
+}
+
+void FormHandlers::ShowNetworkDialog(NetworkDialog dialog) {
+  if (Game_ == nullptr) return;
+  HelpOpen_ = false;
+  OpenDialog_ = false;
+  Network_.Leave(*Game_);
+  NetworkDialog_ = dialog;
+  if (dialog == NetworkDialog::Host && !Network_.Host(kDefaultNetPort, CurrentChoices())) {
+    // The problem stays in the dialog until it is cancelled.
+    std::fprintf(stderr, "vellicor: %s\n", Network_.Problem().c_str());
+  }
+}
+
+void FormHandlers::PollNetwork() {
+  if (Game_ == nullptr || !Network_.Active()) return;
+  Network_.Poll(*Game_, Indicator_.Power());
+  // The dialog has done its work once the match begins.
+  if (Network_.State() == NetworkPlay::Phase::Playing) NetworkDialog_ = NetworkDialog::None;
+  if (Network_.OpponentLeft()) NetworkDialog_ = NetworkDialog::None;
+}
+
 void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
   if (EndReplayByInput()) return;
   // The open dialog takes the keyboard while it shows; Esc closes it.
   if (OpenDialog_) {
     if (keyCode == kKeyEscape) OpenDialog_ = false;
+    return;
+  }
+  // So does a network dialog; Esc cancels it.
+  if (NetworkDialog_ != NetworkDialog::None) {
+    if (keyCode == kKeyEscape) Choose(MenuCommand::NetworkCancel, true);
     return;
   }
   // Watching a saved match: the arrows step through it and Esc leaves it.
@@ -361,7 +402,31 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     return;
   }
   switch (command) {
-    case MenuCommand::GameNew: Game_->NewGame(); break;
+    case MenuCommand::GameNew:
+      // A new game here leaves the network match: the other table would
+      // no longer be this one.
+      if (Network_.Active()) {
+        Network_.Leave(*Game_);
+        Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
+        Game_->SetGameType(Settings_.game == 2 ? GameType::NineBall : GameType::EightBall);
+        Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
+      }
+      Game_->NewGame();
+      break;
+    case MenuCommand::NetworkHost: ShowNetworkDialog(NetworkDialog::Host); break;
+    case MenuCommand::NetworkJoin: ShowNetworkDialog(NetworkDialog::Join); break;
+    case MenuCommand::NetworkConnect:
+      if (!Network_.Active() || Network_.State() == NetworkPlay::Phase::Ended) {
+        Network_.Leave(*Game_);
+        if (!Network_.Join(JoinHost, JoinPort, CurrentChoices())) {
+          std::fprintf(stderr, "vellicor: %s\n", EscapeText(Network_.Problem()).c_str());
+        }
+      }
+      break;
+    case MenuCommand::NetworkCancel:
+      NetworkDialog_ = NetworkDialog::None;
+      if (Network_.State() != NetworkPlay::Phase::Playing) Network_.Leave(*Game_);
+      break;
     case MenuCommand::VolumeMute:
     case MenuCommand::VolumeQuiet:
     case MenuCommand::VolumeAverage:

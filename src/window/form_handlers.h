@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ports.h"
+#include "window/network_play.h"
 #include "window/power_indicator.h"
 #include "window/saved_matches.h"
 #include "window/settings.h"
@@ -49,6 +50,10 @@ enum class MenuCommand {
   OpenMatch,         // the saved matches: resume one or watch it
   ResumeSelected,    // the open dialog's buttons
   WatchSelected,
+  NetworkHost,       // network play: wait for the opponent (the host's dialog)
+  NetworkJoin,       // the join dialog: an address and a port
+  NetworkConnect,    // the join dialog's button
+  NetworkCancel,     // either dialog's cancel: the network match is left
 };
 
 // A caption with "&" marking its access key ("&&" is a literal "&").
@@ -107,6 +112,18 @@ inline constexpr const char* kCaptionWatch = "观看";
 inline constexpr const char* kCaptionClose = "关闭";
 inline constexpr const char* kCaptionNoSavedMatches = "还没有保存的比赛";
 inline constexpr const char* kCaptionSaved = "比赛已保存: ";
+// Network play's words.
+inline constexpr const char* kCaptionNetwork = "网络对战(&W)";
+inline constexpr const char* kCaptionNetworkHost = "建立(&H)";
+inline constexpr const char* kCaptionNetworkJoin = "加入(&J)";
+inline constexpr const char* kCaptionWaiting = "等待对手加入...";
+inline constexpr const char* kCaptionPort = "端口";
+inline constexpr const char* kCaptionAddresses = "本机地址";
+inline constexpr const char* kCaptionAddress = "地址";
+inline constexpr const char* kCaptionConnect = "连接";
+inline constexpr const char* kCaptionConnecting = "正在连接...";
+inline constexpr const char* kCaptionCancel = "取消";
+inline constexpr const char* kCaptionOpponentLeft = "对手已断开";
 inline constexpr const char* kTipHitPoint =
     "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
@@ -223,6 +240,19 @@ class FormHandlers {
   void CloseOpenDialog() { OpenDialog_ = false; }
   const std::string& OpenError() const { return OpenError_; }
 
+  // Network play: the dialog that shows (the host's or the join's), the
+  // connection, and what the window says once the opponent has left.
+  enum class NetworkDialog { None, Host, Join };
+  NetworkDialog NetworkDialogShown() const { return NetworkDialog_; }
+  // Any dialog over the view takes the mouse and the keyboard.
+  bool DialogShown() const { return OpenDialog_ || NetworkDialog_ != NetworkDialog::None; }
+  const NetworkPlay& Network() const { return Network_; }
+  // The join dialog's fields, which the window edits.
+  std::string JoinHost = "127.0.0.1";
+  std::string JoinPort = std::to_string(kDefaultNetPort);
+  // Called on every pump: takes in what the network brought, never waits.
+  void PollNetwork();
+
   // Mouse over the 3D view, positions in pixels of the view. button for a
   // press: 1 left, 2 right, 4 middle; buttons for a move: the sum of the
   // buttons held (1 left, 2 right, 4 middle).
@@ -314,6 +344,10 @@ class FormHandlers {
   std::string OpenError_;
   void SaveMatch();
   void ShowOpenDialog();
+  void ShowNetworkDialog(NetworkDialog dialog);
+  NetworkChoices CurrentChoices() const;
+  NetworkDialog NetworkDialog_ = NetworkDialog::None;
+  NetworkPlay Network_;
 };
 
 }  // namespace vellicor

@@ -65,6 +65,8 @@ void FrmPool::PumpEvents() {
   // Once for all the resizes the events brought.
   w.FollowViewSize();
   w.RunQueued();
+  // The network's news, every frame the game draws and never waited for.
+  w.Handlers.PollNetwork();
   // Menus and tooltips need frames even when the game draws none. Most
   // pumps are followed at once by a frame whose present paints the window:
   // what the events changed is owed until then, or until the next pump when

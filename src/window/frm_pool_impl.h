@@ -23,6 +23,7 @@
 #include "window/font_choice.h"
 #include "window/form_handlers.h"
 #include "window/form_layout.h"
+#include "window/network_play.h"
 #include "window/frm_pool.h"
 #include "window/panel_notes.h"
 #include "window/power_picture.h"
@@ -142,6 +143,11 @@ struct FrmPool::Impl {
   // line that tells how a save went, for a few seconds.
   void DrawOpenDialog();
   void DrawNotice();
+  // Network play: the host's and the join's dialog, and the line that says
+  // the opponent has left, for as long as the match's table stays.
+  void DrawNetworkDialog();
+  void DrawNetworkNotice();
+  std::vector<std::string> HostAddresses;  // read once per host dialog
   unsigned NoticeSeen = 0;
   Uint32 NoticeSince = 0;
   void UnderlineKey(const MenuCaption& caption, ImVec2 textPos);

@@ -144,7 +144,7 @@ void FrmPool::Impl::HandleKey(const SDL_KeyboardEvent& key) {
     case SDLK_HOME: Handlers.KeyDown(kKeyHome, shift, ctrl); break;
     default: break;
   }
-  if (Handlers.HelpOpen() != helpWasOpen || Handlers.OpenDialogShown()) LastPaint = 0;
+  if (Handlers.HelpOpen() != helpWasOpen || Handlers.DialogShown()) LastPaint = 0;
 }
 
 void FrmPool::Impl::PowerAt(int buttons, int x) {
@@ -168,7 +168,7 @@ void FrmPool::Impl::MouseDown(const SDL_MouseButtonEvent& button) {
   // Any click ends a shot played again, and only that.
   if (Handlers.EndReplayByInput()) return;
   // The open dialog takes the mouse while it shows.
-  if (Handlers.OpenDialogShown()) {
+  if (Handlers.DialogShown()) {
     LastPaint = 0;
     return;
   }
@@ -242,7 +242,7 @@ void FrmPool::Impl::MouseMove(int x, int y, Uint32 state) {
     Hovered = target;
     HoverSince = SDL_GetTicks();
   }
-  if (Captured == Control::None && (MenuOpen || Handlers.HelpOpen() || Handlers.OpenDialogShown())) return;
+  if (Captured == Control::None && (MenuOpen || Handlers.HelpOpen() || Handlers.DialogShown())) return;
   if (target == Control::View) {
     // In the frame's pixels: the same stretch scales the position and the
     // view's size, so the drag's measure is as before.

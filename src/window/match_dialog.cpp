@@ -1,9 +1,11 @@
 // The open dialog over the view (the saved matches, newest first, to
-// resume or to watch) and the line that tells how a save went. The
-// dialog's buttons are run at the next pump, as the menus' items are.
+// resume or to watch), the line that tells how a save went, and network
+// play's dialogs (the host waiting, the join's address and port). The
+// dialogs' buttons are run at the next pump, as the menus' items are.
 #include "window/frm_pool_impl.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vellicor {
 
@@ -54,6 +56,76 @@ void FrmPool::Impl::DrawOpenDialog() {
     if (ImGui::Button(Localized(kCaptionClose, language))) Handlers.CloseOpenDialog();
   }
   ImGui::End();
+}
+
+void FrmPool::Impl::DrawNetworkDialog() {
+  const Language language = Handlers.CurrentSettings().language;
+  const NetworkPlay& network = Handlers.Network();
+  const bool host = Handlers.NetworkDialogShown() == FormHandlers::NetworkDialog::Host;
+  const PixelRect view = ViewRect();
+  const float width = static_cast<float>(std::max(std::min(view.width - 2 * kDialogMargin, 360), 1));
+  ImGui::SetNextWindowPos(ImVec2(static_cast<float>(view.left) + (static_cast<float>(view.width) - width) / 2,
+                                 static_cast<float>(view.top + kDialogMargin)));
+  ImGui::SetNextWindowSize(ImVec2(width, 0));
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                 ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+  const std::string title = ParseMenuCaption(Localized(kCaptionNetwork, language)).display + " · " +
+                            ParseMenuCaption(Localized(host ? kCaptionNetworkHost : kCaptionNetworkJoin, language)).display +
+                            "###network";
+  if (ImGui::Begin(title.c_str(), nullptr, flags)) {
+    if (host) {
+      if (network.State() == NetworkPlay::Phase::Hosting) {
+        ImGui::TextUnformatted(Localized(kCaptionWaiting, language));
+        ImGui::Text("%s: %u", Localized(kCaptionPort, language), static_cast<unsigned>(network.Port()));
+        ImGui::TextUnformatted(Localized(kCaptionAddresses, language));
+        if (HostAddresses.empty()) HostAddresses = LocalAddresses();
+        for (const std::string& address : HostAddresses) ImGui::BulletText("%s", address.c_str());
+      }
+    } else {
+      HostAddresses.clear();
+      const bool editable = !network.Active() || network.State() == NetworkPlay::Phase::Ended;
+      ImGui::BeginDisabled(!editable);
+      char hostText[64], portText[8];
+      std::snprintf(hostText, sizeof hostText, "%s", Handlers.JoinHost.c_str());
+      std::snprintf(portText, sizeof portText, "%s", Handlers.JoinPort.c_str());
+      if (ImGui::InputText(Localized(kCaptionAddress, language), hostText, sizeof hostText)) {
+        Handlers.JoinHost = hostText;
+      }
+      if (ImGui::InputText(Localized(kCaptionPort, language), portText, sizeof portText,
+                           ImGuiInputTextFlags_CharsDecimal)) {
+        Handlers.JoinPort = portText;
+      }
+      if (ImGui::Button(Localized(kCaptionConnect, language))) Queued.push_back(MenuCommand::NetworkConnect);
+      ImGui::EndDisabled();
+      if (network.State() == NetworkPlay::Phase::Joining) {
+        ImGui::SameLine();
+        ImGui::TextUnformatted(Localized(kCaptionConnecting, language));
+      }
+    }
+    if (!network.Problem().empty()) {
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(176, 0, 0, 255));
+      ImGui::TextWrapped("%s", network.Problem().c_str());
+      ImGui::PopStyleColor();
+    }
+    if (ImGui::Button(Localized(kCaptionCancel, language))) Queued.push_back(MenuCommand::NetworkCancel);
+  }
+  ImGui::End();
+  // The dialog waits on the network: it is painted again while it shows.
+  LastPaint = 0;
+}
+
+void FrmPool::Impl::DrawNetworkNotice() {
+  if (!Handlers.Network().OpponentLeft()) return;
+  const Language language = Handlers.CurrentSettings().language;
+  const PixelRect view = ViewRect();
+  ImDrawList* list = ImGui::GetForegroundDrawList();
+  const char* text = Localized(kCaptionOpponentLeft, language);
+  const ImVec2 size = ImGui::CalcTextSize(text);
+  const ImVec2 at(static_cast<float>(view.left) + (static_cast<float>(view.width) - size.x) / 2,
+                  static_cast<float>(view.top + 12));
+  list->AddRectFilled(ImVec2(at.x - 8, at.y - 5), ImVec2(at.x + size.x + 8, at.y + size.y + 5),
+                      IM_COL32(140, 0, 0, 220), 4);
+  list->AddText(at, IM_COL32(255, 255, 255, 255), text);
 }
 
 void FrmPool::Impl::DrawNotice() {

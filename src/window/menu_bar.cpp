@@ -134,6 +134,11 @@ void FrmPool::Impl::DrawMenus() {
             MenuItemWithKey(choice.command, choice.caption, Handlers.Checked(choice.command));
           }
         });
+        // A match against a person at another computer.
+        subMenu(kCaptionNetwork, [&] {
+          MenuItemWithKey(MenuCommand::NetworkHost, kCaptionNetworkHost, false);
+          MenuItemWithKey(MenuCommand::NetworkJoin, kCaptionNetworkJoin, false);
+        });
       }
     }
     ImGui::EndMenu();

@@ -33,7 +33,10 @@ std::string FixedTexts() {
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
                       kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +
                       kKeyTextReplay + kCaptionSaveMatch + kCaptionOpenMatch + kCaptionResume + kCaptionWatch +
-                      kCaptionClose + kCaptionNoSavedMatches + kCaptionSaved;
+                      kCaptionClose + kCaptionNoSavedMatches + kCaptionSaved + kCaptionNetwork +
+                      kCaptionNetworkHost + kCaptionNetworkJoin + kCaptionWaiting + kCaptionPort +
+                      kCaptionAddresses + kCaptionAddress + kCaptionConnect + kCaptionConnecting + kCaptionCancel +
+                      kCaptionOpponentLeft;
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Two vellicor-match processes play over loopback (127.0.0.1 only):
-#   network_match.sh MODE MATCH_TOOL [PROXY]
+#   network_match.sh MODE MATCH_TOOL [PROXY [REPLAY_TOOL]]
 # MODE:
-#   loopback  two matches; both sides print the same lines
+#   loopback  two matches; both sides print the same lines and write the
+#             same records, which the replay tool verifies
 #   proxy     one match through the lossy proxy (10 % of datagrams dropped,
 #             the rest held up to 100 ms, fixed seed); ENet recovers
 #   resync    the guest's table is made to differ after shot 3; the host's
-#             table puts it right and both say so
+#             table puts it right, both say so and both records note it
 #   killed    the guest dies with its strike of shot 4 or later on its way;
 #             the host says so within 15 s
 #   mismatch  the sides' physics differ: both refuse with one line naming it
@@ -14,7 +15,7 @@
 #             disconnects it with one line
 # Every wait is bounded; figures go to standard output for the log.
 set -u
-mode=$1 tool=$2 proxy=${3:-}
+mode=$1 tool=$2 proxy=${3:-} replay=${4:-}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -69,6 +70,19 @@ same_lines() {
   grep -q '"summary"' "$work/host.out" || fail "no summary"
 }
 
+# Both sides wrote the same record of each of $1 matches, and the replay
+# tool plays each again without a difference.
+same_records() {
+  local m
+  for m in $(seq 1 "$1"); do
+    local h="$work/host-records/match-$m.jsonl" g="$work/guest-records/match-$m.jsonl"
+    [ -s "$h" ] && [ -s "$g" ] || fail "match $m: a side wrote no record"
+    cmp -s "$h" "$g" || fail "match $m: the two sides' records differ"
+    "$replay" "$h" >"$work/replay-$m.out" 2>&1 || fail "match $m: the replay differs: $(tail -n 1 "$work/replay-$m.out")"
+  done
+  echo "records: $(wc -l <"$work/host-records/match-1.jsonl") lines in match 1, the same on both sides, replayed"
+}
+
 one_line() {
   [ "$(wc -l <"$1")" -eq 1 ] || fail "$(basename "$1") has not exactly one line"
   grep -q "$2" "$1" || fail "$(basename "$1") does not say: $2"
@@ -76,11 +90,12 @@ one_line() {
 
 case "$mode" in
   loopback)
-    start_host --a middle --matches 2 --seed 11
-    start_guest "$port" --b low
+    start_host --a middle --matches 2 --seed 11 --record "$work/host-records"
+    start_guest "$port" --b low --record "$work/guest-records"
     wait_for "$guest_pid" 200; [ "$status" -eq 0 ] || fail "guest exit $status"
     wait_for "$host_pid" 20; [ "$status" -eq 0 ] || fail "host exit $status"
     same_lines 3
+    same_records 2
     grep -h 'bytes sent' "$work/host.err" "$work/guest.err"
     ;;
   proxy)
@@ -102,11 +117,14 @@ case "$mode" in
     grep -h 'bytes sent' "$work/host.err" "$work/guest.err"
     ;;
   resync)
-    start_host --a low --matches 1 --seed 7
-    start_guest "$port" --b low --test-differ-at 3
+    start_host --a low --matches 1 --seed 7 --record "$work/host-records"
+    start_guest "$port" --b low --test-differ-at 3 --record "$work/guest-records"
     wait_for "$guest_pid" 200; [ "$status" -eq 0 ] || fail "guest exit $status"
     wait_for "$host_pid" 20; [ "$status" -eq 0 ] || fail "host exit $status"
     same_lines 2
+    same_records 1
+    grep -q '^{"resync":3,"guest_hash":"[0-9a-f]\{16\}"}$' "$work/host-records/match-1.jsonl" ||
+      fail "the record does not note the resynchronisation after shot 3"
     grep -q '"resyncs":1' "$work/host.out" || fail "the summary counts no resynchronisation"
     grep -q 'shot 3: the tables differ .*the host.s table is sent' "$work/host.err" || fail "the host did not say it"
     grep -q 'shot 3: the tables differ .*the host.s table is taken' "$work/guest.err" || fail "the guest did not say it"

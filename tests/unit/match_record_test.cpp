@@ -46,6 +46,8 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   record.Header = {kMatchRecordVersion, GameType::EightBall, true, PhysicsModel::Real, 0.123456789012345678};
   record.Entries.push_back({RecordEntry::Kind::Intent, 1, StrikeIntent{{0.6f, 0, -0.8f}, 7.25f, {0.1f, -0.2f}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 1, 0x0123456789abcdefULL});
+  // A network match whose tables differed after shot 1.
+  record.Entries.push_back({RecordEntry::Kind::Resync, 0, {}, 1, 0xfedcba9876543210ULL});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, PlacementIntent{{-0.3f, 0.05f, 1.25f}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, ColourIntent{BallGroup::Yellow}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Intent, 2, PocketIntent{PocketNumber::Of(6)}, 0, 0});
@@ -64,7 +66,9 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   const auto& negativeZero = std::get<StrikeIntent>(read.Record->Entries.back().Intent);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(negativeZero.Hit.Side), std::bit_cast<std::uint32_t>(-0.0f));
   // A centre strike has no hit point on its line.
-  EXPECT_EQ(RecordEntryLine(record.Entries[5]).find("\"hit\""), std::string::npos);
+  EXPECT_EQ(RecordEntryLine(record.Entries[6]).find("\"hit\""), std::string::npos);
+  EXPECT_EQ(RecordEntryLine(record.Entries[2]), "{\"resync\":1,\"guest_hash\":\"fedcba9876543210\"}\n");
+  EXPECT_EQ(read.Record->Entries[2].What, RecordEntry::Kind::Resync);
   EXPECT_NE(RecordEntryLine(record.Entries.back()).find("\"hit\""), std::string::npos);
 }
 
@@ -203,6 +207,11 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
       {header + "{\"colour\":\"red\"}\n",
        "f\\n.jsonl:2: the line is neither an intent (\"player\") nor a shot's end (\"shot\")"},
       {header + std::string(5000, ' ') + "\n", "f\\n.jsonl:2: longer than 4096 bytes"},
+      {header + "{\"resync\":1,\"guest_hash\":\"0123456789abcdef\"}\n",
+       "f\\n.jsonl:2: a resynchronisation of shot 1 after shot 0"},
+      {header + "{\"shot\":1,\"hash\":\"0123456789abcdef\"}\n{\"resync\":1,\"guest_hash\":\"x\"}\n",
+       "f\\n.jsonl:3: the guest's hash is not 16 lowercase hexadecimal digits"},
+      {header + "{\"player\":1,\"pocket\":18446744073709551615}\n", "f\\n.jsonl:2: the pocket is out of range"},
       {std::string(kMaxRecordBytes + 1, '\n'), "f\\n.jsonl: larger than 8 MiB, not a match record"},
   };
   for (const Case& c : cases) {

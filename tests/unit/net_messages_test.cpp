@@ -117,16 +117,16 @@ TEST(NetMessages, HostilePacketsAreRefusedWithOneLine) {
       {"text escaped", "{\"a\\u001b[2J\":1}", NetChannel::Reliable, "unknown message \"a\\x1b[2J\""},
       {"refusal control", "{\"refuse\":\"fine\\u001b]0;owned\\u0007\"}", NetChannel::Reliable, "not one line of plain text"},
       {"two kinds", "{\"hello\":{},\"aim\":{}}", NetChannel::Reliable, "not one message"},
-      {"ball player", "{\"player\":3,\"pocket\":1}", NetChannel::Reliable, "the player 3 is not 1 to 2"},
+      {"ball player", "{\"player\":3,\"pocket\":1}", NetChannel::Reliable, "player 3 is not 1 or 2"},
       {"two decisions", "{\"player\":1,\"pocket\":1,\"colour\":\"red\"}", NetChannel::Reliable, "exactly one kind"},
-      {"pocket 7", "{\"player\":1,\"pocket\":7}", NetChannel::Reliable, "the pocket 7 is not 1 to 6"},
+      {"pocket 7", "{\"player\":1,\"pocket\":7}", NetChannel::Reliable, "pocket 7 is not 1 to 6"},
       {"huge pocket", "{\"player\":1,\"pocket\":18446744073709551615}", NetChannel::Reliable, "out of range"},
       {"colour", "{\"player\":1,\"colour\":\"eight\"}", NetChannel::Reliable, "not \"red\" or \"yellow\""},
-      {"power above", StrikeAt("0x1.ep+2"), NetChannel::Reliable, "outside the power indicator's range"},
+      {"power above", StrikeAt("0x1.ep+2"), NetChannel::Reliable, "above the power indicator's maximum"},
       {"power below", StrikeAt("0x1p-3"), NetChannel::Reliable, "outside the power indicator's range"},
       {"power decimal", StrikeAt("5.0"), NetChannel::Reliable, "not a hexadecimal number"},
       {"power nan", StrikeAt("nan"), NetChannel::Reliable, "not a hexadecimal number"},
-      {"power huge", StrikeAt("0x1p+9999"), NetChannel::Reliable, "not a finite"},
+      {"power huge", StrikeAt("0x1p+9999"), NetChannel::Reliable, "not a hexadecimal number"},
       {"direction", "{\"player\":1,\"strike\":{\"direction\":[\"0x1p+0\",\"0x1p+0\",\"0x0p+0\"],\"power\":\"0x1p+1\","
                     "\"hit\":[\"0x0p+0\",\"0x0p+0\"]}}", NetChannel::Reliable, "not horizontal"},
       {"hit point", "{\"player\":1,\"strike\":{\"direction\":[\"0x1p+0\",\"0x0p+0\",\"0x0p+0\"],\"power\":\"0x1p+1\","
@@ -154,6 +154,8 @@ TEST(NetMessages, HostilePacketsAreRefusedWithOneLine) {
       {"aim eye", EncodeMessage(AimMessage{{0, 100, 3}, {0, 0, 0}, 1}), NetChannel::Unreliable, "too far"},
       {"aim power", EncodeMessage(AimMessage{{0, 1, 3}, {0, 0, 0}, 9}), NetChannel::Unreliable,
        "outside the power indicator's range"},
+      {"record note", "{\"resync\":1,\"guest_hash\":\"0123456789abcdef\"}", NetChannel::Reliable,
+       "a record line that is no message"},
       {"wrong type", "{\"player\":\"1\",\"pocket\":1}", NetChannel::Reliable, "not a whole number"},
   };
   for (const Case& c : cases) {
@@ -229,7 +231,7 @@ TEST(NetLinks, LoopbackCarriesMessagesAndDropsAPeerThatBreaksTheProtocol) {
   ASSERT_TRUE(guest->SendBytes("{\"player\":9,\"pocket\":1}", NetChannel::Reliable));
   ASSERT_TRUE(PollUntil(*host, *guest, atHost, atGuest, [&] { return atHost.has_value() && atGuest.has_value(); }));
   EXPECT_EQ(atHost->What, NetEvent::Kind::Broken);
-  EXPECT_EQ(atHost->Text, "the player 9 is not 1 to 2");
+  EXPECT_EQ(atHost->Text, "player 9 is not 1 or 2");
   EXPECT_FALSE(host->Connected());
   EXPECT_EQ(atGuest->What, NetEvent::Kind::Disconnected);
 }

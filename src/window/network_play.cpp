@@ -1,0 +1,294 @@
+#include "window/network_play.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "core/text.h"
+
+namespace vellicor {
+
+namespace {
+
+void Note(const std::string& line) { std::fprintf(stderr, "vellicor: %s\n", EscapeText(line).c_str()); }
+
+std::uint32_t NowMs() {
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+const char* KindName(IntentKind kind) {
+  switch (kind) {
+    case IntentKind::Strike: return "strike";
+    case IntentKind::Placement: return "placement";
+    case IntentKind::Colour: return "colour";
+    case IntentKind::Pocket: return "pocket";
+    case IntentKind::PushOut: return "push-out";
+    case IntentKind::PushOutAnswer: return "answer to a push-out";
+  }
+  return "decision";
+}
+
+// This side's rack number for the host: the clock's, as a rack at one
+// computer draws it.
+double FreshRack() {
+  std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  return static_cast<double>(random() >> 11) * 0x1.0p-53;
+}
+
+}  // namespace
+
+// ---- The other player's source.
+
+void RemotePlayerSource::TakeTurn(IntentKind kind, TurnStage& stage) {
+  stage_ = &stage;
+  asked_ = kind;
+  waiting_ = true;
+  // What arrived during the camera's approach is played now; a refusal
+  // here has no one to tell but the next Take.
+  Deliver();
+}
+
+std::string RemotePlayerSource::Take(const ShotIntent& intent) {
+  queue_.push_back(intent);
+  // More decisions than any turn takes: the other side is not waiting for
+  // this game at all.
+  if (queue_.size() > 16) return "decisions sent far ahead of the game";
+  return Deliver();
+}
+
+std::string RemotePlayerSource::Deliver() {
+  while (waiting_ && stage_ != nullptr && !queue_.empty()) {
+    if (!stage_->StillWaiting()) {
+      waiting_ = false;
+      break;
+    }
+    const ShotIntent next = queue_.front();
+    queue_.pop_front();
+    const IntentKind got = KindOf(next);
+    // A push-out is declared on the shooter's turn, before his strike.
+    const bool fits = got == asked_ || (asked_ == IntentKind::Strike && got == IntentKind::PushOut);
+    if (!fits) return std::string("a ") + KindName(got) + " where the game waits for a " + KindName(asked_);
+    if (!stage_->Submit(next)) return std::string("a ") + KindName(got) + " that does not fit the table";
+    if (got == asked_) {
+      waiting_ = false;
+      stage_->ShowPower(0);
+    }
+  }
+  return "";
+}
+
+void RemotePlayerSource::ShowAim(const Vector3& eye, const Vector3& cueBall, float power) {
+  if (!waiting_ || stage_ == nullptr || asked_ != IntentKind::Strike || !stage_->StillWaiting()) return;
+  stage_->LookFrom(eye, cueBall);
+  if (power > 0) stage_->ShowPower(power);
+}
+
+void RemotePlayerSource::Reset() {
+  stage_ = nullptr;
+  waiting_ = false;
+  queue_.clear();
+}
+
+// ---- The connection and the match.
+
+bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
+  problem_.clear();
+  opponentLeft_ = false;
+  link_ = NetLink::Host({"0.0.0.0", port}, problem_);
+  if (!link_) return false;
+  host_ = true;
+  helloSent_ = false;
+  choices_ = choices;
+  phase_ = Phase::Hosting;
+  Note("hosting a network match on port " + std::to_string(link_->LocalPort()));
+  return true;
+}
+
+bool NetworkPlay::Join(const std::string& host, const std::string& port, const NetworkChoices& choices) {
+  problem_.clear();
+  opponentLeft_ = false;
+  const std::optional<NetAddress> address = ParseNetAddress(host + ":" + port, host, problem_);
+  if (!address) return false;
+  link_ = NetLink::Join(*address, problem_);
+  if (!link_) return false;
+  host_ = false;
+  helloSent_ = false;
+  choices_ = choices;
+  phase_ = Phase::Joining;
+  return true;
+}
+
+void NetworkPlay::Leave(GameControl& game) {
+  if (phase_ == Phase::Playing) game.EndRemoteMatch();
+  if (link_) link_->Close(200);
+  link_.reset();
+  remote_.Reset();
+  phase_ = Phase::Idle;
+  opponentLeft_ = false;
+  problem_.clear();
+}
+
+HelloMessage NetworkPlay::OurHello() const {
+  HelloMessage hello;
+  hello.GameVersion = NetGameVersion();
+  hello.Options = {choices_.Game, choices_.Physics, choices_.NameEightBallPocket};
+  return hello;
+}
+
+void NetworkPlay::Send(const NetMessage& message) {
+  if (link_ && link_->Send(message)) link_->Flush();
+}
+
+void NetworkPlay::End(GameControl& game, const std::string& problem, bool opponentLeft) {
+  if (phase_ == Phase::Playing) game.EndRemoteMatch();
+  Note(problem);
+  problem_ = problem;
+  opponentLeft_ = opponentLeft;
+  phase_ = Phase::Ended;
+  if (link_) link_->Close(0);
+  link_.reset();
+}
+
+void NetworkPlay::Start(GameControl& game, double rack) {
+  phase_ = Phase::Playing;
+  remote_.Reset();
+  ourHashes_.clear();
+  theirHashes_.clear();
+  RemoteMatch match;
+  match.LocalPlayer = host_ ? 1 : 2;
+  match.Remote = &remote_;
+  match.Rack = rack;
+  match.Game = choices_.Game;
+  match.Physics = choices_.Physics;
+  match.NameEightBallPocket = choices_.NameEightBallPocket;
+  const int local = match.LocalPlayer;
+  match.OnIntent = [this, local](int player, const ShotIntent& intent) {
+    if (player == local && phase_ == Phase::Playing) Send(IntentMessage{player, intent});
+  };
+  match.OnRest = [this](int shot, std::uint64_t hash) {
+    if (phase_ != Phase::Playing) return;
+    ourHashes_[shot] = hash;
+    Send(RestMessage{shot, hash});
+    const auto theirs = theirHashes_.find(shot);
+    if (theirs != theirHashes_.end() && theirs->second != hash) {
+      Note("shot " + std::to_string(shot) + ": the tables differ");
+    }
+  };
+  Note(std::string("the network match begins: this side is player ") + (host_ ? "1" : "2"));
+  game.StartRemoteMatch(match);
+}
+
+void NetworkPlay::Poll(GameControl& game, float power) {
+  // A few events a frame at most: the frame is never held up.
+  for (int i = 0; i < 32 && link_; ++i) {
+    std::optional<NetEvent> event = link_->Poll(0);
+    if (!event) break;
+    Handle(game, *event);
+  }
+  if (phase_ != Phase::Playing || !link_) return;
+  Vector3 eye, cueBall;
+  const std::uint32_t now = NowMs();
+  if (game.AimView(eye, cueBall) && now - lastAim_ >= 1000u / kAimViewsPerSecond) {
+    lastAim_ = now;
+    Send(AimMessage{eye, cueBall, power});
+  }
+}
+
+void NetworkPlay::Handle(GameControl& game, NetEvent& event) {
+  switch (event.What) {
+    case NetEvent::Kind::Connected:
+      if (!host_ && !helloSent_) {
+        helloSent_ = true;
+        Send(OurHello());
+      }
+      return;
+    case NetEvent::Kind::Broken:
+      return End(game, "the other side broke the protocol (" + event.Text + "); disconnected", false);
+    case NetEvent::Kind::Disconnected:
+      if (phase_ == Phase::Joining && !helloSent_) return End(game, "no host answered", false);
+      return End(game, event.Text.empty() ? "the opponent left" : "the opponent fell " + event.Text, true);
+    case NetEvent::Kind::Message: return Take(game, event.Message);
+  }
+}
+
+void NetworkPlay::Take(GameControl& game, NetMessage& message) {
+  const auto broke = [&](const std::string& problem) {
+    if (link_) link_->Drop();
+    End(game, "the other side broke the protocol (" + problem + "); disconnected", false);
+  };
+  if (auto* hello = std::get_if<HelloMessage>(&message)) {
+    if (phase_ == Phase::Playing) return broke("a second hello");
+    const HelloMessage ours = OurHello();
+    const std::string differs = HelloMismatch(ours, *hello);
+    if (host_) {
+      if (!differs.empty()) {
+        Send(RefuseMessage{HelloMismatch(*hello, ours)});
+        return End(game, "the guest's match differs, refused: " + differs, false);
+      }
+      Send(ours);
+      const double rack = FreshRack();
+      Send(MatchStartMessage{1, 1, rack, 0});
+      return Start(game, rack);
+    }
+    if (!differs.empty()) return End(game, "the host's match differs: " + differs, false);
+    return;
+  }
+  if (auto* refusal = std::get_if<RefuseMessage>(&message)) {
+    return End(game, "the host refused the match: " + refusal->Reason, false);
+  }
+  if (auto* start = std::get_if<MatchStartMessage>(&message)) {
+    if (host_ || phase_ != Phase::Joining) return broke("a match started out of turn");
+    return Start(game, start->Rack);
+  }
+  if (phase_ != Phase::Playing) return broke("a message before the match began");
+  const int remotePlayer = host_ ? 2 : 1;
+  if (auto* intent = std::get_if<IntentMessage>(&message)) {
+    if (intent->Player != remotePlayer) {
+      return broke("a decision for player " + std::to_string(intent->Player) + ", who plays on this side");
+    }
+    const std::string problem = remote_.Take(intent->Intent);
+    if (!problem.empty()) return broke(problem);
+    return;
+  }
+  if (auto* rest = std::get_if<RestMessage>(&message)) {
+    theirHashes_[rest->Shot] = rest->Hash;
+    const auto ours = ourHashes_.find(rest->Shot);
+    if (ours != ourHashes_.end() && ours->second != rest->Hash) {
+      Note("shot " + std::to_string(rest->Shot) + ": the tables differ");
+    }
+    return;
+  }
+  if (auto* aim = std::get_if<AimMessage>(&message)) {
+    remote_.ShowAim(aim->Eye, aim->LookAt, aim->Power);
+    return;
+  }
+  if (std::holds_alternative<TableMessage>(message)) {
+    if (host_) return broke("the guest cannot send its table: the host's table wins");
+    return;
+  }
+}
+
+std::vector<std::string> LocalAddresses() {
+  std::vector<std::string> addresses, loopback;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return {"127.0.0.1"};
+  for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
+    if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text) == nullptr) continue;
+    (std::string(text).rfind("127.", 0) == 0 ? loopback : addresses).push_back(text);
+  }
+  freeifaddrs(list);
+  addresses.insert(addresses.end(), loopback.begin(), loopback.end());
+  if (addresses.empty()) addresses.push_back("127.0.0.1");
+  return addresses;
+}
+
+}  // namespace vellicor

@@ -1,0 +1,110 @@
+// Network play in the window: one match against a person at another
+// computer, over the game's own network layer (src/net, docs/network.md).
+// The host waits on a UDP port and is player 1, who breaks; the guest
+// connects to it. Each side plays only its own turns; the other's arrive
+// as intents and reach the game through the seam every player uses (a
+// PlayerSource whose decisions come from the network). While the other
+// aims, his camera and power arrive on the unreliable channel.
+//
+// Everything runs on the game's thread: Poll is called from the window's
+// event pump, once a frame, and never waits.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/player_source.h"
+#include "game/ports.h"
+#include "net/link.h"
+
+namespace vellicor {
+
+// The other player: his decisions come over the network and are handed to
+// the game as soon as it asks for them and they fit.
+class RemotePlayerSource final : public PlayerSource {
+ public:
+  bool TakesWindowInput() const override { return false; }
+  const char* LabelTag() const override { return ""; }
+  void TakeTurn(IntentKind kind, TurnStage& stage) override;
+
+  // A decision received; "" or the problem when it cannot be what the game
+  // waits for (the peer then broke the protocol).
+  std::string Take(const ShotIntent& intent);
+  // The other player's aim view while the game waits for his strike.
+  void ShowAim(const Vector3& eye, const Vector3& cueBall, float power);
+  void Reset();
+
+ private:
+  std::string Deliver();
+
+  TurnStage* stage_ = nullptr;
+  IntentKind asked_ = IntentKind::Strike;
+  bool waiting_ = false;
+  std::deque<ShotIntent> queue_;
+};
+
+// The options both sides must share, from this window's settings.
+struct NetworkChoices {
+  GameType Game = GameType::EightBall;
+  PhysicsModel Physics = PhysicsModel::FixedTick;
+  bool NameEightBallPocket = false;
+};
+
+class NetworkPlay {
+ public:
+  enum class Phase {
+    Idle,       // no network match
+    Hosting,    // listening, no guest yet
+    Joining,    // connecting, or greeting
+    Playing,    // the match goes on
+    Ended,      // the other side left, refused or broke the protocol
+  };
+
+  // Starts listening on port (0: any free one); false and a line in
+  // Problem() when it cannot.
+  bool Host(std::uint16_t port, const NetworkChoices& choices);
+  // Starts connecting to "HOST" and port; false and a line in Problem().
+  bool Join(const std::string& host, const std::string& port, const NetworkChoices& choices);
+  // Leaves: says goodbye to the other side (a match in play ends there).
+  void Leave(GameControl& game);
+
+  // Takes in what arrived and sends this side's aim view; never waits.
+  void Poll(GameControl& game, float power);
+
+  Phase State() const { return phase_; }
+  bool Active() const { return phase_ != Phase::Idle; }
+  bool IsHost() const { return host_; }
+  std::uint16_t Port() const { return link_ ? link_->LocalPort() : 0; }
+  // Why connecting failed or the match ended (one line, English).
+  const std::string& Problem() const { return problem_; }
+  // The other side left or fell silent: the window says so.
+  bool OpponentLeft() const { return opponentLeft_; }
+
+ private:
+  void Handle(GameControl& game, NetEvent& event);
+  void Take(GameControl& game, NetMessage& message);
+  void Start(GameControl& game, double rack);
+  void End(GameControl& game, const std::string& problem, bool opponentLeft);
+  void Send(const NetMessage& message);
+  HelloMessage OurHello() const;
+
+  std::unique_ptr<NetLink> link_;
+  Phase phase_ = Phase::Idle;
+  bool host_ = false;
+  bool helloSent_ = false;
+  NetworkChoices choices_;
+  std::string problem_;
+  bool opponentLeft_ = false;
+  RemotePlayerSource remote_;
+  std::map<int, std::uint64_t> ourHashes_, theirHashes_;
+  std::uint32_t lastAim_ = 0;
+};
+
+// The machine's IPv4 addresses (the loopback last), for the host's dialog.
+std::vector<std::string> LocalAddresses();
+
+}  // namespace vellicor

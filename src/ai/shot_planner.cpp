@@ -673,8 +673,13 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
   const int copies = breakShot ? 8 : settings_.NoisyCopies;
   // Below a tenth of a degree the copies would all play the same shot; the
   // floor lets them show which results hang on a hair.
-  const float directionNoise =
-      std::max(settings_.DirectionNoise, (breakShot ? 0.25f : 0.1f) * kPi / 180);
+  float breakFloor = 0.25f * kPi / 180;
+  // Nine-ball's break decides many racks (the 9 on the break, a ball
+  // dropped to keep the table): a hand as steady as the high level's plays
+  // the break it chose far more closely than a quarter of a degree, so
+  // there its copies spread by twice its own noise.
+  if (match.NineBall) breakFloor = std::min(breakFloor, 2 * settings_.DirectionNoise);
+  const float directionNoise = std::max(settings_.DirectionNoise, breakShot ? breakFloor : 0.1f * kPi / 180);
   const float powerNoise = std::max(settings_.PowerNoise, 0.02f);
   PlannedShot best = candidates.front().Shot;
   best.Score = candidates.front().Score;

@@ -3,6 +3,10 @@
 // are those after the high level's own break of several racks, judged for an
 // open table and for a player on the reds; each decision's wall time is
 // taken as the game takes it (ComputerDecision::Milliseconds).
+//
+// Nine-ball has the same goal. Its positions are the ones the high level
+// meets in the first shots after its own break of several racks: pots,
+// safeties and a cue ball in hand, on a full rack and a thinned one.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -51,8 +55,49 @@ std::vector<Position> PositionsAfterBreaks(PhysicsModel model) {
   return positions;
 }
 
-void Decisions(benchmark::State& state, PhysicsModel model) {
-  const std::vector<Position> positions = PositionsAfterBreaks(model);
+// Nine-ball: the tables the high level meets in the first shots after its
+// own break of each rack, kShotsPerRack of them, whoever's turn it would
+// be (pots, safeties, a cue ball in hand put down where it would put it),
+// until the 9 drops.
+std::vector<Position> NineBallRuns(PhysicsModel model) {
+  constexpr int kShotsPerRack = 4;
+  std::vector<Position> positions;
+  ShotPlanner player(ComputerLevel::High, 7);
+  player.SetPhysicsModel(model);
+  for (double rack : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    TableWorld world(model);
+    world.SetCueFirstContactInTimeOrder(true);
+    world.Balls().SetRandomSource([rack] { return rack; });
+    world.RackNineBall();
+    ShotMatch match;
+    match.NineBall = true;
+    match.BreakShot = true;
+    for (int shot = 0; shot <= kShotsPerRack; ++shot) {
+      if (!world.Balls().IsOnTable(9)) break;
+      BallSnapshot before = world.Snapshot();
+      if (!world.Balls().IsOnTable(0)) {
+        const Vector3 spot = player.PlaceCueBall(before, match);
+        before[0].SinkCounter = 0;
+        before[0].Pocket = 0;
+        before[0].Matrix.m[3][0] = spot.x;
+        before[0].Matrix.m[3][1] = spot.y;
+        before[0].Matrix.m[3][2] = spot.z;
+      }
+      if (shot > 0) positions.push_back({before, match});
+      const PlannedShot planned = player.PlanShot(before, match, match.BreakShot);
+      world.SetUp(before);
+      world.Strike({std::sin(planned.Angle) * planned.Power, 0, std::cos(planned.Angle) * planned.Power},
+                   planned.Side, planned.Height);
+      world.RunToRest(4000);
+      world.FinishShot();
+      match.BreakShot = false;
+    }
+  }
+  return positions;
+}
+
+void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall) {
+  const std::vector<Position> positions = nineBall ? NineBallRuns(model) : PositionsAfterBreaks(model);
   ShotPlanner planner(ComputerLevel::High, 11);
   planner.SetPhysicsModel(model);
   std::vector<double> times, processor;
@@ -74,11 +119,17 @@ void Decisions(benchmark::State& state, PhysicsModel model) {
   state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
 }
 
-void BM_DecisionClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick); }
+void BM_DecisionClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick, false); }
 BENCHMARK(BM_DecisionClassic)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-void BM_DecisionReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real); }
+void BM_DecisionReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real, false); }
 BENCHMARK(BM_DecisionReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DecisionNineBallClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick, true); }
+BENCHMARK(BM_DecisionNineBallClassic)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DecisionNineBallReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real, true); }
+BENCHMARK(BM_DecisionNineBallReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor

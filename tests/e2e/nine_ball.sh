@@ -3,7 +3,8 @@
 # racks nine balls at the next new game; the label names the ball to strike
 # ("玩家 1 · 1号球") and changes its form from eight-ball's; the break goes
 # off and the next turn's label still names a ball; the choice is kept in the
-# settings file.
+# settings file. In a second rack both players foul twice in a row, and the
+# first one's next turn shows the three-foul warning.
 #   nine_ball.sh PROGRAM [SHOT_FOLDER]
 set -u
 prog=$1
@@ -107,6 +108,41 @@ xdotool keyup f
 label_of "$shots/nine_next.png" "$shots/nine_next_label.png"
 (( $(dark_in "$shots/nine_next_label.png") >= 150 )) || fail "no player label after the break"
 convert "$shots/nine_next.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/nine_ball_next.png"
+
+# The three-foul warning: in a new rack every shot at the least strength
+# stops short of any ball, a foul. Player 1 breaks so; player 2 does the
+# same from the cue ball in hand put down off the table's middle (the aim
+# points across the table, away from the rack); then player 1 again and
+# player 2 again. Player 1 comes back with two fouls in a row, and his label
+# warns before his shot ("两次犯规!" under "玩家 1 · 1号球").
+ball_in_hand() { top_view "$1" && view_still "$1"; }
+xdotool key F2
+shoot_until warn_start start_stickers 8 || fail "F2 did not start a second rack"
+shoot_until warn_aim_0 aiming_view 20 || fail "no aiming view for the second break"
+# The diamond stands at the right end since the break: dragged to the left end.
+xdotool mousemove --window "$wid" --sync 248 $((HEIGHT - 530 + 450 + 40))
+xdotool mousedown 1
+xdotool mousemove_relative --sync -- -300 0
+sleep 0.2
+xdotool mouseup 1
+sleep 0.3
+for foul in 1 2 3 4; do
+  xdotool key space
+  xdotool keydown f
+  shoot_until "warn_hand_$foul" ball_in_hand 60 || { xdotool keyup f; fail "no ball in hand after foul $foul"; }
+  xdotool keyup f
+  xdotool mousemove --window "$wid" --sync 383 $((HEIGHT - 530 + 150))
+  sleep 0.3
+  xdotool click 1
+  shoot_until "warn_aim_$foul" aiming_view 20 || fail "no aiming view after placing the cue ball ($foul)"
+done
+# Both labels are player 1's on the 1, after one foul and after two: only
+# the warning's line tells them apart.
+label_of "$shots/warn_aim_2.png" "$shots/warn_label_one_foul.png"
+label_of "$shots/warn_aim_4.png" "$shots/warn_label_two_fouls.png"
+(( $(label_change "$shots/warn_label_one_foul.png" "$shots/warn_label_two_fouls.png") >= 100 )) ||
+  fail "the label does not warn after two fouls in a row"
+convert "$shots/warn_aim_4.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/nine_ball_warning.png"
 
 xdotool key Escape
 for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -305,14 +305,16 @@ class RefiningDevice {
   virtual void DrawCoarse(bool coarse) = 0;
   // Whether the last picture was drawn with less detail than in full.
   virtual bool PictureCoarse() const = 0;
-  // A coarse frame whose camera stands still starts from a backdrop: the
-  // cleared back buffer with the table drawn, colour and depth, kept once and
-  // copied back in place of the clear and the table (the part of the frame
-  // that costs a software renderer most). KeepBackdrop keeps the back buffer
-  // as it is now; false when the device keeps none (frames in full).
-  // RestoreBackdrop copies the kept one back; false when there is none (the
-  // back buffer was resized since, or the frames are in full).
-  virtual bool KeepBackdrop() { return false; }
+  // A coarse frame whose camera stands starts from a backdrop: the cleared
+  // back buffer with the table drawn, colour and depth, drawn once and copied
+  // in place of the clear and the table (the part of the frame that costs a
+  // software renderer most). The clears and draws between BeginBackdrop and
+  // EndBackdrop go into the backdrop alone: the picture shown stays as it is.
+  // BeginBackdrop returns false when the device keeps none (then nothing is
+  // to be drawn). RestoreBackdrop copies it into the back buffer for a coarse
+  // frame; false when there is none (the back buffer was resized since).
+  virtual bool BeginBackdrop() { return false; }
+  virtual void EndBackdrop() {}
   virtual bool RestoreBackdrop() { return false; }
 };
 

@@ -138,13 +138,12 @@ struct GlDevice::Impl {
   GLuint samplesFramebuffer = 0, samplesColour = 0, samplesDepth = 0;
   std::uint64_t resolvedSerial = 0;
   bool coarse = false;
-  // The backdrop of coarse frames: a copy of framebuffer's colour and depth
-  // in the same formats (so that the copy is a plain copy of memory), and
-  // what was known of the coarse target outside the viewport when it was kept.
+  // The backdrop of coarse frames: colour and depth in framebuffer's formats
+  // (so that the copy is a plain copy of memory), drawn into while
+  // drawingBackdrop; the draws leave the picture's serial as it was.
   GLuint backdropFramebuffer = 0, backdropColour = 0, backdropDepth = 0;
-  bool backdropKept = false;
-  KnownOutside<PackedColour> backdropColourKnown;
-  KnownOutside<float> backdropDepthKnown;
+  bool backdropKept = false, drawingBackdrop = false, coarseBeforeBackdrop = false;
+  std::uint64_t serialBeforeBackdrop = 0;
   // Where the last clear or draw went: the picture is in the coarse target.
   bool pictureCoarse = false;
   bool Sampled() const { return samples > 0 && !coarse; }
@@ -154,11 +153,12 @@ struct GlDevice::Impl {
   // viewport leaves one column of the back buffer out, which no frame draws
   // into; while that stays true, clearing the whole target with the
   // viewport's values leaves the same picture as clearing the viewport.
-  // One of each for the coarse target and the multisampled one.
-  KnownOutside<PackedColour> colourKnown[2];
-  KnownOutside<float> depthKnown[2];
-  KnownOutside<PackedColour>& ColourOutside() { return colourKnown[Sampled() ? 1 : 0]; }
-  KnownOutside<float>& DepthOutside() { return depthKnown[Sampled() ? 1 : 0]; }
+  // One of each for the coarse target, the multisampled one and the backdrop.
+  KnownOutside<PackedColour> colourKnown[3];
+  KnownOutside<float> depthKnown[3];
+  int TargetIndex() const { return drawingBackdrop ? 2 : Sampled() ? 1 : 0; }
+  KnownOutside<PackedColour>& ColourOutside() { return colourKnown[TargetIndex()]; }
+  KnownOutside<float>& DepthOutside() { return depthKnown[TargetIndex()]; }
   // Both targets hold black and depth 1 everywhere.
   void ForgetOutside() {
     for (auto& known : colourKnown) known = {};
@@ -172,6 +172,11 @@ struct GlDevice::Impl {
 
   // The target of the next clear or draw, which then holds the picture.
   void BindTarget() {
+    if (drawingBackdrop) {
+      if (backdropFramebuffer == 0) MakeBackdrop();
+      glBindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer);
+      return;
+    }
     if (Sampled() && samplesFramebuffer == 0) MakeSampledTargets();
     glBindFramebuffer(GL_FRAMEBUFFER, Sampled() ? samplesFramebuffer : framebuffer);
     pictureCoarse = samples > 0 && coarse;
@@ -286,6 +291,15 @@ void GlDevice::Impl::MakeBackdrop() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     throw GameError(kPlatformError, "OpenGL framebuffer of the backdrop is incomplete");
   }
+  // Black with depth 1, as a new device.
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  colourKnown[2] = {};
+  depthKnown[2] = {{}, 1.0f};
 }
 
 void GlDevice::Impl::CopyTarget(GLuint from, GLuint to) const {
@@ -301,7 +315,7 @@ void GlDevice::Impl::DeleteTargets() {
   if (backdropColour != 0) glDeleteTextures(1, &backdropColour);
   if (backdropDepth != 0) glDeleteRenderbuffers(1, &backdropDepth);
   backdropFramebuffer = backdropColour = backdropDepth = 0;
-  backdropKept = false;
+  backdropKept = drawingBackdrop = false;
   if (samplesFramebuffer != 0) glDeleteFramebuffers(1, &samplesFramebuffer);
   if (samplesColour != 0) glDeleteRenderbuffers(1, &samplesColour);
   if (samplesDepth != 0) glDeleteRenderbuffers(1, &samplesDepth);
@@ -420,24 +434,32 @@ std::uint32_t GlDevice::Samples() const { return impl_->samples; }
 void GlDevice::DrawCoarse(bool coarse) { impl_->coarse = coarse; }
 bool GlDevice::PictureCoarse() const { return impl_->pictureCoarse; }
 
-bool GlDevice::KeepBackdrop() {
+bool GlDevice::BeginBackdrop() {
   Impl& d = *impl_;
-  if (d.samples == 0 || !d.coarse) return false;
-  if (d.backdropFramebuffer == 0) d.MakeBackdrop();
-  d.CopyTarget(d.framebuffer, d.backdropFramebuffer);
-  d.backdropColourKnown = d.colourKnown[0];
-  d.backdropDepthKnown = d.depthKnown[0];
-  d.backdropKept = true;
+  if (d.samples == 0 || d.drawingBackdrop) return false;
+  d.drawingBackdrop = true;
+  d.coarseBeforeBackdrop = d.coarse;
+  d.coarse = true;
+  d.serialBeforeBackdrop = d.pictureSerial;
   return true;
+}
+
+void GlDevice::EndBackdrop() {
+  Impl& d = *impl_;
+  if (!d.drawingBackdrop) return;
+  d.drawingBackdrop = false;
+  d.coarse = d.coarseBeforeBackdrop;
+  d.pictureSerial = d.serialBeforeBackdrop;
+  d.backdropKept = true;
 }
 
 bool GlDevice::RestoreBackdrop() {
   Impl& d = *impl_;
-  if (d.samples == 0 || !d.coarse || !d.backdropKept) return false;
+  if (d.samples == 0 || !d.coarse || !d.backdropKept || d.drawingBackdrop) return false;
   ++d.pictureSerial;
   d.CopyTarget(d.backdropFramebuffer, d.framebuffer);
-  d.colourKnown[0] = d.backdropColourKnown;
-  d.depthKnown[0] = d.backdropDepthKnown;
+  d.colourKnown[0] = d.colourKnown[2];
+  d.depthKnown[0] = d.depthKnown[2];
   d.pictureCoarse = true;
   return true;
 }

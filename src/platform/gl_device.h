@@ -56,9 +56,10 @@ class GlDevice : public Device, public RefiningDevice {
   // them; without samples both are the same frame.
   void DrawCoarse(bool coarse) override;
   bool PictureCoarse() const override;
-  // Only coarse frames of a device with samples (the sharp view) keep a
-  // backdrop: the stretched view's frames stay drawn as they always were.
-  bool KeepBackdrop() override;
+  // Only a device with samples (the sharp view) keeps a backdrop, for its
+  // coarse frames: the stretched view's frames stay drawn as they always were.
+  bool BeginBackdrop() override;
+  void EndBackdrop() override;
   bool RestoreBackdrop() override;
 
   std::uint32_t BackBufferWidth() const;

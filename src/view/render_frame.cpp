@@ -36,25 +36,15 @@ void ClearFrame(Device& device) { device.Clear(kClearTarget | kClearZBuffer, 0, 
 
 namespace {
 
-// What a frame does with the backdrop of a refining device.
-enum class BackdropUse { None, Keep, Restore };
-
-// The frame's order; with a backdrop restored, the copy stands for the clear
-// and the table. Returns whether the device now keeps this frame's backdrop.
-bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice* refining, BackdropUse use) {
+// The frame's order; from a backdrop restored, the copy stands for the clear
+// and the table. Returns whether the backdrop was restored.
+bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice* backdrop) {
   device.SetTransform(Transform::View, scene.ViewMatrix());
   device.SetTransform(Transform::Projection, scene.ProjectionMatrix());
-  bool kept = false;
-  if (use == BackdropUse::Restore && refining->RestoreBackdrop()) {
-    kept = true;
-    device.BeginScene();
-  } else {
-    ClearFrame(device);
-    device.BeginScene();
-    scene.DrawTable();
-    // A backdrop that could not be restored is kept again: the camera stands.
-    if (use != BackdropUse::None) kept = refining->KeepBackdrop();
-  }
+  const bool restored = backdrop != nullptr && backdrop->RestoreBackdrop();
+  if (!restored) ClearFrame(device);
+  device.BeginScene();
+  if (!restored) scene.DrawTable();
   scene.DrawBalls();
   sprite.Begin();
   for (const Sticker sticker : kAllStickers) {
@@ -65,7 +55,7 @@ bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice
   scene.DrawArrow(scene.EyePosition(), up);
   device.EndScene();
   device.Present();
-  return kept;
+  return restored;
 }
 
 // Whether two frames' tables are drawn alike: the same camera on a view of
@@ -79,7 +69,21 @@ bool SameBackdrop(const FrameInputs& a, const FrameInputs& b) {
 
 void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene) {
   if (!device || !sprite) return;
-  DrawFrame(*device, *sprite, scene, nullptr, BackdropUse::None);
+  DrawFrame(*device, *sprite, scene, nullptr);
+}
+
+bool FrameMemory::HasBackdropOfLast() const { return backdropKept_ && SameBackdrop(last_, backdrop_); }
+
+// The clear and the table of the last frame's inputs into the backdrop.
+void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene) {
+  backdropKept_ = refining_->BeginBackdrop();
+  if (!backdropKept_) return;
+  device.SetTransform(Transform::View, scene.ViewMatrix());
+  device.SetTransform(Transform::Projection, scene.ProjectionMatrix());
+  ClearFrame(device);
+  scene.DrawTable();
+  refining_->EndBackdrop();
+  backdrop_ = last_;
 }
 
 bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory) {
@@ -91,6 +95,10 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.backdropKept_ = false;
   } else if (memory.valid_ && SameFrameInputs(memory.next_, memory.last_)) {
     if (memory.refining_ == nullptr || !memory.refining_->PictureCoarse()) {
+      // A picture at rest: the backdrop of the moving frames that may follow
+      // (a shot leaves the camera where it is) is drawn now, once, so that
+      // the first of them costs no more than the others.
+      if (memory.refining_ != nullptr && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene);
       ++memory.reused_;
       device->Present();
       return false;
@@ -103,24 +111,20 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.valid_ = true;
     coarse = true;
   }
-  BackdropUse use = BackdropUse::None;
+  bool fromBackdrop = false;
   if (memory.refining_ != nullptr) {
     memory.refining_->DrawCoarse(coarse);
-    // The backdrop is kept at the second frame of a standing camera (the
-    // first may be the last of a flight) and serves the frames after it.
-    if (coarse && memory.backdropKept_ && SameBackdrop(memory.last_, memory.backdrop_)) {
-      use = BackdropUse::Restore;
-    } else if (coarse && cameraStill) {
-      use = BackdropUse::Keep;
-    }
+    // A camera that stood since the last frame (not the last of a flight) is
+    // likely to stand on: its backdrop serves the frames after this one.
+    if (coarse && cameraStill && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene);
+    fromBackdrop = coarse && memory.HasBackdropOfLast();
   }
   ++memory.drawn_;
-  const bool kept = DrawFrame(*device, *sprite, scene, memory.refining_, use);
-  if (use == BackdropUse::Keep || (use == BackdropUse::Restore && !kept)) {
-    memory.backdropKept_ = kept;
-    if (kept) memory.backdrop_ = memory.last_;
+  if (DrawFrame(*device, *sprite, scene, fromBackdrop ? memory.refining_ : nullptr)) {
+    ++memory.backdropped_;
+  } else if (fromBackdrop) {
+    memory.backdropKept_ = false;  // the device has lost it (resized)
   }
-  if (use == BackdropUse::Restore && kept) ++memory.backdropped_;
   return true;
 }
 

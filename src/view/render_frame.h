@@ -80,10 +80,13 @@ class FrameMemory {
 
  private:
   friend bool RenderFrame(Device*, Sprite*, FrameScene&, FrameMemory&);
+  void DrawBackdrop(Device& device, FrameScene& scene);
+  bool HasBackdropOfLast() const;
   FrameInputs last_, next_;
   bool valid_ = false;
   RefiningDevice* refining_ = nullptr;
-  // The inputs of the frame whose clear and table the device keeps.
+  // The inputs of the frame whose clear and table the device keeps as its
+  // backdrop.
   FrameInputs backdrop_;
   bool backdropKept_ = false;
   long long drawn_ = 0, reused_ = 0, refined_ = 0, backdropped_ = 0;

@@ -165,10 +165,12 @@ TEST_F(FrameReuse, AtRestTheCoarsePictureIsRefinedOnceThenReused) {
   EXPECT_EQ(Drawn(), drawn + 5);
 }
 
-// While the camera stands, coarse frames start from a copy of the cleared
+// While the camera stands, coarse frames start from a backdrop, the cleared
 // buffer with the table drawn: each must be the picture a frame drawn from
-// the clear on gives, to the byte. A camera that moves, a resize and a view
-// without samples (the stretched one) draw from the clear on.
+// the clear on gives, to the byte. The backdrop is drawn at the second frame
+// of a standing camera, or ahead while a refined picture rests (which stays
+// shown); a camera that moves, a resize and a view without samples (the
+// stretched one) draw from the clear on.
 TEST_F(FrameReuse, CoarseFramesOverTheBackdropAreTheFreshPicture) {
   GlDevice& device = frame_.Device();
   device.Resize(kWidth, kHeight, 4);
@@ -189,32 +191,44 @@ TEST_F(FrameReuse, CoarseFramesOverTheBackdropAreTheFreshPicture) {
   };
   const long long start = backdrops();
   roll();
-  roll();  // the camera stood: the backdrop is kept
   EXPECT_EQ(backdrops(), start);
+  roll();  // the camera stood
   for (int i = 0; i < 3; ++i) roll();
-  EXPECT_EQ(backdrops(), start + 3);
+  EXPECT_EQ(backdrops(), start + 4);
 
   game().Camera(1).LookAt({0.02f, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
   roll();
-  EXPECT_EQ(backdrops(), start + 3) << "the camera moved";
+  EXPECT_EQ(backdrops(), start + 4) << "the camera moved";
   roll();
+  EXPECT_EQ(backdrops(), start + 5);
+
+  // At rest: refined, then shown again while the backdrop is drawn ahead.
+  game().Camera(1).LookAt({0.03f, 0.33f, -1.5f}, {0, 0.125f, -1}, {0, 1, 0});
   roll();
-  EXPECT_EQ(backdrops(), start + 4);
+  const auto refined = Render();
+  EXPECT_FALSE(device.PictureCoarse());
+  const auto serial = device.PictureSerial();
+  EXPECT_TRUE(Render() == refined) << "drawing the backdrop changed the picture shown";
+  EXPECT_EQ(device.PictureSerial(), serial);
+  EXPECT_EQ(backdrops(), start + 5);
+  roll();
+  EXPECT_EQ(backdrops(), start + 6) << "the first moving frame after a rest starts from the backdrop";
 
   device.Resize(kWidth + 100, kHeight + 50, 4);
   game().ResizeView(kWidth + 100, kHeight + 50);
   device.SetViewport(game().ViewRect());
   roll();
+  EXPECT_EQ(backdrops(), start + 6) << "the resize dropped the backdrop";
   roll();
-  EXPECT_EQ(backdrops(), start + 4) << "the resize dropped the backdrop";
-  roll();
-  EXPECT_EQ(backdrops(), start + 5);
+  EXPECT_EQ(backdrops(), start + 7);
 
   device.Resize(kWidth, kHeight, 0);
   game().ResizeView(kWidth, kHeight);
   device.SetViewport(game().ViewRect());
   for (int i = 0; i < 3; ++i) roll();
-  EXPECT_EQ(backdrops(), start + 5) << "the stretched view's frames are drawn from the clear on";
+  Render();
+  roll();
+  EXPECT_EQ(backdrops(), start + 7) << "the stretched view's frames are drawn from the clear on";
 }
 
 TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {

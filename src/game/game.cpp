@@ -54,6 +54,29 @@ PerSticker<StickerPlace> StickerPlaces(std::int32_t viewWidth, std::int32_t view
   }}};
 }
 
+RecordedPlayer RecordedPlayerOf(PlayerKind kind, ComputerLevel level) {
+  if (kind == PlayerKind::Outside) return RecordedPlayer::Remote;
+  if (kind == PlayerKind::Person) return RecordedPlayer::Person;
+  switch (level) {
+    case ComputerLevel::Low: return RecordedPlayer::ComputerLow;
+    case ComputerLevel::Middle: return RecordedPlayer::ComputerMiddle;
+    case ComputerLevel::High: return RecordedPlayer::ComputerHigh;
+    case ComputerLevel::None: break;
+  }
+  return RecordedPlayer::Person;
+}
+
+ComputerLevel ComputerLevelFor(RecordedPlayer player) {
+  switch (player) {
+    case RecordedPlayer::ComputerLow: return ComputerLevel::Low;
+    case RecordedPlayer::ComputerMiddle: return ComputerLevel::Middle;
+    case RecordedPlayer::ComputerHigh: return ComputerLevel::High;
+    case RecordedPlayer::Person:
+    case RecordedPlayer::Remote: break;
+  }
+  return ComputerLevel::None;
+}
+
 Game::Game(Clock& clock, WindowPort& window, SoundPort& sound, FrameRenderer& renderer)
     : clock_(clock), window_(window), sound_(sound), renderer_(renderer) {}
 
@@ -309,6 +332,8 @@ void Game::NewGame() {
   record_.Header.NameEightBallPocket = nameEightBallPocket_;
   record_.Header.Physics = world_->Model();
   record_.Header.Rack = balls_->LastRackNumber;
+  record_.Header.Players = {RecordedPlayerOf(players_[0].Kind, nextLevels_[0]),
+                            RecordedPlayerOf(players_[1].Kind, nextLevels_[1])};
   recordedShots_ = 0;
   lastShot_ = {};
   replayMode_ = ReplayMode::None;

@@ -41,6 +41,12 @@ enum class PlayerKind : std::int16_t {
   Outside = 3,   // a source from outside the game (a remote player, a replay)
 };
 
+// How a record keeps a seat's holder, and the computer's level a recorded
+// seat is played by (None: a person at this window; a remote player's
+// record resumes with the person here in his seat).
+RecordedPlayer RecordedPlayerOf(PlayerKind kind, ComputerLevel level);
+ComputerLevel ComputerLevelFor(RecordedPlayer player);
+
 struct PlayerRecord {
   PlayerKind Kind = PlayerKind::Person;
   // None while the table is open; Eight once the player's group is cleared.

@@ -169,15 +169,23 @@ void Game::WatchAtStart(const MatchRecord& record, std::shared_ptr<const Replaye
 }
 
 void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed) {
-  // A new game with the record's rules and physics, its players as the
-  // menus have them; then the table and the match as the record leaves them.
+  // A new game with the record's rules, physics and players, for this match
+  // only: the menus' settings stay the player's, for his next new game. A
+  // record from before the players were kept resumes with the menus' players.
+  // Then the table and the match as the record leaves them.
   const GameType nextType = nextGameType_;
   const PhysicsModel nextModel = nextModel_;
+  const std::array<ComputerLevel, 2> nextLevels = nextLevels_;
   nextGameType_ = record.Header.Game;
   nextModel_ = record.Header.Physics;
+  if (record.Header.Players) {
+    for (int i = 0; i < 2; ++i) nextLevels_[i] = ComputerLevelFor((*record.Header.Players)[i]);
+  }
   NewGame();
   nextGameType_ = nextType;
   nextModel_ = nextModel;
+  nextLevels_ = nextLevels;
+  const auto playing = record_.Header.Players;
 
   world_->SetUp(replayed.End.Balls);
   balls_->AnyMoving = false;
@@ -199,6 +207,7 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
   abortLoop_ = true;
   breakPending_ = replayed.BreakPending;
   record_ = record;
+  record_.Header.Players = playing;
   recordedShots_ = static_cast<int>(std::count_if(record.Entries.begin(), record.Entries.end(), [](const RecordEntry& e) {
     return e.What == RecordEntry::Kind::Rest;
   }));

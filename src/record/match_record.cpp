@@ -45,6 +45,10 @@ const char* PhysicsName(PhysicsModel model) { return model == PhysicsModel::Real
 
 const char* GameName(GameType game) { return game == GameType::NineBall ? "nine-ball" : "eight-ball"; }
 
+constexpr RecordedPlayer kRecordedPlayers[] = {RecordedPlayer::Person, RecordedPlayer::ComputerLow,
+                                               RecordedPlayer::ComputerMiddle, RecordedPlayer::ComputerHigh,
+                                               RecordedPlayer::Remote};
+
 // The centre to the bit: a hit point of -0 is written, so that it reads
 // back as it was.
 bool CentreHit(const CueHitPoint& hit) {
@@ -111,6 +115,25 @@ std::string Number(double value) {
   return buffer;
 }
 
+std::array<RecordedPlayer, 2> ReadPlayers(const Json& players) {
+  if (!players.is_array() || players.size() != 2) Fail("the players are not a list of two");
+  std::array<RecordedPlayer, 2> seats{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    bool known = false;
+    for (RecordedPlayer p : kRecordedPlayers) {
+      if (players[i] == RecordedPlayerName(p)) {
+        seats[i] = p;
+        known = true;
+      }
+    }
+    if (!known) {
+      Fail("player " + std::to_string(i + 1) +
+           " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\" or \"remote\"");
+    }
+  }
+  return seats;
+}
+
 RecordHeader ReadHeader(const Json& line) {
   if (!line.is_object() || !line.contains("record") || line["record"] != kRecordName) {
     Fail("not a match record (the first line has no \"record\": \"vellicor-match\")");
@@ -121,7 +144,13 @@ RecordHeader ReadHeader(const Json& line) {
     Fail("unknown version " + std::to_string(version) + " (this game reads version " +
          std::to_string(kMatchRecordVersion) + ")");
   }
-  ExpectKeys(line, {"record", "version", "game", "name_eight_pocket", "physics", "rack"}, "the header");
+  // The players came later within version 1: a header without them reads
+  // as before.
+  if (line.contains("players")) {
+    ExpectKeys(line, {"record", "version", "game", "name_eight_pocket", "physics", "rack", "players"}, "the header");
+  } else {
+    ExpectKeys(line, {"record", "version", "game", "name_eight_pocket", "physics", "rack"}, "the header");
+  }
   RecordHeader header;
   if (line["game"] == "eight-ball") {
     header.Game = GameType::EightBall;
@@ -141,6 +170,7 @@ RecordHeader ReadHeader(const Json& line) {
   }
   header.Rack = ReadDouble(line["rack"], "the rack's number");
   if (header.Rack < 0 || header.Rack >= 1) Fail("the rack's number " + Number(header.Rack) + " is outside [0, 1)");
+  if (line.contains("players")) header.Players = ReadPlayers(line["players"]);
   return header;
 }
 
@@ -314,10 +344,27 @@ std::optional<double> ParseHexFloat(std::string_view text) {
   return value;
 }
 
+const char* RecordedPlayerName(RecordedPlayer player) {
+  switch (player) {
+    case RecordedPlayer::Person: return "person";
+    case RecordedPlayer::ComputerLow: return "computer-low";
+    case RecordedPlayer::ComputerMiddle: return "computer-middle";
+    case RecordedPlayer::ComputerHigh: return "computer-high";
+    case RecordedPlayer::Remote: return "remote";
+  }
+  return "person";
+}
+
 std::string RecordHeaderLine(const RecordHeader& header) {
-  return std::string("{\"record\":\"") + kRecordName + "\",\"version\":" + std::to_string(header.Version) +
-         ",\"game\":\"" + GameName(header.Game) + "\",\"name_eight_pocket\":" + (header.NameEightBallPocket ? "true" : "false") +
-         ",\"physics\":\"" + PhysicsName(header.Physics) + "\",\"rack\":" + Quoted(header.Rack) + "}\n";
+  std::string line = std::string("{\"record\":\"") + kRecordName + "\",\"version\":" +
+                     std::to_string(header.Version) + ",\"game\":\"" + GameName(header.Game) +
+                     "\",\"name_eight_pocket\":" + (header.NameEightBallPocket ? "true" : "false") +
+                     ",\"physics\":\"" + PhysicsName(header.Physics) + "\",\"rack\":" + Quoted(header.Rack);
+  if (header.Players) {
+    line += std::string(",\"players\":[\"") + RecordedPlayerName((*header.Players)[0]) + "\",\"" +
+            RecordedPlayerName((*header.Players)[1]) + "\"]";
+  }
+  return line + "}\n";
 }
 
 std::string HashText(std::uint64_t hash) {

@@ -13,6 +13,7 @@
 // answers one line naming the file, the line and the problem.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +35,19 @@ inline constexpr float kRecordMaxPower = 22.0f / 3.0f;
 inline constexpr std::size_t kMaxRecordBytes = 8u << 20;
 inline constexpr std::size_t kMaxRecordLineBytes = 4096;
 
+// Who held a player's seat. The record keeps it so that a resumed match has
+// the same players; it decides nothing when a record is replayed.
+enum class RecordedPlayer : std::int32_t {
+  Person = 0,          // at the computer that kept the record
+  ComputerLow = 1,     // the computer at its three levels
+  ComputerMiddle = 2,
+  ComputerHigh = 3,
+  Remote = 4,          // at another computer, over the network
+};
+
+// "person", "computer-low", "computer-middle", "computer-high", "remote".
+const char* RecordedPlayerName(RecordedPlayer player);
+
 // The game and rule options the match was played with.
 struct RecordHeader {
   int Version = kMatchRecordVersion;
@@ -42,6 +56,9 @@ struct RecordHeader {
   PhysicsModel Physics = PhysicsModel::FixedTick;
   // The number in [0, 1) the balls were racked from.
   double Rack = 0;
+  // Players 1 and 2; absent from records written before the players were
+  // kept.
+  std::optional<std::array<RecordedPlayer, 2>> Players{};
 };
 
 // One line after the header: a player's decision, the end of a shot, or

@@ -20,6 +20,11 @@ cmp -s "$dir/a" "$dir/b" || fail "--record changed the standard output"
 for m in 1 2; do
   record=$dir/records/match-$m.jsonl
   [[ -f $record ]] || fail "no $record"
+  # --a breaks the odd matches, --b the even ones.
+  players='"computer-high","computer-middle"'
+  [[ $m == 2 ]] && players='"computer-middle","computer-high"'
+  head -1 "$record" | grep -qF ",\"players\":[$players]}" ||
+    fail "match $m's header does not name both computers' levels: $(head -1 "$record")"
   "$bin/vellicor-replay" "$record" >"$dir/replay.out" 2>"$dir/replay.err"
   rc=$?
   [[ $rc == 0 ]] || fail "replay of match $m: exit $rc: $(tail -1 "$dir/replay.out") $(cat "$dir/replay.err")"

@@ -180,6 +180,70 @@ TEST(SavedMatch, ResumedStandsWhereItWasSavedAndGoesOn) {
   std::remove(path.c_str());
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// A resumed match has the players it was saved with, for that match only:
+// the opponent setting stays the player's, for his next new game. A record
+// from before the players were kept resumes with the setting's players, and
+// a remote player's seat goes to the person here.
+TEST(SavedMatch, ResumedWithTheRecordsPlayersForThatMatchOnly) {
+  ScriptedMatch first(0.4);
+  std::string text;
+  first.Run(1, [&](Game& game) {
+    if (game.State() != GameState::Aiming) return false;
+    text = game.MatchRecordText();
+    return true;
+  });
+  const std::string persons = ",\"players\":[\"person\",\"person\"]";
+  ASSERT_NE(text.find(persons + "}\n"), std::string::npos) << text.substr(0, text.find('\n'));
+  using P = RecordedPlayer;
+  using K = PlayerKind;
+  const struct {
+    const char* name;
+    std::string players;  // in the saved header, "" for none
+    Opponent setting;
+    std::array<K, 2> resumed;
+    std::array<P, 2> header;  // of the match in play once resumed
+    ComputerLevel level;      // the setting's, before and after
+  } cases[] = {
+      {"the computer recorded, a person set", ",\"players\":[\"person\",\"computer-high\"]", Opponent::Person,
+       {K::Person, K::Computer}, {P::Person, P::ComputerHigh}, ComputerLevel::None},
+      {"an older record, the computer set", "", Opponent::ComputerLow, {K::Person, K::Computer},
+       {P::Person, P::ComputerLow}, ComputerLevel::Low},
+      {"the computer and a remote player recorded", ",\"players\":[\"computer-middle\",\"remote\"]",
+       Opponent::ComputerHigh, {K::Computer, K::Person}, {P::ComputerMiddle, P::Person}, ComputerLevel::High},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempFile("vellicor-players-test.jsonl", Replaced(text, persons, c.players));
+    ScriptedMatch second(0.2);
+    second.h.game.SetOpponent(c.setting);
+    std::string error = "not opened";
+    bool checked = false;
+    second.Run(0, [&](Game& game) {
+      if (game.State() != GameState::Aiming) return false;
+      error = game.OpenMatch(path, false);
+      EXPECT_EQ(game.Player(1).Kind, c.resumed[0]);
+      EXPECT_EQ(game.Player(2).Kind, c.resumed[1]);
+      EXPECT_EQ(game.Record().Header.Players, (std::array<P, 2>{c.header}));
+      EXPECT_EQ(game.ComputerLevelOf(2), c.level);
+      // The next new game has the setting's players again.
+      game.NewGame();
+      EXPECT_EQ(game.Player(1).Kind, K::Person);
+      EXPECT_EQ(game.Player(2).Kind, c.level == ComputerLevel::None ? K::Person : K::Computer);
+      checked = true;
+      return true;
+    });
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(checked);
+    std::remove(path.c_str());
+  }
+}
+
 TEST(SavedMatch, WatchedStepsForwardAndBackThroughTheRecordsHashes) {
   ScriptedMatch first(0.6);
   std::string text;

@@ -44,6 +44,7 @@ TEST(MatchRecord, FloatsAndDoublesReadBackBitForBit) {
 TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   MatchRecord record;
   record.Header = {kMatchRecordVersion, GameType::EightBall, true, PhysicsModel::Real, 0.123456789012345678};
+  record.Header.Players = {RecordedPlayer::Person, RecordedPlayer::ComputerHigh};
   record.Entries.push_back({RecordEntry::Kind::Intent, 1, StrikeIntent{{0.6f, 0, -0.8f}, 7.25f, {0.1f, -0.2f}}, 0, 0});
   record.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, 1, 0x0123456789abcdefULL});
   // A network match whose tables differed after shot 1.
@@ -63,6 +64,8 @@ TEST(MatchRecord, WriteReadWriteGivesTheSameText) {
   EXPECT_TRUE(read.Record->Header.NameEightBallPocket);
   EXPECT_EQ(read.Record->Header.Physics, PhysicsModel::Real);
   EXPECT_EQ(read.Record->Header.Game, GameType::EightBall);
+  EXPECT_NE(text.find(",\"players\":[\"person\",\"computer-high\"]}\n"), std::string::npos);
+  EXPECT_EQ(read.Record->Header.Players, record.Header.Players);
   const auto& negativeZero = std::get<StrikeIntent>(read.Record->Entries.back().Intent);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(negativeZero.Hit.Side), std::bit_cast<std::uint32_t>(-0.0f));
   // A centre strike has no hit point on its line.
@@ -93,6 +96,9 @@ TEST(MatchRecord, NineBallWithPushOutsReadsBackTheSame) {
   ASSERT_TRUE(read.Record.has_value()) << read.Error;
   EXPECT_EQ(WriteMatchRecord(*read.Record), text);
   EXPECT_EQ(read.Record->Header.Game, GameType::NineBall);
+  // Without the players, as records were written before they were kept.
+  EXPECT_EQ(text.find("players"), std::string::npos);
+  EXPECT_FALSE(read.Record->Header.Players.has_value());
   EXPECT_FALSE(std::get<PushOutIntent>(read.Record->Entries[3].Intent).Declared);
   EXPECT_FALSE(std::get<PushOutAnswerIntent>(read.Record->Entries[7].Intent).Shoot);
   const auto& hit = std::get<StrikeIntent>(read.Record->Entries[5].Intent).Hit;
@@ -145,6 +151,9 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
   const std::string header =
       "{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"eight-ball\",\"name_eight_pocket\":false,"
       "\"physics\":\"classic\",\"rack\":\"0x1p-1\"}\n";
+  const std::string headWithoutEnd = header.substr(0, header.size() - 2);
+  const std::string notAPlayer =
+      " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\" or \"remote\"";
   const std::string strikeHead = "{\"player\":1,\"strike\":{\"direction\":[\"0x1p+0\",\"0x0p+0\",\"0x0p+0\"],";
   struct Case {
     std::string text;  // the whole file
@@ -161,6 +170,13 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
       {"{\"record\":\"vellicor-match\",\"version\":1,\"game\":\"eight-ball\",\"name_eight_pocket\":false,"
        "\"physics\":\"fixed-tick\",\"rack\":\"0x1p-1\"}\n",
        "f\\n.jsonl:1: unknown physics model (classic or real)"},
+      {headWithoutEnd + ",\"players\":\"person\"}\n", "f\\n.jsonl:1: the players are not a list of two"},
+      {headWithoutEnd + ",\"players\":[\"person\",\"person\",\"person\"]}\n",
+       "f\\n.jsonl:1: the players are not a list of two"},
+      {headWithoutEnd + ",\"players\":[\"person\",\"computer-best\"]}\n", "f\\n.jsonl:1: player 2" + notAPlayer},
+      {headWithoutEnd + ",\"players\":[1,\"person\"]}\n", "f\\n.jsonl:1: player 1" + notAPlayer},
+      {headWithoutEnd + ",\"players\":[\"person\",\"remote\"],\"seat\":1}\n",
+       "f\\n.jsonl:1: the header has an unknown field \"seat\""},
       {header + "{\"player\":2,\"push_out\":1}\n", "f\\n.jsonl:2: \"push_out\" is not true or false"},
       {header + "{\"player\":2,\"push_out_answer\":true}\n",
        "f\\n.jsonl:2: the answer to the push-out is not \"shoot\" or \"pass\""},

@@ -342,7 +342,10 @@ void Game::EndRemoteMatch() {
 bool Game::AimView(Vector3& eye, Vector3& cueBall) const {
   if (!PersonAiming() || activeCamera_ != 1) return false;
   eye = Camera(1).Position();
+  // The point the play camera looks at: just above the cue ball's centre,
+  // as the approach and the orbit keep it.
   cueBall = balls_->GetPosition(0);
+  cueBall.y += 0.075f;
   return true;
 }
 

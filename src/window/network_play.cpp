@@ -155,6 +155,10 @@ void NetworkPlay::End(GameControl& game, const std::string& problem, bool oppone
   link_.reset();
 }
 
+void NetworkPlay::Compare(int shot, std::uint64_t ours, std::uint64_t theirs) {
+  Note("shot " + std::to_string(shot) + (ours == theirs ? ": both tables agree" : ": the tables differ"));
+}
+
 void NetworkPlay::Start(GameControl& game, double rack) {
   phase_ = Phase::Playing;
   remote_.Reset();
@@ -176,9 +180,7 @@ void NetworkPlay::Start(GameControl& game, double rack) {
     ourHashes_[shot] = hash;
     Send(RestMessage{shot, hash});
     const auto theirs = theirHashes_.find(shot);
-    if (theirs != theirHashes_.end() && theirs->second != hash) {
-      Note("shot " + std::to_string(shot) + ": the tables differ");
-    }
+    if (theirs != theirHashes_.end()) Compare(shot, hash, theirs->second);
   };
   Note(std::string("the network match begins: this side is player ") + (host_ ? "1" : "2"));
   game.StartRemoteMatch(match);
@@ -259,9 +261,7 @@ void NetworkPlay::Take(GameControl& game, NetMessage& message) {
   if (auto* rest = std::get_if<RestMessage>(&message)) {
     theirHashes_[rest->Shot] = rest->Hash;
     const auto ours = ourHashes_.find(rest->Shot);
-    if (ours != ourHashes_.end() && ours->second != rest->Hash) {
-      Note("shot " + std::to_string(rest->Shot) + ": the tables differ");
-    }
+    if (ours != ourHashes_.end()) Compare(rest->Shot, ours->second, rest->Hash);
     return;
   }
   if (auto* aim = std::get_if<AimMessage>(&message)) {

@@ -90,6 +90,8 @@ class NetworkPlay {
   void Start(GameControl& game, double rack);
   void End(GameControl& game, const std::string& problem, bool opponentLeft);
   void Send(const NetMessage& message);
+  // Both hashes of a shot are known: the log says whether they agree.
+  void Compare(int shot, std::uint64_t ours, std::uint64_t theirs);
   HelloMessage OurHello() const;
 
   std::unique_ptr<NetLink> link_;

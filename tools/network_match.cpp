@@ -237,6 +237,8 @@ struct MatchResult {
   bool played = false;  // false: the connection ended it
 };
 
+ComputerLevel LevelNamed(const std::string& name) { return ParseComputerLevel(name.c_str()); }
+
 MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& link, const MatchStartMessage& start,
                     Tally& total) {
   MatchResult result;
@@ -359,7 +361,14 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
   if (session.Ended() && !session.Finished()) return result;
   result.played = true;
   if (!o.RecordDir.empty()) {
-    WriteRecordFile(o.RecordDir + "/match-" + std::to_string(start.Number) + ".jsonl", game.Record());
+    // Both sides write one and the same record: each game sees the other's
+    // seat as a remote one, but the record names the computer at each seat,
+    // the other's level as its hello said.
+    MatchRecord record = game.Record();
+    const RecordedPlayer ours = RecordedPlayerOf(PlayerKind::Computer, o.Level);
+    const RecordedPlayer theirs = RecordedPlayerOf(PlayerKind::Computer, LevelNamed(session.hello->Player));
+    record.Header.Players = o.Host ? std::array{ours, theirs} : std::array{theirs, ours};
+    WriteRecordFile(o.RecordDir + "/match-" + std::to_string(start.Number) + ".jsonl", record);
   }
 
   const NetCounters after = link.Counters();
@@ -394,8 +403,6 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
 }
 
 const char* PlayerName(ComputerLevel level) { return level == ComputerLevel::None ? "person" : ComputerLevelName(level); }
-
-ComputerLevel LevelNamed(const std::string& name) { return ParseComputerLevel(name.c_str()); }
 
 }  // namespace
 

@@ -29,18 +29,6 @@ constexpr auto kLongestWait = std::chrono::seconds(30);
 
 void Note(const std::string& line) { std::fprintf(stderr, "vellicor-match: %s\n", line.c_str()); }
 
-const char* KindName(IntentKind kind) {
-  switch (kind) {
-    case IntentKind::Strike: return "strike";
-    case IntentKind::Placement: return "placement";
-    case IntentKind::Colour: return "colour";
-    case IntentKind::Pocket: return "pocket";
-    case IntentKind::PushOut: return "push-out";
-    case IntentKind::PushOutAnswer: return "answer to a push-out";
-  }
-  return "decision";
-}
-
 // One connection's conversation: what has arrived and is still to be
 // used, and whether it has ended (with its one line said).
 class Session {
@@ -156,7 +144,7 @@ class RemoteSource final : public PlayerSource {
   void TakeTurn(IntentKind kind, TurnStage& stage) override {
     while (!session_.Ended() && stage.StillWaiting()) {
       if (session_.intents.empty()) {
-        session_.WaitFor([&] { return !session_.intents.empty(); }, std::string("the other side's ") + KindName(kind));
+        session_.WaitFor([&] { return !session_.intents.empty(); }, std::string("the other side's ") + IntentKindName(kind));
         continue;
       }
       const IntentMessage next = session_.intents.front();
@@ -165,10 +153,10 @@ class RemoteSource final : public PlayerSource {
       // A push-out is declared on the shooter's turn, before his strike.
       const bool fits = got == kind || (kind == IntentKind::Strike && got == IntentKind::PushOut);
       if (!fits) {
-        return session_.Break(std::string("a ") + KindName(got) + " where the game waits for a " + KindName(kind));
+        return session_.Break(std::string("a ") + IntentKindName(got) + " where the game waits for a " + IntentKindName(kind));
       }
       if (!stage.Submit(next.Intent)) {
-        return session_.Break(std::string("a ") + KindName(got) + " that does not fit the table");
+        return session_.Break(std::string("a ") + IntentKindName(got) + " that does not fit the table");
       }
       if (got == kind) return;
     }

@@ -8,18 +8,6 @@ namespace vellicor {
 
 namespace {
 
-const char* KindName(IntentKind kind) {
-  switch (kind) {
-    case IntentKind::Strike: return "strike";
-    case IntentKind::Placement: return "placement";
-    case IntentKind::Colour: return "colour";
-    case IntentKind::Pocket: return "pocket";
-    case IntentKind::PushOut: return "push-out";
-    case IntentKind::PushOutAnswer: return "push-out answer";
-  }
-  return "decision";
-}
-
 MatchState RulesStateOf(const GameMatch& match) {
   MatchState rules;
   rules.CurrentPlayer = match.CurrentPlayer;
@@ -87,10 +75,10 @@ class Replayer {
     if (next_ == record_.Entries.size()) return Stop();
     const RecordEntry& entry = record_.Entries[next_];
     const std::string asked =
-        "the game asks player " + std::to_string(player) + " for a " + KindName(kind) + " where the record has ";
+        "the game asks player " + std::to_string(player) + " for a " + IntentKindName(kind) + " where the record has ";
     if (entry.What == RecordEntry::Kind::Rest) return Differ(asked + "the end of the shot");
     if (entry.Player != player || KindOf(entry.Intent) != kind) {
-      return Differ(asked + "a " + KindName(KindOf(entry.Intent)) + " of player " + std::to_string(entry.Player));
+      return Differ(asked + "a " + IntentKindName(KindOf(entry.Intent)) + " of player " + std::to_string(entry.Player));
     }
     ++next_;
     if (kind == IntentKind::Strike) {
@@ -103,7 +91,7 @@ class Replayer {
       out_.BreakPending = false;
     }
     if (!stage.Submit(entry.Intent)) {
-      return Differ(std::string("the game refuses the record's ") + KindName(kind) + " of player " +
+      return Differ(std::string("the game refuses the record's ") + IntentKindName(kind) + " of player " +
                     std::to_string(player));
     }
   }
@@ -123,7 +111,7 @@ class Replayer {
     const RecordEntry& entry = record_.Entries[next_];
     if (entry.What != RecordEntry::Kind::Rest) {
       return Differ(std::string("the balls came to rest where the record has a ") +
-                    KindName(KindOf(entry.Intent)) + " of player " + std::to_string(entry.Player));
+                    IntentKindName(KindOf(entry.Intent)) + " of player " + std::to_string(entry.Player));
     }
     ++next_;
     if (hash != entry.Hash) return Differ("recorded hash " + HashText(entry.Hash) + ", replayed " + HashText(hash));

@@ -16,6 +16,17 @@ namespace vellicor {
 
 namespace {
 
+// Black with depth 1 over the whole bound framebuffer, as a new device is;
+// leaves every mask open and the scissor off.
+void ClearBoundAsNew() {
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClearDepth(1.0);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 GLenum BlendFactor(std::uint32_t blend) {
   switch (blend) {
     case kBlendZero: return GL_ZERO;
@@ -263,13 +274,7 @@ void GlDevice::Impl::MakeSampledTargets() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     throw GameError(kPlatformError, "OpenGL multisampled framebuffer of the back buffer is incomplete");
   }
-  // Black with depth 1, as a new device.
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearBoundAsNew();
   colourKnown[1] = {};
   depthKnown[1] = {{}, 1.0f};
 }
@@ -291,13 +296,7 @@ void GlDevice::Impl::MakeBackdrop() {
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     throw GameError(kPlatformError, "OpenGL framebuffer of the backdrop is incomplete");
   }
-  // Black with depth 1, as a new device.
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearBoundAsNew();
   colourKnown[2] = {};
   depthKnown[2] = {{}, 1.0f};
 }
@@ -373,12 +372,7 @@ GlDevice::GlDevice(std::uint32_t width, std::uint32_t height) : impl_(std::make_
   }
   // The column right of a viewport one pixel narrower than the target is
   // never cleared by a frame: start it black.
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearBoundAsNew();
   d.ForgetOutside();
   if (GLenum error = glGetError(); error != GL_NO_ERROR) {
     throw GameError(kPlatformError, "OpenGL error " + std::to_string(error) + " while creating the device");
@@ -413,13 +407,8 @@ void GlDevice::Resize(std::uint32_t width, std::uint32_t height, std::uint32_t s
   d.MakeTargets();
   // As a new device: black, depth 1, the viewport kept inside (the
   // multisampled target when it is made).
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClearDepth(1.0);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, d.framebuffer);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearBoundAsNew();
   d.pictureCoarse = false;
   d.ForgetOutside();
   SetViewport(d.state.viewport);

@@ -81,4 +81,18 @@ enum class IntentKind : std::int32_t {
 
 inline IntentKind KindOf(const ShotIntent& intent) { return static_cast<IntentKind>(intent.index()); }
 
+// A kind of decision in words, for the one line that says a record or a
+// peer offered the wrong one ("a strike where the game waits for a ...").
+constexpr const char* IntentKindName(IntentKind kind) {
+  switch (kind) {
+    case IntentKind::Strike: return "strike";
+    case IntentKind::Placement: return "placement";
+    case IntentKind::Colour: return "colour";
+    case IntentKind::Pocket: return "pocket";
+    case IntentKind::PushOut: return "push-out";
+    case IntentKind::PushOutAnswer: return "push-out answer";
+  }
+  return "decision";
+}
+
 }  // namespace vellicor

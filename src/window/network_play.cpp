@@ -22,18 +22,6 @@ std::uint32_t NowMs() {
           .count());
 }
 
-const char* KindName(IntentKind kind) {
-  switch (kind) {
-    case IntentKind::Strike: return "strike";
-    case IntentKind::Placement: return "placement";
-    case IntentKind::Colour: return "colour";
-    case IntentKind::Pocket: return "pocket";
-    case IntentKind::PushOut: return "push-out";
-    case IntentKind::PushOutAnswer: return "answer to a push-out";
-  }
-  return "decision";
-}
-
 // This side's rack number for the host: the clock's, as a rack at one
 // computer draws it.
 double FreshRack() {
@@ -73,8 +61,8 @@ std::string RemotePlayerSource::Deliver() {
     const IntentKind got = KindOf(next);
     // A push-out is declared on the shooter's turn, before his strike.
     const bool fits = got == asked_ || (asked_ == IntentKind::Strike && got == IntentKind::PushOut);
-    if (!fits) return std::string("a ") + KindName(got) + " where the game waits for a " + KindName(asked_);
-    if (!stage_->Submit(next)) return std::string("a ") + KindName(got) + " that does not fit the table";
+    if (!fits) return std::string("a ") + IntentKindName(got) + " where the game waits for a " + IntentKindName(asked_);
+    if (!stage_->Submit(next)) return std::string("a ") + IntentKindName(got) + " that does not fit the table";
     if (got == asked_) {
       waiting_ = false;
       stage_->ShowPower(0);

@@ -285,7 +285,9 @@ TEST(SavedMatch, WatchedStepsForwardAndBackThroughTheRecordsHashes) {
     }
     if (game.Replaying()) return false;
     if (next > 0 && game.WatchedShot() != shown[next - 1]) return false;
-    if (next > 0) EXPECT_EQ(game.WatchedHash(), hashes[static_cast<std::size_t>(shown[next - 1] - 1)]) << next;
+    if (next > 0) {
+      EXPECT_EQ(game.WatchedHash(), hashes[static_cast<std::size_t>(shown[next - 1] - 1)]) << next;
+    }
     if (next == steps.size()) {
       game.LeaveWatching();
       return false;

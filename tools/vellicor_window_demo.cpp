@@ -86,6 +86,19 @@ class StubGame final : public vellicor::GameControl {
   bool PushOutDeclared() const override { return false; }
   void AnswerPushOut(bool shoot) override { std::printf("AnswerPushOut %d\n", shoot); }
   bool PushOutAnswerWanted() const override { return nineBall_ && shotPlayed_ && !rolling_; }
+  // No record, no replay, no saved match and no network in the stand-in.
+  bool ReplayAvailable() const override { return false; }
+  void ReplayLastShot() override {}
+  bool Replaying() const override { return false; }
+  void EndReplay() override {}
+  std::string MatchRecordText() const override { return {}; }
+  std::string OpenMatch(const std::string&, bool) override { return "no match can be opened here"; }
+  bool Watching() const override { return false; }
+  void WatchStep(int) override {}
+  void LeaveWatching() override {}
+  void StartRemoteMatch(const vellicor::RemoteMatch&) override {}
+  void EndRemoteMatch() override {}
+  bool AimView(vellicor::Vector3&, vellicor::Vector3&) const override { return false; }
 
   // One frame of the stand-in game.
   void Frame(vellicor::StandInView& view) {

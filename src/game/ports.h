@@ -179,43 +179,34 @@ class GameControl {
   virtual void AnswerPushOut(bool shoot) = 0;
   virtual bool PushOutAnswerWanted() const = 0;
 
-  // The match's record and its replays; a game without them (the tests'
-  // doubles) offers none.
+  // The match's record and its replays.
   // Whether the last shot can be played again now: a shot was played and
   // the person here is asked for a decision, or the match is over.
-  virtual bool ReplayAvailable() const { return false; }
-  virtual void ReplayLastShot() {}
+  virtual bool ReplayAvailable() const = 0;
+  virtual void ReplayLastShot() = 0;
   // A shot played again rolls: any key or click ends it (EndReplay).
-  virtual bool Replaying() const { return false; }
-  virtual void EndReplay() {}
+  virtual bool Replaying() const = 0;
+  virtual void EndReplay() = 0;
   // The record of the match in play as its file's text.
-  virtual std::string MatchRecordText() const { return {}; }
+  virtual std::string MatchRecordText() const = 0;
   // Opens a saved match to go on with (watch false) or to watch: empty, or
   // the one line saying why it cannot be opened (nothing else happens).
-  virtual std::string OpenMatch(const std::string& path, bool watch) {
-    (void)path;
-    (void)watch;
-    return "no match can be opened here";
-  }
+  virtual std::string OpenMatch(const std::string& path, bool watch) = 0;
   // Watching a saved match: shots > 0 plays the next shot, < 0 steps back
   // one; LeaveWatching goes back to the match in play, or a new one.
-  virtual bool Watching() const { return false; }
-  virtual void WatchStep(int shots) { (void)shots; }
-  virtual void LeaveWatching() {}
+  virtual bool Watching() const = 0;
+  virtual void WatchStep(int shots) = 0;
+  virtual void LeaveWatching() = 0;
 
   // Network play. StartRemoteMatch begins a new game at once with the
   // match's rack and options, the remote player's turns from its source
   // and the person here in the other chair; EndRemoteMatch lets go of the
   // source and the hooks (the table stays as it stands, its record too).
-  virtual void StartRemoteMatch(const RemoteMatch& match) { (void)match; }
-  virtual void EndRemoteMatch() {}
+  virtual void StartRemoteMatch(const RemoteMatch& match) = 0;
+  virtual void EndRemoteMatch() = 0;
   // While the person here aims: the play camera's eye and the cue ball it
   // looks over, for the watcher at the other computer.
-  virtual bool AimView(Vector3& eye, Vector3& cueBall) const {
-    (void)eye;
-    (void)cueBall;
-    return false;
-  }
+  virtual bool AimView(Vector3& eye, Vector3& cueBall) const = 0;
 };
 
 }  // namespace vellicor

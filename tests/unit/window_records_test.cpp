@@ -59,6 +59,9 @@ class RecordingGame final : public GameControl {
   bool Watching() const override { return watching; }
   void WatchStep(int shots) override { calls.push_back("step " + std::to_string(shots)); }
   void LeaveWatching() override { calls.push_back("leave"); }
+  void StartRemoteMatch(const RemoteMatch&) override { calls.push_back("remote match"); }
+  void EndRemoteMatch() override { calls.push_back("end remote match"); }
+  bool AimView(Vector3&, Vector3&) const override { return false; }
 
   bool available = false, replaying = false, watching = false;
   std::string openError;

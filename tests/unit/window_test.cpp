@@ -211,6 +211,20 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, PushOutDeclared, (), (const, override));
   MOCK_METHOD(void, AnswerPushOut, (bool), (override));
   MOCK_METHOD(bool, PushOutAnswerWanted, (), (const, override));
+  // The records and the network have tests of their own with a recording
+  // double; here they answer as a game with nothing to replay or open.
+  bool ReplayAvailable() const override { return false; }
+  void ReplayLastShot() override {}
+  bool Replaying() const override { return false; }
+  void EndReplay() override {}
+  std::string MatchRecordText() const override { return {}; }
+  std::string OpenMatch(const std::string&, bool) override { return "no match can be opened here"; }
+  bool Watching() const override { return false; }
+  void WatchStep(int) override {}
+  void LeaveWatching() override {}
+  void StartRemoteMatch(const RemoteMatch&) override {}
+  void EndRemoteMatch() override {}
+  bool AimView(Vector3&, Vector3&) const override { return false; }
 };
 
 class FormHandlersTest : public ::testing::Test {

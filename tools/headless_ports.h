@@ -11,22 +11,10 @@
 
 #include "game/game.h"
 #include "game/ports.h"
+#include "game/unseen_ports.h"
 #include "physics/table_world.h"
 
 namespace vellicor {
-
-// Time stands still until the game sleeps; a sleep jumps forward by its
-// length (a yield by 1 ms).
-class JumpingClock final : public Clock {
- public:
-  std::uint32_t TickCount() override { return now_; }
-  double SecondsSinceMidnight() override { return 0; }
-  void Sleep(std::uint32_t milliseconds) override { now_ += milliseconds > 0 ? milliseconds : 1; }
-  bool SleepUntilTick(std::uint32_t) override { return false; }
-
- private:
-  std::uint32_t now_ = 0;
-};
 
 // No window: each pump runs the hook (which may drive the game through
 // GameControl); after the pump limit it asks the game to exit, so that a run
@@ -52,16 +40,6 @@ class HiddenWindow final : public WindowPort {
   Hook hook_;
   std::uint64_t pumps_ = 0;
   std::uint64_t pumpLimit_ = 1'000'000;
-};
-
-class NoSound final : public SoundPort {
- public:
-  void PlayEffect(SoundEffect, float, float) override {}
-};
-
-class NoFrames final : public FrameRenderer {
- public:
-  void RenderFrame() override {}
 };
 
 // A whole game with no window, device or sound, set up as the start-up sets

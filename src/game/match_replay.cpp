@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/text.h"
+#include "game/unseen_ports.h"
 
 namespace vellicor {
 
@@ -21,19 +22,7 @@ MatchState RulesStateOf(const GameMatch& match) {
   return rules;
 }
 
-// The ports of a game nobody sees: time jumps forward whenever the game
-// waits, every pump runs the hook, and after the limit the run ends.
-class JumpClock final : public Clock {
- public:
-  std::uint32_t TickCount() override { return now_; }
-  double SecondsSinceMidnight() override { return 0; }
-  void Sleep(std::uint32_t milliseconds) override { now_ += milliseconds > 0 ? milliseconds : 1; }
-  bool SleepUntilTick(std::uint32_t) override { return false; }
-
- private:
-  std::uint32_t now_ = 0;
-};
-
+// A window nobody sees: every pump runs the hook.
 class NoWindow final : public WindowPort {
  public:
   std::function<void()> Hook;
@@ -47,16 +36,6 @@ class NoWindow final : public WindowPort {
   void ShowComputerPower(float) override {}
   void ShowPanelNotes(const PanelNotes& notes) override { Notes = notes; }
   PanelNotes Notes;
-};
-
-class NoSound final : public SoundPort {
- public:
-  void PlayEffect(SoundEffect, float, float) override {}
-};
-
-class NoFrames final : public FrameRenderer {
- public:
-  void RenderFrame() override {}
 };
 
 RecordPosition PositionOf(const Game& game) { return {game.World()->Snapshot(), game.Match()}; }
@@ -190,7 +169,7 @@ std::uint64_t HashOfPosition(const RecordPosition& position) {
 
 ReplayedMatch ReplayRecord(const MatchRecord& record, const std::function<void(const std::string&)>& printLine) {
   ReplayedMatch out;
-  JumpClock clock;
+  JumpingClock clock;
   NoWindow window;
   NoSound sound;
   NoFrames frames;

@@ -150,6 +150,47 @@ TEST_F(RealPhysicsTest, CentreHitRollsAtFiveSeventhsOfItsSpeed) {
   }
 }
 
+// Newton's cradle: a stun ball into a line of touching balls. Each contact
+// of equal balls hands on (1 + e) / 2 of the speed, so the last ball leaves
+// with ((1 + e) / 2)^n of it and the line behind it creeps after; momentum
+// is kept. A touching contact answered late, twice or out of order shows
+// here (the rack's rows are such lines). Cloth and contacts frictionless.
+TEST_F(RealPhysicsTest, TouchingBallsInALinePassTheSpeedToTheLast) {
+  struct Cradle {
+    int balls;  // in the line, touching
+    double restitution;
+  };
+  for (const Cradle& cradle : {Cradle{1, 1.0}, Cradle{4, 1.0}, Cradle{2, 0.95}, Cradle{4, 0.95}}) {
+    SCOPED_TRACE(testing::Message() << cradle.balls << " balls, e " << cradle.restitution);
+    RealPhysicsParameters p = IdealBalls();
+    p.SlidingFriction = 0;
+    p.BallBallRestitution = cradle.restitution;
+    Records records = EmptyTable();
+    Place(records, 0, 0, -0.3, MakeVector3(0, 0, 1));
+    for (int k = 1; k <= cradle.balls; ++k) Place(records, k, 0, 2 * kRadius * (k - 1));
+    RealPhysics physics(table, p);
+    physics.SetUp(records);
+    double last = physics.Energy();
+    int gains = 0;
+    physics.SetEventObserver([&](const RealEvent& e) {
+      if (e.EnergyAfter > e.EnergyBefore + 1e-12 || e.EnergyBefore > last + 1e-12) ++gains;
+      last = e.EnergyAfter;
+    });
+    physics.Step(0.6);
+    const double expected = std::pow((1 + cradle.restitution) / 2, cradle.balls);
+    EXPECT_NEAR(physics.Ball(cradle.balls).Velocity.z, expected, 1e-6);
+    double momentum = 0;
+    for (int k = 0; k <= cradle.balls; ++k) {
+      EXPECT_NEAR(physics.Ball(k).Velocity.x, 0, 1e-12) << "ball " << k;
+      EXPECT_GE(physics.Ball(k).Velocity.z, -1e-12) << "ball " << k;
+      if (k < cradle.balls) EXPECT_LE(physics.Ball(k).Velocity.z, 1 - expected + 1e-6) << "ball " << k;
+      momentum += physics.Ball(k).Velocity.z;
+    }
+    EXPECT_NEAR(momentum, 1, 1e-9);
+    EXPECT_EQ(gains, 0);
+  }
+}
+
 // Full hits: what the cue ball does once it rolls again after the contact,
 // as a fraction of its speed at the strike along the shot (positive: on).
 struct FullHit {

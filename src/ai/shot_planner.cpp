@@ -48,6 +48,13 @@ constexpr double kPositionWeight = 60;  // times the position value 0..1
 constexpr double kDangerWeight = 60;    // times the opponent's best ease 0..1
 // Nine-ball runs one ball after another: the next ball's line weighs more.
 constexpr double kNinePositionWeight = 90;
+// With spin, an eight-ball break that pots is also worth the spread it
+// leaves: this much off per pair of object balls closer than
+// kClusterDistance. The rack's rows hand a full hit's energy along its two
+// edges to the back corners and leave the middle together (some 45 such
+// pairs of 105); a run-out needs the balls apart.
+constexpr double kClusterWeight = 1.0;
+constexpr float kClusterDistance = 0.25f;  // two and a half diameters
 
 // What the free functions below need of the table: the distance of two
 // touching centres and how far from the centre a ghost ball may stand.
@@ -96,6 +103,18 @@ float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
   return std::sqrt(dx * dx + dz * dz);
 }
 
+// Whether the segments a-b and c-d of the table plane cross.
+bool SegmentsCross(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+  auto side = [](const Vector3& p, const Vector3& q, const Vector3& r) {
+    return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+  };
+  const float d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// The across-the-mouth offsets tried when a pocket's centre is not a line.
+constexpr std::array<float, 4> kMouthOffsets = {0.025f, -0.025f, 0.045f, -0.045f};
+
 // Whether a ball can travel from a to b without touching another ball on
 // the table (balls skip1 and skip2 are the ones taking part).
 bool PathClear(const BallSnapshot& balls, const Vector3& a, const Vector3& b, int skip1, int skip2,
@@ -105,6 +124,21 @@ bool PathClear(const BallSnapshot& balls, const Vector3& a, const Vector3& b, in
     if (SegmentDistance(a, b, PositionOf(balls[k])) < contact) return false;
   }
   return true;
+}
+
+// Pairs of object balls on the table closer than kClusterDistance.
+int ClusterPairs(const BallSnapshot& balls) {
+  int pairs = 0;
+  for (int i = 1; i < kBallCount; ++i) {
+    if (!OnTable(balls[i])) continue;
+    const Vector3 a = PositionOf(balls[i]);
+    for (int j = i + 1; j < kBallCount; ++j) {
+      if (!OnTable(balls[j])) continue;
+      const Vector3 b = PositionOf(balls[j]);
+      if (Flat({a.x - b.x, 0, a.z - b.z}) < kClusterDistance) ++pairs;
+    }
+  }
+  return pairs;
 }
 
 bool InGroup(int ball, BallGroup group, const BallSnapshot& balls) {
@@ -300,8 +334,13 @@ LevelSettings SettingsOf(ComputerLevel level) {
 
 ShotPlanner::ShotPlanner(ComputerLevel level, std::uint64_t seed)
     : level_(level), settings_(SettingsOf(level)), random_(seed) {
-  float pocketRadius = 0;
-  world_.Table().GetPockets(pockets_, pocketRadius);
+  world_.Table().GetPockets(pockets_, pocketRadius_);
+  CushionPointTable outlines{};
+  world_.Table().GetCushionOutlines(outlines);
+  // Each cushion's two jaws and its nose, as the balls meet them.
+  for (int k = 0; k < kCushionCount; ++k) {
+    for (int s = 0; s < 3; ++s) cushionSegments_[k * 3 + s] = {outlines[k][s + 1], outlines[k][s + 2]};
+  }
   world_.Table().GetPlayBounds(minZ_, maxZ_, minX_, maxX_);
   radius_ = world_.Balls().Radius;
 }
@@ -333,6 +372,48 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
   return out;
 }
 
+bool ShotPlanner::ClearOfCushions(const Vector3& from, const Vector3& aim, int pocket) const {
+  // The ball drops once its centre is within the pocket's radius: the path
+  // counts up to there.
+  const Vector3& centre = pockets_[pocket - 1];
+  const Vector3 u = FlatUnit({aim.x - from.x, 0, aim.z - from.z});
+  const float along = (centre.x - from.x) * u.x + (centre.z - from.z) * u.z;
+  const float offLine2 = std::max(0.0f, Flat({centre.x - from.x, 0, centre.z - from.z}) *
+                                                Flat({centre.x - from.x, 0, centre.z - from.z}) -
+                                            along * along);
+  const float inside2 = pocketRadius_ * pocketRadius_ - offLine2;
+  if (inside2 <= 0) return false;  // the path never reaches the capture
+  const float reach = along - std::sqrt(inside2);
+  if (reach <= 0) return true;
+  const Vector3 end{from.x + u.x * reach, 0, from.z + u.z * reach};
+  for (const auto& segment : cushionSegments_) {
+    const Vector3& c = segment[0];
+    const Vector3& d = segment[1];
+    if (SegmentsCross(from, end, c, d)) return false;
+    const float gap = std::min({SegmentDistance(from, end, c), SegmentDistance(from, end, d),
+                                SegmentDistance(c, d, from), SegmentDistance(c, d, end)});
+    if (gap < radius_) return false;
+  }
+  return true;
+}
+
+bool ShotPlanner::ClearAim(const Vector3& from, int pocket, Vector3& aim) const {
+  const Vector3& centre = pockets_[pocket - 1];
+  if (ClearOfCushions(from, centre, pocket)) {
+    aim = centre;
+    return true;
+  }
+  const Vector3 u = FlatUnit({centre.x - from.x, 0, centre.z - from.z});
+  for (float offset : kMouthOffsets) {
+    const Vector3 shifted{centre.x - u.z * offset, 0, centre.z + u.x * offset};
+    if (ClearOfCushions(from, shifted, pocket)) {
+      aim = shifted;
+      return true;
+    }
+  }
+  return false;
+}
+
 ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGroup group) const {
   return ProspectAmong(balls, LegalTargets(balls, group));
 }
@@ -348,7 +429,14 @@ ShotPlanner::Prospect ShotPlanner::ProspectAmong(const BallSnapshot& balls, cons
   for (int t : targets) {
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];
-      const PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      if (Spin() && line.Ok) {
+        // The cushions' noses and jaws stop what the exact contacts see
+        // and the pocket's angle alone does not.
+        Vector3 aim{};
+        if (!ClearAim(PositionOf(balls[t]), p, aim)) continue;
+        if (aim.x != centre.x || aim.z != centre.z) line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, aim, centre);
+      }
       if (!line.Ok || (Spin() ? line.MinPowerWithSpin : line.MinPower) > kMaxShotPower) continue;
       prospect.Best = std::max(prospect.Best, line.Ease);
       if (line.Ease >= kGoodEase) ++prospect.Good;
@@ -387,16 +475,20 @@ double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const 
     const Prospect p = ProspectFor(outcome.Rest, g);
     return 0.7 * p.Best + 0.3 * std::min(p.Good, 3) / 3.0;
   };
+  // Only the breaker who plays on gains by the spread; a dry break's spread
+  // is the opponent's, which the danger below already counts.
+  const double cluster = judgingSpread_ ? kClusterWeight * ClusterPairs(outcome.Rest) : 0;
   switch (j.Result) {
     case ShotResult::ShooterWins: return kWin;
     case ShotResult::ShooterLoses: return kLoss;
     case ShotResult::BallInHandForOther: return kBallInHandForOther;
     case ShotResult::ShooterChoosesColour:
-      return kPlaysOn + (settings_.PlaysPosition
-                             ? kPositionWeight * std::max(position(BallGroup::Red), position(BallGroup::Yellow))
-                             : 0);
+      return kPlaysOn - cluster +
+             (settings_.PlaysPosition
+                  ? kPositionWeight * std::max(position(BallGroup::Red), position(BallGroup::Yellow))
+                  : 0);
     case ShotResult::ShooterPlaysOn:
-      return kPlaysOn + (settings_.PlaysPosition ? kPositionWeight * position(j.Own) : 0);
+      return kPlaysOn - cluster + (settings_.PlaysPosition ? kPositionWeight * position(j.Own) : 0);
     case ShotResult::TurnPasses:
       return settings_.PlaysPosition ? -kDangerWeight * ProspectFor(outcome.Rest, j.Other).Best : 0;
   }
@@ -512,11 +604,13 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
         continue;
       }
       const Vector3& centre = pockets_[p - 1];
-      PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
+      // Aimed where the target's path clears the noses and the jaws.
+      Vector3 aim{};
+      if (!ClearAim(PositionOf(balls[t]), p, aim)) continue;
+      PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, aim, centre);
       plain.MinPower = plain.MinPowerWithSpin;
       if (!plain.Ok || plain.MinPower > kMaxShotPower) continue;
       const std::array<float, 6> powers = PowersFor(plain);
-      Vector3 aim = centre;
       for (int k = 0; k < settings_.Strengths; ++k) {
         bool centrePots = false;
         for (const TipOffset& tip : tips) {
@@ -554,7 +648,10 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
           c.Shot.Pocket = p;
           c.Score = Judge(match, result);
           c.Shot.ExpectsPot = result.Facts.Pocket[t] > 0 && c.Score >= kPlaysOn;
-          if (centred) centrePots = c.Shot.ExpectsPot;
+          // The line pots even when the plain stroke's cue ball follows the
+          // target in (a rolling cue ball does on a straight pot): draw or
+          // another hit point may keep it out.
+          if (centred) centrePots = result.Facts.Pocket[t] == p;
           if (centred || c.Shot.ExpectsPot) out.push_back(c);
         }
       }
@@ -658,6 +755,29 @@ void ShotPlanner::AddBreakCandidates(const BallSnapshot& balls, const ShotMatch&
       out.push_back(c);
     }
   }
+  if (match.NineBall) return;
+  // A hit on the apex sends its energy along the rack's two edges and leaves
+  // the middle together. Passing the apex at a ball's width or a little
+  // more (its side just touched, or missed) and meeting a second-row ball
+  // about half full splits it across the middle instead: over 50 racks the
+  // pairs left within two and a half diameters fall from about 45 to about
+  // 10. At one and a half widths the rack opens less but pots more. Measured
+  // as the lateral distance from the apex's centre, so that it holds for
+  // every distance of the rack.
+  const float reachToApex = Flat({a.x - cue.x, 0, a.z - cue.z});
+  for (float offset : {0.1f, 0.105f, 0.11f, 0.115f, 0.12f, 0.145f, 0.15f, 0.155f}) {
+    for (float sideOfApex : {1.0f, -1.0f}) {
+      for (float height : {0.3f, 0.0f, -0.3f}) {
+        Candidate c;
+        c.Shot.Angle = base + sideOfApex * std::atan(offset / reachToApex);
+        c.Shot.Power = kMaxShotPower;
+        c.Shot.Height = height;
+        c.Shot.Break = true;
+        c.Score = Evaluate(balls, match, c.Shot.Angle, c.Shot.Power, 0, height);
+        out.push_back(c);
+      }
+    }
+  }
 }
 
 PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& match,
@@ -710,6 +830,7 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
   // The imagined shots meet the balls as the game's will.
   world_.SetCueFirstContactInTimeOrder(match.NineBall);
   std::vector<Candidate> candidates;
+  judgingSpread_ = breakShot && Spin() && !match.NineBall;
   if (breakShot) {
     AddBreakCandidates(balls, match, candidates);
   } else {
@@ -732,6 +853,7 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
     candidates.push_back(c);
   }
   PlannedShot shot = PickRobust(balls, match, candidates);
+  judgingSpread_ = false;
   shot.Simulations = simulations_;
   return shot;
 }

@@ -184,6 +184,13 @@ class ShotPlanner {
   double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power,
                   float side = 0, float height = 0);
   bool Spin() const { return world_.Model() == PhysicsModel::Real; }
+  // Whether a ball sent from `from` towards aim drops into pocket without
+  // meeting a cushion on the way (its centre stays a radius off every
+  // cushion's jaws and nose until it is within the pocket's radius).
+  bool ClearOfCushions(const Vector3& from, const Vector3& aim, int pocket) const;
+  // The pocket's centre, or else the first point across its mouth, that a
+  // ball from `from` reaches clear of the cushions (false: none).
+  bool ClearAim(const Vector3& from, int pocket, Vector3& aim) const;
   void AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                         std::vector<Candidate>& out);
   // With spin: each pot line aimed against its throw, at each strength with
@@ -213,10 +220,14 @@ class ShotPlanner {
   EightBallRules rules_;
   NineBallRules nineRules_;
   PocketTable pockets_{};
+  float pocketRadius_ = 0;
+  std::array<std::array<Vector3, 2>, kCushionCount * 3> cushionSegments_{};
   float radius_ = 0;  // of every ball, table units
   // The bounds of play, enclosed by the cushion noses.
   float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   int simulations_ = 0;
+  // Judging an eight-ball break with spin: a pot also counts the spread.
+  bool judgingSpread_ = false;
 };
 
 }  // namespace vellicor

@@ -118,6 +118,49 @@ TEST(ShotPlanner, PotsNineBallsLowestBallWithEitherPhysics) {
   }
 }
 
+// With spin the cushions stop a pot line that the pocket's angle alone
+// allows: a ball sent along the end rail meets the nose before the mouth.
+// A straight pot between the jaws stays a line, and the high level pots it
+// without the rolling cue ball following the target in.
+TEST(ShotPlanner, RealPotLinesClearTheNoses) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, Vector3>> balls;
+    bool classicProspect, realProspect;  // a pot line to count for the red
+    bool realPots;                       // the high level pots it on Real
+  };
+  const Vector3 corner1{0.8f, 0, -1.8f};
+  const Vector3 back = Normalize({-1, 0, 1});
+  const Vector3 nearPocket = Add(corner1, Scale(back, 0.3f));
+  const std::vector<Case> cases = {
+      {"along the end rail", {{0, {0, 0, 1.3f}}, {3, {0.2f, 0, 1.65f}}, {8, {-0.5f, 0, -1.0f}}}, true, false, false},
+      {"straight in, cue ball rolling", {{0, Add(nearPocket, Scale(back, 0.9f))}, {3, nearPocket}, {8, {-0.5f, 0, 1.0f}}},
+       true, true, true},
+  };
+  ShotMatch match;
+  match.Own = BallGroup::Red;
+  match.Other = BallGroup::Yellow;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BallSnapshot table = TableWith(c.balls);
+    ShotPlanner classic(ComputerLevel::High, 3);
+    EXPECT_EQ(classic.ProspectFor(table, BallGroup::Red).Best > 0, c.classicProspect);
+    ShotPlanner planner(ComputerLevel::High, 3);
+    planner.SetPhysicsModel(PhysicsModel::Real);
+    EXPECT_EQ(planner.ProspectFor(table, BallGroup::Red).Best > 0, c.realProspect);
+    const PlannedShot shot = planner.ChooseShot(table, match, false);
+    EXPECT_EQ(shot.ExpectsPot, c.realPots);
+    if (!c.realPots) continue;
+    TableWorld world(PhysicsModel::Real);
+    world.SetUp(table);
+    world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power}, shot.Side, shot.Height);
+    ASSERT_TRUE(world.RunToRest(100000).AtRest);
+    const ShotOutcome outcome = world.Outcome();
+    EXPECT_EQ(outcome.Pocket[3], 1);
+    EXPECT_EQ(outcome.Pocket[0], 0) << "the cue ball followed it in";
+  }
+}
+
 TEST(ShotPlanner, PutsTheCueBallInHandWhereAPotIsEasy) {
   const BallSnapshot table = TableWith({{0, {0.8f, 0, -1.8f}}, {3, {0.5f, 0, -1.3f}}, {8, {-0.4f, 0, 1.0f}}});
   ShotMatch match;

@@ -375,6 +375,9 @@ class Game final : public GameControl {
   bool PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
   void RunWatching();
   void ShowWatchedPosition();
+  // A network match is over before the rules decided it: no more turns.
+  // Waits for a rolling shot or a replay to finish first (remoteEndPending_).
+  void EndMatchWithoutWinner();
 
   // Nine-ball's intents, carried out when they fit the moment: the push-out
   // declared (or taken back) while aiming, and the answer to one.
@@ -489,6 +492,10 @@ class Game final : public GameControl {
   std::string labelCaption_;
   MatchRecord startRecord_;
   std::shared_ptr<const ReplayedMatch> startWatch_;
+  // A match against a player at another computer is in play; its end came
+  // while a shot rolled or replayed and takes effect once that is done.
+  bool remoteMatch_ = false;
+  bool remoteEndPending_ = false;
 };
 
 }  // namespace vellicor

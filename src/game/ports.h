@@ -200,8 +200,13 @@ class GameControl {
 
   // Network play. StartRemoteMatch begins a new game at once with the
   // match's rack and options, the remote player's turns from its source
-  // and the person here in the other chair; EndRemoteMatch lets go of the
-  // source and the hooks (the table stays as it stands, its record too).
+  // and the person here in the other chair. EndRemoteMatch (the other side
+  // left, fell silent or broke the protocol, or the person here left): the
+  // source and the hooks are let go and the match ends as a decided one
+  // does, without a winner unless the rules already named one: no more
+  // shots (a shot still rolling is played out and judged first), the table
+  // and the record stay for saving and replaying, and the next new game is
+  // an ordinary one.
   virtual void StartRemoteMatch(const RemoteMatch& match) = 0;
   virtual void EndRemoteMatch() = 0;
   // While the person here aims: the play camera's eye and the cue ball it

@@ -89,6 +89,7 @@ void Game::RestoreReturnPoint(const ReturnPoint& point) {
   lastShot_ = point.Shot;
   hitPoint_ = point.Hit;
   SetPlayerLabel(point.LabelSize, point.Label);
+  if (remoteEndPending_) EndMatchWithoutWinner();
 }
 
 void Game::TakeCameras(const std::array<PoolCamera, 2>& cameras) {
@@ -330,6 +331,7 @@ void Game::StartRemoteMatch(const RemoteMatch& match) {
   balls_->SetRandomSource([rack] { return rack; });
   NewGame();
   balls_->SetRandomSource(previous);
+  remoteMatch_ = true;
 }
 
 void Game::EndRemoteMatch() {
@@ -337,6 +339,31 @@ void Game::EndRemoteMatch() {
   OnRest = nullptr;
   SetPlayerSource(1, nullptr);
   SetPlayerSource(2, nullptr);
+  if (!remoteMatch_) return;
+  remoteMatch_ = false;
+  // The other player's seat stops listening at once: whatever his source
+  // still holds never reaches this table.
+  for (int i = 0; i < 2; ++i) {
+    if (players_[i].Kind == PlayerKind::Outside) sources_[i] = &person_;
+  }
+  window_.ShowComputerPower(0);
+  // A shot on its way is played out and judged as both tables saw it
+  // begin; a replay goes back to the match first.
+  if (state_ == GameState::Rolling || state_ == GameState::Replay) {
+    remoteEndPending_ = true;
+    return;
+  }
+  EndMatchWithoutWinner();
+}
+
+void Game::EndMatchWithoutWinner() {
+  remoteEndPending_ = false;
+  // The rules decided it already: it ends as they said.
+  if (state_ == GameState::GameOver || state_ == GameState::WaitNewGame) return;
+  // The last shot's foul was for a turn that never comes.
+  foul_ = false;
+  state_ = GameState::GameOver;
+  abortLoop_ = true;
 }
 
 bool Game::AimView(Vector3& eye, Vector3& cueBall) const {

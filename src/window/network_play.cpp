@@ -88,6 +88,7 @@ void RemotePlayerSource::Reset() {
 bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
   problem_.clear();
   opponentLeft_ = false;
+  matchCutShort_ = false;
   link_ = NetLink::Host({"0.0.0.0", port}, problem_);
   if (!link_) return false;
   host_ = true;
@@ -101,6 +102,7 @@ bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
 bool NetworkPlay::Join(const std::string& host, const std::string& port, const NetworkChoices& choices) {
   problem_.clear();
   opponentLeft_ = false;
+  matchCutShort_ = false;
   const std::optional<NetAddress> address = ParseNetAddress(host + ":" + port, host, problem_);
   if (!address) return false;
   link_ = NetLink::Join(*address, problem_);
@@ -119,6 +121,7 @@ void NetworkPlay::Leave(GameControl& game) {
   remote_.Reset();
   phase_ = Phase::Idle;
   opponentLeft_ = false;
+  matchCutShort_ = false;
   problem_.clear();
 }
 
@@ -134,7 +137,10 @@ void NetworkPlay::Send(const NetMessage& message) {
 }
 
 void NetworkPlay::End(GameControl& game, const std::string& problem, bool opponentLeft) {
-  if (phase_ == Phase::Playing) game.EndRemoteMatch();
+  matchCutShort_ = phase_ == Phase::Playing;
+  if (matchCutShort_) game.EndRemoteMatch();
+  // Decisions that came before the end are never played.
+  remote_.Reset();
   Note(problem);
   problem_ = problem;
   opponentLeft_ = opponentLeft;

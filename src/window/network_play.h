@@ -61,7 +61,8 @@ class NetworkPlay {
     Hosting,    // listening, no guest yet
     Joining,    // connecting, or greeting
     Playing,    // the match goes on
-    Ended,      // the other side left, refused or broke the protocol
+    Ended,      // the other side left, refused or broke the protocol: a match
+                // in play is over, its table and record stay
   };
 
   // Starts listening on port (0: any free one); false and a line in
@@ -69,7 +70,8 @@ class NetworkPlay {
   bool Host(std::uint16_t port, const NetworkChoices& choices);
   // Starts connecting to "HOST" and port; false and a line in Problem().
   bool Join(const std::string& host, const std::string& port, const NetworkChoices& choices);
-  // Leaves: says goodbye to the other side (a match in play ends there).
+  // Leaves: says goodbye to the other side (a match in play ends there, as
+  // a decided one does).
   void Leave(GameControl& game);
 
   // Takes in what arrived and sends this side's aim view; never waits.
@@ -83,6 +85,9 @@ class NetworkPlay {
   const std::string& Problem() const { return problem_; }
   // The other side left or fell silent: the window says so.
   bool OpponentLeft() const { return opponentLeft_; }
+  // The match in play ended from the other side: he left, fell silent or
+  // was dropped for breaking the protocol (the window says so too).
+  bool MatchCutShort() const { return matchCutShort_; }
 
  private:
   void Handle(GameControl& game, NetEvent& event);
@@ -101,6 +106,7 @@ class NetworkPlay {
   NetworkChoices choices_;
   std::string problem_;
   bool opponentLeft_ = false;
+  bool matchCutShort_ = false;
   RemotePlayerSource remote_;
   std::map<int, std::uint64_t> ourHashes_, theirHashes_;
   std::uint32_t lastAim_ = 0;

@@ -162,6 +162,9 @@ class Game final : public GameControl {
   void StartRemoteMatch(const RemoteMatch& match) override;
   void EndRemoteMatch() override;
   bool AimView(Vector3& eye, Vector3& cueBall) const override;
+  RestingTable TableAtRest() const override;
+  std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override;
+  void NoteResync(int shot, std::uint64_t guestHash) override;
   GameType CurrentGameType() const { return gameType_; }
   // Each player's fouls in a row (nine-ball).
   const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
 #include "rules/shot_intent.h"
@@ -108,6 +109,19 @@ enum class Opponent : std::int32_t {
 };
 
 class PlayerSource;
+
+// The table at rest after a shot as network play sends it when the two
+// games' tables differ: every ball's placement and the match.
+struct RestingTable {
+  struct Ball {
+    Matrix4 Matrix{};
+    BallGroup Group = BallGroup::None;
+    std::int16_t Pocket = 0;
+    std::int16_t SinkCounter = 0;
+  };
+  std::array<Ball, kBallCount> Balls{};
+  GameMatch Match;
+};
 
 // A match against a player at another computer: the window's network play
 // seats him as an outside source and hears what the game carries out.
@@ -212,6 +226,19 @@ class GameControl {
   // While the person here aims: the play camera's eye and the cue ball it
   // looks over, for the watcher at the other computer.
   virtual bool AimView(Vector3& eye, Vector3& cueBall) const = 0;
+  // When the two tables differ after a shot the host's wins. TableAtRest:
+  // the table and the match as they stand (the host reads it as each shot
+  // comes to rest, to send should the guest's hash differ).
+  virtual RestingTable TableAtRest() const = 0;
+  // The guest takes the host's table after shot `shot`: empty, or the one
+  // line why not, and then nothing changed (the table does not give
+  // hostHash, or a decision was made here since that shot). Its record
+  // closes the shot with the host's hash and notes its own after it; the
+  // turn starts again from the host's table.
+  virtual std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) = 0;
+  // The host: its record notes after shot `shot` that the guest's table,
+  // of hash guestHash, was replaced by this one.
+  virtual void NoteResync(int shot, std::uint64_t guestHash) = 0;
 };
 
 }  // namespace vellicor

@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,9 +95,14 @@ class NetworkPlay {
   void Take(GameControl& game, NetMessage& message);
   void Start(GameControl& game, double rack);
   void End(GameControl& game, const std::string& problem, bool opponentLeft);
+  // The other side broke the protocol: it is dropped and the match ends.
+  void Break(GameControl& game, const std::string& problem);
   void Send(const NetMessage& message);
-  // Both hashes of a shot are known: the log says whether they agree.
-  void Compare(int shot, std::uint64_t ours, std::uint64_t theirs);
+  // Both hashes of a shot are known: the log says whether they agree; where
+  // they differ the host sends the table it had after that shot and the
+  // guest takes it once it is there.
+  void Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs);
+  void TakeHostTable(GameControl& game);
   HelloMessage OurHello() const;
 
   std::unique_ptr<NetLink> link_;
@@ -109,6 +115,12 @@ class NetworkPlay {
   bool matchCutShort_ = false;
   RemotePlayerSource remote_;
   std::map<int, std::uint64_t> ourHashes_, theirHashes_;
+  // The host: its tables at rest of the shots whose guest hash is still to
+  // come. The guest: the host's table, and the shot whose difference waits
+  // for it (0: none).
+  std::map<int, RestingTable> ourTables_;
+  std::optional<TableMessage> hostTable_;
+  int tableAwaited_ = 0;
   std::uint32_t lastAim_ = 0;
 };
 

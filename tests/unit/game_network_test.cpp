@@ -5,6 +5,7 @@
 // the record stays whole, to save and replay.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "game/match_replay.h"
@@ -222,6 +223,149 @@ TEST(NetworkMatchEnd, ADecidedMatchKeepsItsWinner) {
   EXPECT_EQ(game.Winner(), 2);
   EXPECT_TRUE(game.Sticker(Sticker::Wins).Visible);
   EXPECT_TRUE(game.Sticker(Sticker::Player2).Visible);
+}
+
+// A network match driven to the moment a test wants: the person here and
+// the other player each strike whenever asked, the cue ball in hand goes
+// down on the baulk side and the colour chosen is red. step runs first at
+// every pump once the match has begun; it returns true when the test is
+// done.
+void PlayRemoteMatch(HeadlessGame& h, FakeRemote& remote, int localPlayer,
+                     const std::function<bool(GameControl&)>& step) {
+  Game& game = h.game;
+  h.window.At(1, [&](GameControl& control) {
+    RemoteMatch match;
+    match.LocalPlayer = localPlayer;
+    match.Remote = &remote;
+    control.StartRemoteMatch(match);
+  });
+  bool done = false;
+  h.window.OnEveryPump([&](GameControl& control) {
+    if (h.window.Pumps() < 2 || done) return;
+    if (step(control)) {
+      done = true;
+      control.RequestExit();
+      return;
+    }
+    const bool personsTurn = game.CurrentPlayer() == localPlayer;
+    if (!personsTurn) {
+      remote.Decide();
+      return;
+    }
+    if (game.State() == GameState::BallInHand) {
+      float x = 0, y = 0;
+      ScreenOf(game, {0.3f, 0.05f, -1.4f}, x, y);
+      control.HandleViewMouse(MouseButton::Left, x, y, 0, 0);
+    } else if (game.State() == GameState::ChooseColour) {
+      const ScreenSticker& red = game.Sticker(Sticker::Red);
+      control.HandleViewMouse(MouseButton::Left,
+                              red.Translation.x + static_cast<float>(red.SourceRect.right) * red.Scaling.x / 2,
+                              red.Translation.y + static_cast<float>(red.SourceRect.bottom) * red.Scaling.y / 2, 0, 0);
+    } else if (game.PersonAiming()) {
+      control.LaunchCueBall(4.0f);
+    }
+  });
+  h.window.SetPumpLimit(400'000);
+  ASSERT_EQ(game.RunGuarded([] {}, [] {}), 0);
+  ASSERT_FALSE(h.window.HitPumpLimit());
+  ASSERT_TRUE(done);
+}
+
+// The host's table after the break, with one ball a thousandth of a unit
+// away: the table a guest whose physics went its own way would not have.
+struct HostsTable {
+  RestingTable table;
+  std::uint64_t hash = 0;
+};
+HostsTable HostsTableAfter(const Game& game) {
+  HostsTable host;
+  host.table = game.TableAtRest();
+  RecordPosition position{game.World()->Snapshot(), host.table.Match};
+  for (int i = 1; i < kBallCount; ++i) {
+    if (host.table.Balls[static_cast<std::size_t>(i)].SinkCounter != 0) continue;
+    host.table.Balls[static_cast<std::size_t>(i)].Matrix.m[3][0] += 0.001f;
+    position.Balls[static_cast<std::size_t>(i)].Matrix.m[3][0] += 0.001f;
+    break;
+  }
+  host.hash = HashOfPosition(position);
+  return host;
+}
+
+// The guest takes the host's table after a shot whose hashes differed:
+// only one that gives the host's hash and stands as a shot leaves a table,
+// and only before anything more was decided here. Its record then closes
+// the shot with the host's hash, its own noted after it, as the host's does.
+TEST(NetworkResync, TheGuestTakesTheHostsTableOnlyAsTheShotLeftIt) {
+  HeadlessGame h(0.5);
+  Game& game = h.game;
+  FakeRemote remote;
+  HostsTable host;
+  std::uint64_t guestHash = 0;
+  bool adopted = false;
+  PlayRemoteMatch(h, remote, 2, [&](GameControl& control) {
+    const MatchRecord& record = game.Record();
+    if (record.Entries.empty()) return false;
+    if (!adopted) {
+      if (record.Entries.back().What != RecordEntry::Kind::Rest) return false;
+      host = HostsTableAfter(game);
+      guestHash = game.TableHash();
+      const std::size_t lines = record.Entries.size();
+      RestingTable aiming = host.table;
+      aiming.Match.State = GameState::Aiming;
+      struct Refused {
+        int shot;
+        const RestingTable* table;
+        std::uint64_t hash;
+        const char* problem;
+      };
+      const Refused refused[] = {
+          {2, &host.table, host.hash, "the host's table of shot 2 came after this side had moved on"},
+          {1, &host.table, host.hash ^ 1, "the host's table of shot 1 does not give the host's hash"},
+          {1, &aiming, host.hash, "the host's table of shot 1 stands in a state no shot ends in"},
+      };
+      for (const Refused& r : refused) {
+        EXPECT_EQ(control.AdoptTable(r.shot, *r.table, r.hash), r.problem);
+        EXPECT_EQ(game.TableHash(), guestHash);
+        EXPECT_EQ(record.Entries.size(), lines);
+      }
+      EXPECT_EQ(control.AdoptTable(1, host.table, host.hash), "");
+      adopted = true;
+      EXPECT_EQ(game.TableHash(), host.hash);
+      EXPECT_EQ(RecordEntryLine(record.Entries[lines - 1]), "{\"shot\":1,\"hash\":\"" + HashText(host.hash) + "\"}\n");
+      EXPECT_EQ(RecordEntryLine(record.Entries[lines]),
+                "{\"resync\":1,\"guest_hash\":\"" + HashText(guestHash) + "\"}\n");
+      const RecordReadResult read = ReadMatchRecord(game.MatchRecordText(), "guest.jsonl");
+      EXPECT_TRUE(read.Record) << read.Error;
+      return false;
+    }
+    // The match goes on from the host's table; once a decision is made
+    // here, that shot's table can no longer be taken.
+    if (record.Entries.back().What != RecordEntry::Kind::Intent) return false;
+    const std::uint64_t now = game.TableHash();
+    EXPECT_EQ(control.AdoptTable(1, host.table, host.hash),
+              "the host's table of shot 1 came after this side had moved on");
+    EXPECT_EQ(game.TableHash(), now);
+    return true;
+  });
+}
+
+// The host notes the guest's hash right after the shot's end, however far
+// the match has gone since, and the record still reads.
+TEST(NetworkResync, TheHostNotesItAfterTheShotsEnd) {
+  HeadlessGame h(0.5);
+  Game& game = h.game;
+  FakeRemote remote;
+  PlayRemoteMatch(h, remote, 1, [&](GameControl& control) {
+    const MatchRecord& record = game.Record();
+    // The break at rest and the next decision made.
+    if (record.Entries.size() < 3 || record.Entries.back().What != RecordEntry::Kind::Intent) return false;
+    control.NoteResync(1, 0x0123456789abcdefULL);
+    EXPECT_EQ(record.Entries[1].What, RecordEntry::Kind::Rest);
+    EXPECT_EQ(RecordEntryLine(record.Entries[2]), "{\"resync\":1,\"guest_hash\":\"0123456789abcdef\"}\n");
+    const RecordReadResult read = ReadMatchRecord(game.MatchRecordText(), "host.jsonl");
+    EXPECT_TRUE(read.Record) << read.Error;
+    return true;
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,7 @@ struct HostedMatch {
           started = true;
         }
         if (event->What == NetEvent::Kind::Disconnected) guestDropped = true;
+        if (auto* table = std::get_if<TableMessage>(&event->Message)) tables.push_back(*table);
       }
     }
     EXPECT_TRUE(done());
@@ -103,6 +105,7 @@ struct HostedMatch {
   std::unique_ptr<NetLink> guest;
   bool started = false;
   bool guestDropped = false;
+  std::vector<TableMessage> tables;  // what the guest was sent
 };
 
 const IntentMessage kGuestStrike{2, StrikeIntent{{1, 0, 0}, 3.0f, {}}};
@@ -170,6 +173,154 @@ TEST(NetworkPlayEnd, NothingSentBeforeTheEndIsPlayedAfterIt) {
   // Asked again (a turn that was on its way), the source has nothing.
   remote->TakeTurn(IntentKind::Strike, stage);
   EXPECT_EQ(stage.submitted.size(), 1u);
+}
+
+// ---- When the two tables differ after a shot, the host's wins.
+
+// A table at rest that differs from a default one in every part a fault
+// could drop: a ball placed and pocketed, the match's state and player.
+RestingTable SomeTable(float x) {
+  RestingTable table;
+  for (auto& ball : table.Balls) ball.Matrix = IdentityMatrix();
+  table.Balls[5].Matrix.m[3][0] = x;
+  table.Balls[5].Matrix.m[3][1] = 0.05f;
+  table.Balls[7].Pocket = 3;
+  table.Balls[7].SinkCounter = 2;
+  table.Balls[7].Group = BallGroup::Red;
+  table.Match.State = GameState::StartBallInHand;
+  table.Match.CurrentPlayer = 2;
+  table.Match.Foul = true;
+  return table;
+}
+
+bool SameTable(const TableMessage& sent, const RestingTable& table) {
+  for (std::size_t i = 0; i < sent.Balls.size(); ++i) {
+    const RestingTable::Ball& b = table.Balls[i];
+    if (std::memcmp(&sent.Balls[i].Matrix, &b.Matrix, sizeof b.Matrix) != 0 || sent.Balls[i].Group != b.Group ||
+        sent.Balls[i].Pocket != b.Pocket || sent.Balls[i].SinkCounter != b.SinkCounter) {
+      return false;
+    }
+  }
+  return sent.State == static_cast<std::int32_t>(table.Match.State) &&
+         sent.Match.CurrentPlayer == table.Match.CurrentPlayer && sent.Foul == table.Match.Foul;
+}
+
+TEST(NetworkPlayResync, TheHostSendsTheTableItsShotLeftWhenTheGuestsDiffers) {
+  HostedMatch m;
+  // Shot 1: the guest's hash first, the same: nothing more.
+  m.SendFromGuest(RestMessage{1, 7});
+  m.PumpUntil([&] { return true; });
+  m.game.remoteMatch.OnRest(1, 7);
+  // Shot 2: the host's first; by the time the guest's other hash comes
+  // the game here has moved on, but the table sent is the one shot 2 left.
+  m.game.tableAtRest = SomeTable(0.5f);
+  m.game.remoteMatch.OnRest(2, 8);
+  m.game.tableAtRest = SomeTable(-0.5f);
+  m.SendFromGuest(RestMessage{2, 9});
+  m.PumpUntil([&] { return !m.tables.empty(); });
+  ASSERT_EQ(m.tables.size(), 1u);
+  EXPECT_EQ(m.tables[0].Shot, 2);
+  EXPECT_TRUE(SameTable(m.tables[0], SomeTable(0.5f)));
+  EXPECT_EQ(m.game.calls.back(), "note resync 2 9");
+  EXPECT_EQ(m.host.State(), NetworkPlay::Phase::Playing);
+}
+
+// This window joined, and a bare host with the match begun.
+struct JoinedMatch {
+  JoinedMatch() {
+    std::string error;
+    host = NetLink::Host({"127.0.0.1", 0}, error);
+    EXPECT_TRUE(host) << error;
+    EXPECT_TRUE(guest.Join("127.0.0.1", std::to_string(host->LocalPort()), {}));
+    PumpUntil([&] { return guest.State() == NetworkPlay::Phase::Playing; });
+  }
+  void PumpUntil(const std::function<bool()>& done) {
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+    while (!done() && Clock::now() < until) {
+      guest.Poll(game, 0);
+      std::optional<NetEvent> event = host->Poll(5);
+      if (!event) continue;
+      if (event->What == NetEvent::Kind::Disconnected) hostDropped = true;
+      if (event->What == NetEvent::Kind::Message && std::holds_alternative<HelloMessage>(event->Message)) {
+        HelloMessage hello;
+        hello.GameVersion = NetGameVersion();
+        SendFromHost(hello);
+        SendFromHost(MatchStartMessage{1, 1, 0.25, 0});
+      }
+    }
+    EXPECT_TRUE(done());
+  }
+  void SendFromHost(const NetMessage& message) {
+    host->Send(message);
+    host->Flush();
+  }
+  int Adoptions() const {
+    int adoptions = 0;
+    for (const std::string& call : game.calls) adoptions += call.rfind("adopt ", 0) == 0;
+    return adoptions;
+  }
+  RecordingGame game;
+  NetworkPlay guest;
+  std::unique_ptr<NetLink> host;
+  bool hostDropped = false;
+};
+
+TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
+  enum class Order { TableAfterOwnRest, TableBeforeOwnRest, TablesAgree, GameRefuses, TableBeforeHostsRest };
+  struct Case {
+    const char* name;
+    Order order;
+    const char* problem;  // "": the table is taken
+  };
+  const Case cases[] = {
+      {"the table after the guest's own end of the shot", Order::TableAfterOwnRest, ""},
+      {"the table before it (the host was faster)", Order::TableBeforeOwnRest, ""},
+      {"a table where both hashes agree", Order::TablesAgree,
+       "the other side broke the protocol (a table for a shot whose tables agree); disconnected"},
+      {"a table the game cannot take", Order::GameRefuses,
+       "the other side broke the protocol (the host's table of shot 1 came after this side had moved on); "
+       "disconnected"},
+      {"a table for a shot the host has not ended", Order::TableBeforeHostsRest,
+       "the other side broke the protocol (a table for a shot the host has not ended); disconnected"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JoinedMatch m;
+    ASSERT_EQ(m.game.remoteMatch.LocalPlayer, 2);
+    TableMessage table;
+    table.Shot = 1;
+    for (std::size_t i = 0; i < table.Balls.size(); ++i) table.Balls[i].Matrix = IdentityMatrix();
+    table.Balls[3].Matrix.m[3][2] = 1.25f;
+    table.State = static_cast<std::int32_t>(GameState::StartTurn);
+    const std::uint64_t guestHash = 5, hostHash = c.order == Order::TablesAgree ? 5 : 6;
+    if (c.order == Order::GameRefuses) m.game.adoptProblem = "the host's table of shot 1 came after this side had moved on";
+    if (c.order == Order::TableBeforeHostsRest) {
+      m.SendFromHost(table);
+    } else if (c.order == Order::TableBeforeOwnRest) {
+      m.SendFromHost(RestMessage{1, hostHash});
+      m.SendFromHost(table);
+      m.PumpUntil([&] { return true; });
+      const Clock::time_point until = Clock::now() + std::chrono::milliseconds(300);
+      while (Clock::now() < until) m.guest.Poll(m.game, 0);
+      EXPECT_EQ(m.Adoptions(), 0);
+      m.game.remoteMatch.OnRest(1, guestHash);
+    } else {
+      m.game.remoteMatch.OnRest(1, guestHash);
+      m.SendFromHost(RestMessage{1, hostHash});
+      m.SendFromHost(table);
+    }
+    if (*c.problem == '\0') {
+      m.PumpUntil([&] { return m.Adoptions() == 1; });
+      EXPECT_EQ(m.game.calls.back(), "adopt 1 6");
+      EXPECT_EQ(m.game.adopted.Balls[3].Matrix.m[3][2], 1.25f);
+      EXPECT_EQ(m.game.adopted.Match.State, GameState::StartTurn);
+      EXPECT_EQ(m.guest.State(), NetworkPlay::Phase::Playing);
+    } else {
+      m.PumpUntil([&] { return m.guest.State() == NetworkPlay::Phase::Ended && m.hostDropped; });
+      EXPECT_EQ(m.guest.Problem(), c.problem);
+      EXPECT_EQ(m.Adoptions(), c.order == Order::GameRefuses ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace

@@ -54,10 +54,22 @@ class RecordingGame final : public GameControl {
   }
   void EndRemoteMatch() override { calls.push_back("end remote match"); }
   bool AimView(Vector3&, Vector3&) const override { return false; }
+  RestingTable TableAtRest() const override { return tableAtRest; }
+  std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override {
+    calls.push_back("adopt " + std::to_string(shot) + " " + std::to_string(hostHash));
+    adopted = table;
+    return adoptProblem;
+  }
+  void NoteResync(int shot, std::uint64_t guestHash) override {
+    calls.push_back("note resync " + std::to_string(shot) + " " + std::to_string(guestHash));
+  }
 
   bool available = false, replaying = false, watching = false;
   std::string openError;
   RemoteMatch remoteMatch;  // the last one started
+  RestingTable tableAtRest;  // what TableAtRest answers
+  RestingTable adopted;      // the last table AdoptTable was given
+  std::string adoptProblem;  // what AdoptTable answers
   std::vector<std::string> calls;
 };
 

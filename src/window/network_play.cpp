@@ -88,8 +88,15 @@ void RemotePlayerSource::TakeTurn(IntentKind kind, TurnStage& stage) {
   asked_ = kind;
   waiting_ = true;
   // What arrived during the camera's approach is played now; a refusal
-  // here has no one to tell but the next Take.
-  Deliver();
+  // is told at the next poll, which disconnects the peer.
+  const std::string problem = Deliver();
+  if (!problem.empty() && refusal_.empty()) refusal_ = problem;
+}
+
+std::string RemotePlayerSource::TakeRefusal() {
+  std::string problem;
+  problem.swap(refusal_);
+  return problem;
 }
 
 std::string RemotePlayerSource::Take(const ShotIntent& intent) {
@@ -131,6 +138,7 @@ void RemotePlayerSource::Reset() {
   stage_ = nullptr;
   waiting_ = false;
   queue_.clear();
+  refusal_.clear();
 }
 
 // ---- The connection and the match.
@@ -153,8 +161,19 @@ bool NetworkPlay::Join(const std::string& host, const std::string& port, const N
   problem_.clear();
   opponentLeft_ = false;
   matchCutShort_ = false;
-  const std::optional<NetAddress> address = ParseNetAddress(host + ":" + port, host, problem_);
+  // Blanks around what was typed or pasted are no part of it.
+  const auto trimmed = [](const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  };
+  const std::string hostText = trimmed(host), portText = trimmed(port);
+  const std::optional<NetAddress> address = ParseNetAddress(hostText + ":" + portText, hostText, problem_);
   if (!address) return false;
+  // Port 0 only tells a host to take any free port; no host waits on it.
+  if (address->Port == 0) {
+    problem_ = "port 0 is no host's port: type the port the host's dialog shows";
+    return false;
+  }
   link_ = NetLink::Join(*address, problem_);
   if (!link_) return false;
   host_ = false;
@@ -280,6 +299,8 @@ void NetworkPlay::Poll(GameControl& game, float power) {
     Handle(game, *event);
   }
   if (phase_ != Phase::Playing || !link_) return;
+  const std::string refused = remote_.TakeRefusal();
+  if (!refused.empty()) return Break(game, refused);
   Vector3 eye, cueBall;
   const std::uint32_t now = NowMs();
   if (game.AimView(eye, cueBall) && now - lastAim_ >= 1000u / kAimViewsPerSecond) {

@@ -38,6 +38,9 @@ class RemotePlayerSource final : public PlayerSource {
   // The other player's aim view while the game waits for his strike.
   void ShowAim(const Vector3& eye, const Vector3& cueBall, float power);
   void Reset();
+  // A decision that had arrived early and did not fit the turn when the
+  // game asked for it: the problem, once ("" for none).
+  std::string TakeRefusal();
 
  private:
   std::string Deliver();
@@ -46,6 +49,7 @@ class RemotePlayerSource final : public PlayerSource {
   IntentKind asked_ = IntentKind::Strike;
   bool waiting_ = false;
   std::deque<ShotIntent> queue_;
+  std::string refusal_;
 };
 
 // The options both sides must share, from this window's settings.

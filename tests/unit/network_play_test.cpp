@@ -14,6 +14,7 @@
 #include "net/link.h"
 #include "recording_game.h"
 #include "view/pool_camera.h"
+#include "window/form_handlers.h"
 #include "window/network_play.h"
 
 namespace vellicor {
@@ -29,19 +30,23 @@ class CountingStage final : public TurnStage {
   PoolCamera& PlayCamera() override { return camera_; }
   Vector3 CueBall() const override { return {}; }
   void CarryCueBall(const Vector3&) override {}
-  void ShowPower(float) override {}
   Vector3 AimLine() const override { return {1, 0, 0}; }
   bool StillWaiting() const override { return waiting; }
   bool BeginFrame() override { return waiting; }
   void EndFrame(bool) override {}
   void Idle() override {}
+  void LookFrom(const Vector3&, const Vector3&) override { ++looks; }
+  void ShowPower(float power) override { powers.push_back(power); }
   bool Submit(const ShotIntent& intent) override {
     submitted.push_back(intent);
-    return true;
+    return accepts;
   }
 
   bool waiting = true;
+  bool accepts = true;
   std::vector<ShotIntent> submitted;
+  std::vector<float> powers;
+  int looks = 0;
 
  private:
   BallSnapshot balls_{};
@@ -153,6 +158,21 @@ TEST(NetworkPlayEnd, EveryKindOfEndEndsTheMatchOnce) {
     m.host.Poll(m.game, 0);
     EXPECT_EQ(m.Ends(), 1);
   }
+}
+
+// A decision sent early that does not fit the turn when it comes is a
+// broken protocol too, told at the next poll.
+TEST(NetworkPlayEnd, AnEarlyDecisionThatDoesNotFitEndsIt) {
+  HostedMatch m;
+  m.SendFromGuest(IntentMessage{2, PlacementIntent{{0.3f, 0.05f, -1.4f}}});
+  m.PumpFor(300);
+  CountingStage stage;
+  m.game.remoteMatch.Remote->TakeTurn(IntentKind::Strike, stage);
+  m.PumpUntil([&] { return m.host.State() == NetworkPlay::Phase::Ended && m.guestDropped; });
+  EXPECT_EQ(m.host.Problem(),
+            "the other side broke the protocol (a placement where the game waits for a strike); disconnected");
+  EXPECT_EQ(m.Ends(), 1);
+  EXPECT_TRUE(stage.submitted.empty());
 }
 
 TEST(NetworkPlayEnd, NothingSentBeforeTheEndIsPlayedAfterIt) {
@@ -321,6 +341,143 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
       EXPECT_EQ(m.Adoptions(), c.order == Order::GameRefuses ? 1 : 0);
     }
   }
+}
+
+// ---- The other player's source: it plays what arrives only when the game
+// waits for that kind of decision, in order, and says what does not fit.
+
+TEST(RemotePlayerSource, PlaysOnlyWhatTheGameWaitsFor) {
+  const ShotIntent strike = StrikeIntent{{1, 0, 0}, 3.0f, {}};
+  const ShotIntent placement = PlacementIntent{{0.3f, 0.05f, -1.4f}};
+  const ShotIntent pushOut = PushOutIntent{true};
+  struct Case {
+    const char* name;
+    IntentKind asked;
+    std::vector<ShotIntent> sent;
+    bool sentBeforeAsked;  // the decisions came during the camera's approach
+    bool accepts;          // the game takes what is submitted
+    std::string problem;   // of the last Take ("" when every one fits)
+    std::size_t submitted;
+  };
+  const Case cases[] = {
+      {"a strike when asked", IntentKind::Strike, {strike}, false, true, "", 1},
+      {"a strike that came before it was asked", IntentKind::Strike, {strike}, true, true, "", 1},
+      {"a push-out and the strike it goes with", IntentKind::Strike, {pushOut, strike}, false, true, "", 2},
+      {"the next turn's decision waits for it", IntentKind::Strike, {strike, strike}, false, true, "", 1},
+      {"a placement where a strike is due", IntentKind::Strike, {placement}, false, true,
+       "a placement where the game waits for a strike", 0},
+      {"a strike where a placement is due", IntentKind::Placement, {strike}, true, true,
+       "a strike where the game waits for a placement", 0},
+      {"a strike the game refuses", IntentKind::Strike, {strike}, false, false,
+       "a strike that does not fit the table", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemotePlayerSource source;
+    CountingStage stage;
+    stage.accepts = c.accepts;
+    std::string problem;
+    if (!c.sentBeforeAsked) source.TakeTurn(c.asked, stage);
+    for (const ShotIntent& intent : c.sent) problem = source.Take(intent);
+    if (c.sentBeforeAsked) {
+      // Refused when the game asks: kept for the next poll to tell.
+      source.TakeTurn(c.asked, stage);
+      problem = source.TakeRefusal();
+    }
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(stage.submitted.size(), c.submitted);
+  }
+}
+
+TEST(RemotePlayerSource, FloodsAndStaleTurnsPlayNothing) {
+  RemotePlayerSource source;
+  CountingStage stage;
+  // Far more than any turn takes, sent before the game asks.
+  std::string problem;
+  for (int i = 0; i < 17 && problem.empty(); ++i) problem = source.Take(StrikeIntent{{1, 0, 0}, 3.0f, {}});
+  EXPECT_EQ(problem, "decisions sent far ahead of the game");
+  // A turn the game has already left plays nothing, and the aim view of a
+  // turn not waiting moves no camera.
+  source.Reset();
+  stage.waiting = false;
+  source.TakeTurn(IntentKind::Strike, stage);
+  EXPECT_EQ(source.Take(StrikeIntent{{1, 0, 0}, 3.0f, {}}), "");
+  source.ShowAim({0, 1, 0}, {0, 0, 0}, 2.0f);
+  EXPECT_TRUE(stage.submitted.empty());
+  EXPECT_EQ(stage.looks, 0);
+}
+
+TEST(RemotePlayerSource, TheAimViewShowsOnlyWhileHisStrikeIsAwaited) {
+  RemotePlayerSource source;
+  CountingStage stage;
+  source.TakeTurn(IntentKind::Placement, stage);
+  source.ShowAim({0, 1, 0}, {0, 0, 0}, 2.0f);
+  EXPECT_EQ(stage.looks, 0);
+  source.TakeTurn(IntentKind::Strike, stage);
+  source.ShowAim({0, 1, 0}, {0, 0, 0}, 2.0f);
+  EXPECT_EQ(stage.looks, 1);
+  EXPECT_EQ(stage.powers, std::vector<float>{2.0f});
+  // Once struck the indicator goes back to the person, and later views
+  // (the unreliable channel's stragglers) move nothing.
+  EXPECT_EQ(source.Take(StrikeIntent{{1, 0, 0}, 3.0f, {}}), "");
+  source.ShowAim({0, 1, 0}, {0, 0, 0}, 5.0f);
+  EXPECT_EQ(stage.looks, 1);
+  EXPECT_EQ(stage.powers, (std::vector<float>{2.0f, 0.0f}));
+}
+
+// ---- The join dialog's two fields, as typed: each refused with its line
+// and no connection tried, or a connection begun.
+TEST(NetworkDialogInput, TheJoinFieldsAreCheckedBeforeConnecting) {
+  struct Case {
+    const char* host;
+    const char* port;
+    const char* problem;  // "": connecting
+  };
+  const Case cases[] = {
+      // Connections begun go to ports nobody hosts on, so that no game
+      // hosting on this machine meanwhile hears of them.
+      {"127.0.0.1", "9", ""},
+      {" 127.0.0.1 ", " 9 ", ""},  // pasted with blanks
+      {"localhost", "1", ""},
+      {"127.0.0.1", "", "'127.0.0.1:' has no port 0 to 65535"},
+      {"127.0.0.1", "65536", "'127.0.0.1:65536' has no port 0 to 65535"},
+      {"127.0.0.1", "4747a", "'127.0.0.1:4747a' has no port 0 to 65535"},
+      {"127.0.0.1", "-1", "'127.0.0.1:-1' has no port 0 to 65535"},
+      {"127.0.0.1", "0", "port 0 is no host's port: type the port the host's dialog shows"},
+      {"", "47470", "':47470' is not HOST:PORT (the host: an address or a name)"},
+      {"127.0.0.1:80", "47470", "'127.0.0.1:80:47470' is not HOST:PORT (the host: an address or a name)"},
+      {"host name", "47470", "'host name:47470' is not HOST:PORT (the host: an address or a name)"},
+      {"\x1b[2J", "47470", "'\\x1b[2J:47470' is not HOST:PORT (the host: an address or a name)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.host) + " / " + c.port);
+    RecordingGame game;
+    FormHandlers handlers([] {}, [](const char*) {});
+    handlers.Connect(game);
+    handlers.MenuClick(MenuCommand::NetworkJoin);
+    handlers.JoinHost = c.host;
+    handlers.JoinPort = c.port;
+    handlers.MenuClick(MenuCommand::NetworkConnect);
+    EXPECT_EQ(handlers.Network().Problem(), c.problem);
+    EXPECT_EQ(handlers.Network().State(),
+              *c.problem == '\0' ? NetworkPlay::Phase::Joining : NetworkPlay::Phase::Idle);
+    handlers.MenuClick(MenuCommand::NetworkCancel);
+  }
+}
+
+// The host listens only while hosting: a port taken is refused with its
+// line, and given back once the host leaves.
+TEST(NetworkDialogInput, TheHostsPortIsHeldOnlyWhileHosting) {
+  RecordingGame game;
+  NetworkPlay first, second;
+  ASSERT_TRUE(first.Host(0, {}));
+  const std::uint16_t port = first.Port();
+  EXPECT_FALSE(second.Host(port, {}));
+  EXPECT_FALSE(second.Problem().empty());
+  EXPECT_EQ(second.State(), NetworkPlay::Phase::Idle);
+  first.Leave(game);
+  EXPECT_TRUE(second.Host(port, {})) << second.Problem();
+  second.Leave(game);
 }
 
 }  // namespace

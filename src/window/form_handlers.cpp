@@ -345,7 +345,11 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
       }
       break;
     case kKeyTab: Game_->ToggleCamera(); break;
-    case kKeyF2: Game_->NewGame(); break;
+    case kKeyF2:
+      // As the menu's new game: a network match is left first.
+      LeaveNetworkMatch();
+      Game_->NewGame();
+      break;
     case kKeyR:
       if (Game_->ReplayAvailable()) Game_->ReplayLastShot();
       break;

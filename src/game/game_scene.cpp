@@ -49,6 +49,17 @@ bool GameScene::DescribeFrame(FrameInputs& inputs) {
   return true;
 }
 
+bool GameScene::DescribeCameraAfterRest(FrameInputs& inputs) {
+  const int after = game_->CameraAfterLaunch();
+  if (after == game_->ActiveCamera()) return false;
+  const PoolCamera& camera = game_->Camera(after);
+  inputs.activeCamera = after;
+  inputs.view = camera.ViewMatrix();
+  inputs.projection = camera.ProjectionMatrix();
+  inputs.eye = camera.Position();
+  return true;
+}
+
 int GameScene::ActiveCamera() const { return game_->ActiveCamera(); }
 
 Matrix4 GameScene::ViewMatrix() const { return game_->Camera(game_->ActiveCamera()).ViewMatrix(); }

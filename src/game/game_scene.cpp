@@ -52,7 +52,10 @@ bool GameScene::DescribeFrame(FrameInputs& inputs) {
 bool GameScene::DescribeCameraAfterRest(FrameInputs& inputs) {
   const int after = game_->CameraAfterLaunch();
   if (after == game_->ActiveCamera()) return false;
-  const PoolCamera& camera = game_->Camera(after);
+  // The frame of the launch updates that camera before drawing it: with no
+  // motion the update still rounds its matrices, once.
+  PoolCamera camera = game_->Camera(after);
+  camera.UpdateCamera();
   inputs.activeCamera = after;
   inputs.view = camera.ViewMatrix();
   inputs.projection = camera.ProjectionMatrix();

@@ -257,7 +257,9 @@ TEST_F(FrameReuse, AtRestTheBackdropIsOfTheCameraTheShotWillShow) {
     EXPECT_EQ(device.PictureSerial(), serial);
 
     const long long before = frame_.scene.Memory().BackdropFrames();
+    // As the launch's frame does: the camera shown is updated before it is drawn.
     game().SelectCamera(2);
+    game().Camera(2).UpdateCamera();
     game().Balls()->BallRecords[0].Matrix.m[3][0] += 0.01f;
     const auto first = Render();
     EXPECT_EQ(frame_.scene.Memory().BackdropFrames(), before + (toggles ? 1 : 0));

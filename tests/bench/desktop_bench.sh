@@ -25,8 +25,10 @@
 #   a new game (F2); frame intervals over all of it, from the frame log the
 #   game writes to standard error (maximum and 99th percentile), the CPU
 #   time the process spent from one frame to the next (all threads), also
-#   for the first 5 s of rolling alone (median, p99, max): on a
-#   busy machine the intervals grow with the load, the CPU time does not;
+#   for the first 5 s of rolling alone (median, p99, max), and the same for
+#   the game's own thread (the renderer's threads left out): on a
+#   busy machine the intervals grow with the load, the CPU time does not
+#   (the game's thread the least: the renderer's threads compete for cores);
 #   and frame times, from the pump of events that begins a frame to its
 #   present. An interval is the pacing's 25 ms plus what one frame took
 #   more than the one before: the first moving frame after frames shown
@@ -144,6 +146,8 @@ measure() {
     # The CPU time of each frame of those 5 s of rolling alone, sorted.
     sed -n "${mark},${rolled}p" "$log" | awk '/^vellicor-frame/ { if (c != "") printf "%.1f\n", ($3 - c) / 1000; c = $3 }' |
       sort -n >"$work/rolling"
+    sed -n "${mark},${rolled}p" "$log" | awk '/^vellicor-frame/ && $5 != "" { if (c != "") printf "%.1f\n", ($5 - c) / 1000; c = $5 }' |
+      sort -n >"$work/rolling-own"
     local size; size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
     xdotool windowsize "$wid" 900 640; sleep 1
     # shellcheck disable=SC2086
@@ -152,12 +156,13 @@ measure() {
     sleep 20
     xdotool windowfocus --sync "$wid" key F2
     sleep 4
-    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3, $4}' >"$work/frames"
+    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3, $4, $5}' >"$work/frames"
     # Intervals between presented frames and the CPU time spent in each (all
     # threads), in ms, each sorted.
     awk 'NR > 1 { printf "%.1f\n", ($1 - last) / 1000 } { last = $1 }' "$work/frames" | sort -n >"$work/intervals"
     awk 'NR > 1 { printf "%.1f\n", ($2 - last) / 1000 } { last = $2 }' "$work/frames" | sort -n >"$work/work"
     awk 'NR > 1 && $3 > 0 { printf "%.1f\n", ($1 - $3) / 1000 }' "$work/frames" | sort -n >"$work/times"
+    awk 'NR > 1 && $4 != "" { printf "%.1f\n", ($4 - last) / 1000 } { last = $4 }' "$work/frames" | sort -n >"$work/own"
     vellicor_frames=$(wc -l <"$work/frames")
     local n; n=$(wc -l <"$work/intervals")
     if (( n > 0 )); then
@@ -168,12 +173,18 @@ measure() {
       vellicor_workp99=$(sed -n "${at}p" "$work/work")
       vellicor_timemax=$(tail -1 "$work/times")
       vellicor_timep99=$(sed -n "$(( (99 * $(wc -l <"$work/times") + 99) / 100 ))p" "$work/times")
+      vellicor_ownmax=$(tail -1 "$work/own")
+      vellicor_ownp99=$(sed -n "${at}p" "$work/own")
     fi
     n=$(wc -l <"$work/rolling")
     if (( n > 0 )); then
       vellicor_rollmedian=$(sed -n "$(( (n + 1) / 2 ))p" "$work/rolling")
       vellicor_rollp99=$(sed -n "$(( (99 * n + 99) / 100 ))p" "$work/rolling")
       vellicor_rollmax=$(tail -1 "$work/rolling")
+    fi
+    n=$(wc -l <"$work/rolling-own")
+    if (( n > 0 )); then
+      vellicor_rollown="$(sed -n "$(( (n + 1) / 2 ))p" "$work/rolling-own") / $(sed -n "$(( (99 * n + 99) / 100 ))p" "$work/rolling-own") / $(tail -1 "$work/rolling-own")"
     fi
   else
     eval "${name}_roll=n/a"
@@ -211,6 +222,7 @@ launches() {
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
 vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
 vellicor_rollmedian=n/a vellicor_rollp99=n/a vellicor_rollmax=n/a
+vellicor_rollown=n/a vellicor_ownmax=n/a vellicor_ownp99=n/a
 launches "${BENCH_LAUNCHES:-5}"
 measure vellicor Vellicor "$prog" "${args[@]}" || exit 1
 compare=
@@ -240,10 +252,13 @@ row "CPU rolling, first 5 s (%)" "$vellicor_roll" "n/a"
 row "rolling frame, median (ms)" "$vellicor_rollmedian" "n/a"
 row "rolling frame, p99 (ms)" "$vellicor_rollp99" "n/a"
 row "rolling frame, max (ms)" "$vellicor_rollmax" "n/a"
+row "rolling, game thread med/p99/max" "$vellicor_rollown" "n/a"
 row "frames measured" "$vellicor_frames" "n/a"
 row "frame interval max (ms)" "$vellicor_max" "n/a"
 row "frame interval p99 (ms)" "$vellicor_p99" "n/a"
 row "CPU in a frame max (ms)" "$vellicor_workmax" "n/a"
 row "CPU in a frame p99 (ms)" "$vellicor_workp99" "n/a"
+row "game thread, frame max (ms)" "$vellicor_ownmax" "n/a"
+row "game thread, frame p99 (ms)" "$vellicor_ownp99" "n/a"
 row "frame time max (ms)" "$vellicor_timemax" "n/a"
 row "frame time p99 (ms)" "$vellicor_timep99" "n/a"

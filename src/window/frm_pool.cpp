@@ -32,6 +32,10 @@ void FrmPool::Connect(GameControl& game) { impl_->Handlers.Connect(game); }
 
 void FrmPool::OnFrameSize(std::function<void(int, int, int)> handler) {
   impl_->FrameSizeHandler = std::move(handler);
+  // The window may have taken its size from the settings since the controls
+  // were placed at load: the view's size is taken from where Show will place
+  // it, or the sharp view's frame would be made twice before it is shown.
+  impl_->PlaceControls(false);
   impl_->FollowViewSize();
 }
 

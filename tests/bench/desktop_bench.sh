@@ -13,7 +13,8 @@
 #   (looked for every 20 ms);
 # - launch to first frame: until the first paint with a frame of the table
 #   has been swapped (the game reports it when VELLICOR_FRAME_LOG is set),
-#   and the process's CPU time (all threads) up to then: the median of
+#   and the process's CPU time (all threads, and the game's thread alone)
+#   up to then: the median of
 #   BENCH_LAUNCHES (default 5) launches of their own, nothing else running,
 #   with the fastest and the slowest;
 # - CPU while aiming: utime + stime of the game's process group over SECONDS
@@ -197,7 +198,7 @@ measure() {
 # launches N: the game started N times on its own, each until its first frame;
 # sets vellicor_first (median, fastest-slowest) and vellicor_firstcpu.
 launches() {
-  local n=$1 i log=$work/launch.log firsts=() cpus=()
+  local n=$1 i log=$work/launch.log firsts=() cpus=() owns=()
   for ((i = 0; i < n; i++)); do
     local start; start=$(now_ns)
     VELLICOR_FRAME_LOG=1 setsid "$prog" "${args[@]}" 2>"$log" >/dev/null &
@@ -205,11 +206,12 @@ launches() {
     sleep 3
     kill -- -"$launched" 2>/dev/null
     wait "$launched" 2>/dev/null
-    local first cpu
-    read -r first cpu < <(awk '/^vellicor-first-frame/ {print $2, $3; exit}' "$log")
+    local first cpu own
+    read -r first cpu own < <(awk '/^vellicor-first-frame/ {print $2, $3, $4; exit}' "$log")
     [[ -n ${first:-} ]] || continue
     firsts+=("$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
     cpus+=("$(awk -v c="$cpu" 'BEGIN { printf "%.3f", c / 1e9 }')")
+    [[ -n ${own:-} ]] && owns+=("$(awk -v c="$own" 'BEGIN { printf "%.3f", c / 1e9 }')")
     sleep 0.5
   done
   (( ${#firsts[@]} > 0 )) || return 0
@@ -217,10 +219,11 @@ launches() {
   local range; range=$(printf '%s\n' "${firsts[@]}" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
   vellicor_first="$(median "${firsts[@]}") ($range)"
   vellicor_firstcpu=$(median "${cpus[@]}")
+  (( ${#owns[@]} > 0 )) && vellicor_firstown=$(median "${owns[@]}")
 }
 
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
-vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
+vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a vellicor_firstown=n/a
 vellicor_rollmedian=n/a vellicor_rollp99=n/a vellicor_rollmax=n/a
 vellicor_rollown=n/a vellicor_ownmax=n/a vellicor_ownp99=n/a
 launches "${BENCH_LAUNCHES:-5}"
@@ -248,6 +251,7 @@ row "resident memory (MB)" "$vellicor_rss" "${foobillard_rss:-}"
 row "launch to window (s)" "$vellicor_window" "${foobillard_window:-}"
 row "launch to first frame (s)" "$vellicor_first" "n/a"
 row "CPU to first frame (s)" "$vellicor_firstcpu" "n/a"
+row "  game thread alone (s)" "$vellicor_firstown" "n/a"
 row "CPU rolling, first 5 s (%)" "$vellicor_roll" "n/a"
 row "rolling frame, median (ms)" "$vellicor_rollmedian" "n/a"
 row "rolling frame, p99 (ms)" "$vellicor_rollp99" "n/a"

@@ -162,6 +162,9 @@ class Game final : public GameControl {
   void StartRemoteMatch(const RemoteMatch& match) override;
   void EndRemoteMatch() override;
   bool AimView(Vector3& eye, Vector3& cueBall) const override;
+  RestingTable TableAtRest() const override;
+  std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override;
+  void NoteResync(int shot, std::uint64_t guestHash) override;
   GameType CurrentGameType() const { return gameType_; }
   // Each player's fouls in a row (nine-ball).
   const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
@@ -242,6 +245,9 @@ class Game final : public GameControl {
   TableWorld* World() const { return world_; }
   int ActiveCamera() const { return activeCamera_; }  // 1 play camera, 2 top camera
   bool CameraToggleEnabled() const { return cameraToggleEnabled_; }
+  // The camera a shot launched now would show: the top one when the launch
+  // switches to it, else the active one.
+  int CameraAfterLaunch() const;
   const Viewport& ViewRect() const { return viewRect_; }  // the device viewport
   std::int32_t ViewWidth() const { return viewWidth_; }    // pixels
   std::int32_t ViewHeight() const { return viewHeight_; }  // pixels
@@ -375,6 +381,9 @@ class Game final : public GameControl {
   bool PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
   void RunWatching();
   void ShowWatchedPosition();
+  // A network match is over before the rules decided it: no more turns.
+  // Waits for a rolling shot or a replay to finish first (remoteEndPending_).
+  void EndMatchWithoutWinner();
 
   // Nine-ball's intents, carried out when they fit the moment: the push-out
   // declared (or taken back) while aiming, and the answer to one.
@@ -489,6 +498,10 @@ class Game final : public GameControl {
   std::string labelCaption_;
   MatchRecord startRecord_;
   std::shared_ptr<const ReplayedMatch> startWatch_;
+  // A match against a player at another computer is in play; its end came
+  // while a shot rolled or replayed and takes effect once that is done.
+  bool remoteMatch_ = false;
+  bool remoteEndPending_ = false;
 };
 
 }  // namespace vellicor

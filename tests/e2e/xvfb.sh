@@ -11,6 +11,16 @@ if [[ -z ${VELLICOR_E2E_CONFIG:-} ]]; then
 fi
 export XDG_CONFIG_HOME=$VELLICOR_E2E_CONFIG
 
+# Mesa's software renderer (llvmpipe, 22.3 in Debian 12) races with itself:
+# the drawing thread sees a scene's fence done without taking its lock and
+# may free it while a rasterizer thread is still unlocking it, which corrupts
+# the heap ("free(): corrupted unsorted chunks"). It needs a rasterizer
+# thread held up at that instant, so it shows only on a loaded machine, once
+# in a few runs of this suite. With no rasterizer threads the drawing thread
+# rasterizes itself and the race cannot happen; these scripts check what the
+# game shows, not how fast it draws (docs/testing.md).
+export LP_NUM_THREADS=0
+
 # require_tools TOOL...: exits 77 unless every tool is on the PATH.
 require_tools() {
   local tool

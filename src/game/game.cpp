@@ -340,6 +340,10 @@ void Game::NewGame() {
   replayRolling_ = false;
   returnPoint_ = {};
   watched_.reset();
+  // A network match is the one StartRemoteMatch begins; any other new game
+  // is not one.
+  remoteMatch_ = false;
+  remoteEndPending_ = false;
 }
 
 std::string Game::NineBallCaption() const {

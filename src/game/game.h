@@ -162,6 +162,9 @@ class Game final : public GameControl {
   void StartRemoteMatch(const RemoteMatch& match) override;
   void EndRemoteMatch() override;
   bool AimView(Vector3& eye, Vector3& cueBall) const override;
+  RestingTable TableAtRest() const override;
+  std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override;
+  void NoteResync(int shot, std::uint64_t guestHash) override;
   GameType CurrentGameType() const { return gameType_; }
   // Each player's fouls in a row (nine-ball).
   const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
@@ -378,6 +381,9 @@ class Game final : public GameControl {
   bool PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
   void RunWatching();
   void ShowWatchedPosition();
+  // A network match is over before the rules decided it: no more turns.
+  // Waits for a rolling shot or a replay to finish first (remoteEndPending_).
+  void EndMatchWithoutWinner();
 
   // Nine-ball's intents, carried out when they fit the moment: the push-out
   // declared (or taken back) while aiming, and the answer to one.
@@ -492,6 +498,10 @@ class Game final : public GameControl {
   std::string labelCaption_;
   MatchRecord startRecord_;
   std::shared_ptr<const ReplayedMatch> startWatch_;
+  // A match against a player at another computer is in play; its end came
+  // while a shot rolled or replayed and takes effect once that is done.
+  bool remoteMatch_ = false;
+  bool remoteEndPending_ = false;
 };
 
 }  // namespace vellicor

@@ -87,6 +87,7 @@ void Game::HandleRolling() {
   EvaluateShot();
   record_.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, ++recordedShots_, TableHash()});
   if (OnRest) OnRest();
+  if (remoteEndPending_) EndMatchWithoutWinner();
 }
 
 void Game::HandleGameOver() {
@@ -98,8 +99,13 @@ void Game::HandleGameOver() {
     ShowSticker(Sticker::Foul, false);
   }
   SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-  ShowSticker(PlayerSticker(winner_), true);
-  ShowSticker(Sticker::Wins, true);
+  if (winner_ != 0) {
+    ShowSticker(PlayerSticker(winner_), true);
+    ShowSticker(Sticker::Wins, true);
+  } else {
+    // A network match the other player left: nobody won it.
+    HideAllStickers();
+  }
   cameraToggleEnabled_ = false;
   abortLoop_ = false;
   if (activeCamera_ == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
@@ -147,8 +153,9 @@ void Game::HandleBallInHand() {
   balls_->ReturnCueBall();
   AskCurrentPlayer(IntentKind::Placement);
   while (StillIn(GameState::BallInHand)) UnpacedPass(true);
-  // A replay comes back to this state as it left it.
-  if (state_ == GameState::Replay) return;
+  // A replay comes back to this state as it left it; a match that ended
+  // meanwhile (the network opponent left) has no turn to go on with.
+  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
 
   // The foul that gave the ball in hand skipped the rules' move on to the
   // eight-ball; the rules make it now for the player about to shoot.
@@ -183,7 +190,7 @@ void Game::HandleStartNominatePocket() {
 void Game::HandleNominatePocket() {
   AskCurrentPlayer(IntentKind::Pocket);
   while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
-  if (state_ == GameState::Replay) return;
+  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
   cameraToggleEnabled_ = true;
   arrow_.Visible = true;
 }
@@ -201,7 +208,7 @@ void Game::HandleAnswerPushOut() {
                          CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
   AskCurrentPlayer(IntentKind::PushOutAnswer);
   while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
-  if (state_ == GameState::Replay) return;
+  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
   ShowSticker(Sticker::Player1, false);
   ShowSticker(Sticker::Player2, false);
   ShowSticker(Sticker::PushOut, false);
@@ -220,7 +227,7 @@ void Game::HandleChooseColour() {
   Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
   AskCurrentPlayer(IntentKind::Colour);
   while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
-  if (state_ == GameState::Replay) return;
+  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
   ShowSticker(Sticker::ChooseColour, false);
   ShowSticker(Sticker::Red, false);
   ShowSticker(Sticker::Yellow, false);

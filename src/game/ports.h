@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/rules.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
 #include "rules/shot_intent.h"
@@ -109,6 +110,19 @@ enum class Opponent : std::int32_t {
 
 class PlayerSource;
 
+// The table at rest after a shot as network play sends it when the two
+// games' tables differ: every ball's placement and the match.
+struct RestingTable {
+  struct Ball {
+    Matrix4 Matrix{};
+    BallGroup Group = BallGroup::None;
+    std::int16_t Pocket = 0;
+    std::int16_t SinkCounter = 0;
+  };
+  std::array<Ball, kBallCount> Balls{};
+  GameMatch Match;
+};
+
 // A match against a player at another computer: the window's network play
 // seats him as an outside source and hears what the game carries out.
 struct RemoteMatch {
@@ -200,13 +214,31 @@ class GameControl {
 
   // Network play. StartRemoteMatch begins a new game at once with the
   // match's rack and options, the remote player's turns from its source
-  // and the person here in the other chair; EndRemoteMatch lets go of the
-  // source and the hooks (the table stays as it stands, its record too).
+  // and the person here in the other chair. EndRemoteMatch (the other side
+  // left, fell silent or broke the protocol, or the person here left): the
+  // source and the hooks are let go and the match ends as a decided one
+  // does, without a winner unless the rules already named one: no more
+  // shots (a shot still rolling is played out and judged first), the table
+  // and the record stay for saving and replaying, and the next new game is
+  // an ordinary one.
   virtual void StartRemoteMatch(const RemoteMatch& match) = 0;
   virtual void EndRemoteMatch() = 0;
   // While the person here aims: the play camera's eye and the cue ball it
   // looks over, for the watcher at the other computer.
   virtual bool AimView(Vector3& eye, Vector3& cueBall) const = 0;
+  // When the two tables differ after a shot the host's wins. TableAtRest:
+  // the table and the match as they stand (the host reads it as each shot
+  // comes to rest, to send should the guest's hash differ).
+  virtual RestingTable TableAtRest() const = 0;
+  // The guest takes the host's table after shot `shot`: empty, or the one
+  // line why not, and then nothing changed (the table does not give
+  // hostHash, or a decision was made here since that shot). Its record
+  // closes the shot with the host's hash and notes its own after it; the
+  // turn starts again from the host's table.
+  virtual std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) = 0;
+  // The host: its record notes after shot `shot` that the guest's table,
+  // of hash guestHash, was replaced by this one.
+  virtual void NoteResync(int shot, std::uint64_t guestHash) = 0;
 };
 
 }  // namespace vellicor

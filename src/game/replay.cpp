@@ -89,6 +89,7 @@ void Game::RestoreReturnPoint(const ReturnPoint& point) {
   lastShot_ = point.Shot;
   hitPoint_ = point.Hit;
   SetPlayerLabel(point.LabelSize, point.Label);
+  if (remoteEndPending_) EndMatchWithoutWinner();
 }
 
 void Game::TakeCameras(const std::array<PoolCamera, 2>& cameras) {
@@ -330,6 +331,7 @@ void Game::StartRemoteMatch(const RemoteMatch& match) {
   balls_->SetRandomSource([rack] { return rack; });
   NewGame();
   balls_->SetRandomSource(previous);
+  remoteMatch_ = true;
 }
 
 void Game::EndRemoteMatch() {
@@ -337,6 +339,100 @@ void Game::EndRemoteMatch() {
   OnRest = nullptr;
   SetPlayerSource(1, nullptr);
   SetPlayerSource(2, nullptr);
+  if (!remoteMatch_) return;
+  remoteMatch_ = false;
+  // The other player's seat stops listening at once: whatever his source
+  // still holds never reaches this table.
+  for (int i = 0; i < 2; ++i) {
+    if (players_[i].Kind == PlayerKind::Outside) sources_[i] = &person_;
+  }
+  window_.ShowComputerPower(0);
+  // A shot on its way is played out and judged as both tables saw it
+  // begin; a replay goes back to the match first.
+  if (state_ == GameState::Rolling || state_ == GameState::Replay) {
+    remoteEndPending_ = true;
+    return;
+  }
+  EndMatchWithoutWinner();
+}
+
+void Game::EndMatchWithoutWinner() {
+  remoteEndPending_ = false;
+  // The rules decided it already: it ends as they said.
+  if (state_ == GameState::GameOver || state_ == GameState::WaitNewGame) return;
+  // The last shot's foul was for a turn that never comes.
+  foul_ = false;
+  state_ = GameState::GameOver;
+  abortLoop_ = true;
+}
+
+RestingTable Game::TableAtRest() const {
+  RestingTable table;
+  for (int i = 0; i < kBallCount; ++i) {
+    const BallRecord& b = balls_->BallRecords[static_cast<std::size_t>(i)];
+    table.Balls[static_cast<std::size_t>(i)] = {b.Matrix, b.Group, b.Pocket, b.SinkCounter};
+  }
+  table.Match = Match();
+  return table;
+}
+
+std::string Game::AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) {
+  const std::string which = "the host's table of shot " + std::to_string(shot);
+  if (!remoteMatch_) return which + " came when no network match was in play";
+  // Only the table the shot left: a decision made here since was made on
+  // a table that was not the match's.
+  if (record_.Entries.empty() || record_.Entries.back().What != RecordEntry::Kind::Rest ||
+      record_.Entries.back().Shot != shot || state_ == GameState::Rolling || replayMode_ != ReplayMode::None) {
+    return which + " came after this side had moved on";
+  }
+  switch (table.Match.State) {
+    case GameState::StartTurn:
+    case GameState::StartBallInHand:
+    case GameState::StartNominatePocket:
+    case GameState::ChooseColour:
+    case GameState::AnswerPushOut:
+    case GameState::GameOver: break;
+    default: return which + " stands in a state no shot ends in";
+  }
+  if (table.Match.Type != gameType_) return which + " is of another game";
+  RecordPosition position{balls_->BallRecords, table.Match};
+  for (int i = 0; i < kBallCount; ++i) {
+    BallRecord& b = position.Balls[static_cast<std::size_t>(i)];
+    const RestingTable::Ball& from = table.Balls[static_cast<std::size_t>(i)];
+    b.Matrix = from.Matrix;
+    b.Group = from.Group;
+    b.Pocket = from.Pocket;
+    b.SinkCounter = from.SinkCounter;
+    b.Velocity = {};
+    b.AngularVelocity = {};
+  }
+  if (HashOfPosition(position) != hostHash) return which + " does not give the host's hash";
+  world_->SetUp(position.Balls);
+  balls_->AnyMoving = false;
+  SetMatch(table.Match);
+  // The handler waiting now leaves at its next test and the turn starts
+  // again from where the host's table stands.
+  abortLoop_ = true;
+  RecordEntry& rest = record_.Entries.back();
+  const std::uint64_t guestHash = rest.Hash;
+  rest.Hash = hostHash;
+  record_.Entries.push_back({RecordEntry::Kind::Resync, 0, {}, shot, guestHash});
+  return {};
+}
+
+void Game::NoteResync(int shot, std::uint64_t guestHash) {
+  // Right after the shot's end, wherever the match has gone since; a
+  // replay in progress gives back the record it started from, so that one
+  // takes the note too.
+  const auto note = [&](MatchRecord& record) {
+    for (auto it = record.Entries.begin(); it != record.Entries.end(); ++it) {
+      if (it->What != RecordEntry::Kind::Rest || it->Shot != shot) continue;
+      record.Entries.insert(it + 1, {RecordEntry::Kind::Resync, 0, {}, shot, guestHash});
+      return;
+    }
+  };
+  note(record_);
+  if (returnPoint_.Valid) note(returnPoint_.Record);
 }
 
 bool Game::AimView(Vector3& eye, Vector3& cueBall) const {

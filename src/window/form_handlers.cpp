@@ -228,8 +228,19 @@ void FormHandlers::ShowOpenDialog() {
 
 void FormHandlers::OpenSelected(bool watch) {
   if (Game_ == nullptr || Selected_ < 0 || Selected_ >= static_cast<int>(Saved_.size())) return;
+  // A saved match resumed takes the table: the network match is left, as
+  // a new game leaves it (watching comes back to it).
+  if (!watch) LeaveNetworkMatch();
   OpenError_ = Game_->OpenMatch(Saved_[static_cast<std::size_t>(Selected_)].path, watch);
   if (OpenError_.empty()) OpenDialog_ = false;
+}
+
+void FormHandlers::LeaveNetworkMatch() {
+  if (!Network_.Active()) return;
+  Network_.Leave(*Game_);
+  Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
+  Game_->SetGameType(Settings_.game == 2 ? GameType::NineBall : GameType::EightBall);
+  Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
 }
 
 NetworkChoices FormHandlers::CurrentChoices() const {
@@ -254,7 +265,7 @@ void FormHandlers::PollNetwork() {
   Network_.Poll(*Game_, Indicator_.Power());
   // The dialog has done its work once the match begins.
   if (Network_.State() == NetworkPlay::Phase::Playing) NetworkDialog_ = NetworkDialog::None;
-  if (Network_.OpponentLeft()) NetworkDialog_ = NetworkDialog::None;
+  if (Network_.OpponentLeft() || Network_.MatchCutShort()) NetworkDialog_ = NetworkDialog::None;
 }
 
 void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
@@ -334,7 +345,11 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
       }
       break;
     case kKeyTab: Game_->ToggleCamera(); break;
-    case kKeyF2: Game_->NewGame(); break;
+    case kKeyF2:
+      // As the menu's new game: a network match is left first.
+      LeaveNetworkMatch();
+      Game_->NewGame();
+      break;
     case kKeyR:
       if (Game_->ReplayAvailable()) Game_->ReplayLastShot();
       break;
@@ -405,12 +420,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::GameNew:
       // A new game here leaves the network match: the other table would
       // no longer be this one.
-      if (Network_.Active()) {
-        Network_.Leave(*Game_);
-        Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
-        Game_->SetGameType(Settings_.game == 2 ? GameType::NineBall : GameType::EightBall);
-        Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
-      }
+      LeaveNetworkMatch();
       Game_->NewGame();
       break;
     case MenuCommand::NetworkHost: ShowNetworkDialog(NetworkDialog::Host); break;

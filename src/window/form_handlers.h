@@ -345,6 +345,9 @@ class FormHandlers {
   void SaveMatch();
   void ShowOpenDialog();
   void ShowNetworkDialog(NetworkDialog dialog);
+  // Leaves a network match for a game of this window's own: the opponent,
+  // game and physics of the settings again from the next new game.
+  void LeaveNetworkMatch();
   NetworkChoices CurrentChoices() const;
   NetworkDialog NetworkDialog_ = NetworkDialog::None;
   NetworkPlay Network_;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text.h"
+
 namespace vellicor {
 
 namespace {
@@ -115,7 +117,8 @@ void FrmPool::Impl::DrawNetworkDialog() {
 }
 
 void FrmPool::Impl::DrawNetworkNotice() {
-  if (!Handlers.Network().OpponentLeft()) return;
+  const NetworkPlay& network = Handlers.Network();
+  if (!network.OpponentLeft() && !network.MatchCutShort()) return;
   const Language language = Handlers.CurrentSettings().language;
   const PixelRect view = ViewRect();
   ImDrawList* list = ImGui::GetForegroundDrawList();
@@ -123,9 +126,16 @@ void FrmPool::Impl::DrawNetworkNotice() {
   const ImVec2 size = ImGui::CalcTextSize(text);
   const ImVec2 at(static_cast<float>(view.left) + (static_cast<float>(view.width) - size.x) / 2,
                   static_cast<float>(view.top + 12));
-  list->AddRectFilled(ImVec2(at.x - 8, at.y - 5), ImVec2(at.x + size.x + 8, at.y + size.y + 5),
+  // A peer dropped for breaking the protocol is gone as well; the line
+  // under the notice says why.
+  const std::string why = network.OpponentLeft() ? std::string() : EscapeText(network.Problem());
+  const ImVec2 whySize = why.empty() ? ImVec2(0, 0) : ImGui::CalcTextSize(why.c_str());
+  const float right = std::max(at.x + size.x, at.x + (size.x + whySize.x) / 2);
+  const float left = std::min(at.x, at.x + (size.x - whySize.x) / 2);
+  list->AddRectFilled(ImVec2(left - 8, at.y - 5), ImVec2(right + 8, at.y + size.y + whySize.y + 5),
                       IM_COL32(140, 0, 0, 220), 4);
   list->AddText(at, IM_COL32(255, 255, 255, 255), text);
+  if (!why.empty()) list->AddText(ImVec2(at.x + (size.x - whySize.x) / 2, at.y + size.y), IM_COL32(255, 255, 255, 255), why.c_str());
 }
 
 void FrmPool::Impl::DrawNotice() {

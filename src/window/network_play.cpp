@@ -29,6 +29,56 @@ double FreshRack() {
   return static_cast<double>(random() >> 11) * 0x1.0p-53;
 }
 
+// A table's hash as the record writes it.
+std::string HashDigits(std::uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+TableMessage TableMessageOf(int shot, const RestingTable& table) {
+  TableMessage t;
+  t.Shot = shot;
+  for (std::size_t i = 0; i < t.Balls.size(); ++i) {
+    const RestingTable::Ball& b = table.Balls[i];
+    t.Balls[i] = {b.Matrix, b.Group, b.Pocket, b.SinkCounter};
+  }
+  const GameMatch& m = table.Match;
+  t.State = static_cast<std::int32_t>(m.State);
+  t.Match.CurrentPlayer = m.CurrentPlayer;
+  t.Match.Groups = m.Groups;
+  t.Match.NameEightBallPocket = m.NameEightBallPocket;
+  t.Match.NamedPocket = m.NamedPocket;
+  t.Match.Fouls = m.Fouls;
+  t.Match.Break = m.BreakShot;
+  t.Match.PushOutState = m.PushOutState;
+  t.Match.Type = m.Type;
+  t.Winner = m.Winner;
+  t.Foul = m.Foul;
+  return t;
+}
+
+RestingTable RestingTableOf(const TableMessage& t) {
+  RestingTable table;
+  for (std::size_t i = 0; i < t.Balls.size(); ++i) {
+    const TableMessage::Ball& b = t.Balls[i];
+    table.Balls[i] = {b.Matrix, b.Group, b.Pocket, b.SinkCounter};
+  }
+  GameMatch& m = table.Match;
+  m.State = static_cast<GameState>(t.State);
+  m.CurrentPlayer = t.Match.CurrentPlayer;
+  m.Groups = t.Match.Groups;
+  m.NameEightBallPocket = t.Match.NameEightBallPocket;
+  m.NamedPocket = t.Match.NamedPocket;
+  m.Fouls = t.Match.Fouls;
+  m.BreakShot = t.Match.Break;
+  m.PushOutState = t.Match.PushOutState;
+  m.Type = t.Match.Type;
+  m.Winner = t.Winner;
+  m.Foul = t.Foul;
+  return table;
+}
+
 }  // namespace
 
 // ---- The other player's source.
@@ -38,8 +88,15 @@ void RemotePlayerSource::TakeTurn(IntentKind kind, TurnStage& stage) {
   asked_ = kind;
   waiting_ = true;
   // What arrived during the camera's approach is played now; a refusal
-  // here has no one to tell but the next Take.
-  Deliver();
+  // is told at the next poll, which disconnects the peer.
+  const std::string problem = Deliver();
+  if (!problem.empty() && refusal_.empty()) refusal_ = problem;
+}
+
+std::string RemotePlayerSource::TakeRefusal() {
+  std::string problem;
+  problem.swap(refusal_);
+  return problem;
 }
 
 std::string RemotePlayerSource::Take(const ShotIntent& intent) {
@@ -81,6 +138,7 @@ void RemotePlayerSource::Reset() {
   stage_ = nullptr;
   waiting_ = false;
   queue_.clear();
+  refusal_.clear();
 }
 
 // ---- The connection and the match.
@@ -88,6 +146,7 @@ void RemotePlayerSource::Reset() {
 bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
   problem_.clear();
   opponentLeft_ = false;
+  matchCutShort_ = false;
   link_ = NetLink::Host({"0.0.0.0", port}, problem_);
   if (!link_) return false;
   host_ = true;
@@ -101,8 +160,20 @@ bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
 bool NetworkPlay::Join(const std::string& host, const std::string& port, const NetworkChoices& choices) {
   problem_.clear();
   opponentLeft_ = false;
-  const std::optional<NetAddress> address = ParseNetAddress(host + ":" + port, host, problem_);
+  matchCutShort_ = false;
+  // Blanks around what was typed or pasted are no part of it.
+  const auto trimmed = [](const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  };
+  const std::string hostText = trimmed(host), portText = trimmed(port);
+  const std::optional<NetAddress> address = ParseNetAddress(hostText + ":" + portText, hostText, problem_);
   if (!address) return false;
+  // Port 0 only tells a host to take any free port; no host waits on it.
+  if (address->Port == 0) {
+    problem_ = "port 0 is no host's port: type the port the host's dialog shows";
+    return false;
+  }
   link_ = NetLink::Join(*address, problem_);
   if (!link_) return false;
   host_ = false;
@@ -119,6 +190,7 @@ void NetworkPlay::Leave(GameControl& game) {
   remote_.Reset();
   phase_ = Phase::Idle;
   opponentLeft_ = false;
+  matchCutShort_ = false;
   problem_.clear();
 }
 
@@ -134,7 +206,10 @@ void NetworkPlay::Send(const NetMessage& message) {
 }
 
 void NetworkPlay::End(GameControl& game, const std::string& problem, bool opponentLeft) {
-  if (phase_ == Phase::Playing) game.EndRemoteMatch();
+  matchCutShort_ = phase_ == Phase::Playing;
+  if (matchCutShort_) game.EndRemoteMatch();
+  // Decisions that came before the end are never played.
+  remote_.Reset();
   Note(problem);
   problem_ = problem;
   opponentLeft_ = opponentLeft;
@@ -143,8 +218,44 @@ void NetworkPlay::End(GameControl& game, const std::string& problem, bool oppone
   link_.reset();
 }
 
-void NetworkPlay::Compare(int shot, std::uint64_t ours, std::uint64_t theirs) {
-  Note("shot " + std::to_string(shot) + (ours == theirs ? ": both tables agree" : ": the tables differ"));
+void NetworkPlay::Break(GameControl& game, const std::string& problem) {
+  if (link_) link_->Drop();
+  End(game, "the other side broke the protocol (" + problem + "); disconnected", false);
+}
+
+void NetworkPlay::Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs) {
+  const std::string which = "shot " + std::to_string(shot);
+  if (ours == theirs) {
+    Note(which + ": both tables agree");
+    ourTables_.erase(shot);
+    if (!host_ && hostTable_ && hostTable_->Shot == shot) Break(game, "a table for a shot whose tables agree");
+    return;
+  }
+  if (host_) {
+    Note(which + ": the tables differ (here " + HashDigits(ours) + ", the guest " + HashDigits(theirs) +
+         "); the host's table is sent");
+    const auto table = ourTables_.find(shot);
+    if (table == ourTables_.end()) return;
+    Send(TableMessageOf(shot, table->second));
+    ourTables_.erase(table);
+    game.NoteResync(shot, theirs);
+    return;
+  }
+  Note(which + ": the tables differ (here " + HashDigits(ours) + ", the host " + HashDigits(theirs) +
+       "); the host's table is taken");
+  tableAwaited_ = shot;
+  TakeHostTable(game);
+}
+
+void NetworkPlay::TakeHostTable(GameControl& game) {
+  if (tableAwaited_ == 0 || !hostTable_ || hostTable_->Shot != tableAwaited_) return;
+  const int shot = tableAwaited_;
+  const RestingTable table = RestingTableOf(*hostTable_);
+  hostTable_.reset();
+  tableAwaited_ = 0;
+  const std::string problem = game.AdoptTable(shot, table, theirHashes_[shot]);
+  if (!problem.empty()) return Break(game, problem);
+  Note("shot " + std::to_string(shot) + ": this side now stands where the host's table does");
 }
 
 void NetworkPlay::Start(GameControl& game, double rack) {
@@ -152,6 +263,9 @@ void NetworkPlay::Start(GameControl& game, double rack) {
   remote_.Reset();
   ourHashes_.clear();
   theirHashes_.clear();
+  ourTables_.clear();
+  hostTable_.reset();
+  tableAwaited_ = 0;
   RemoteMatch match;
   match.LocalPlayer = host_ ? 1 : 2;
   match.Remote = &remote_;
@@ -163,12 +277,15 @@ void NetworkPlay::Start(GameControl& game, double rack) {
   match.OnIntent = [this, local](int player, const ShotIntent& intent) {
     if (player == local && phase_ == Phase::Playing) Send(IntentMessage{player, intent});
   };
-  match.OnRest = [this](int shot, std::uint64_t hash) {
+  match.OnRest = [this, &game](int shot, std::uint64_t hash) {
     if (phase_ != Phase::Playing) return;
     ourHashes_[shot] = hash;
+    // The table as this shot left it, should the guest's differ: the game
+    // may have moved on by the time his hash is here.
+    if (host_) ourTables_[shot] = game.TableAtRest();
     Send(RestMessage{shot, hash});
     const auto theirs = theirHashes_.find(shot);
-    if (theirs != theirHashes_.end()) Compare(shot, hash, theirs->second);
+    if (theirs != theirHashes_.end()) Compare(game, shot, hash, theirs->second);
   };
   Note(std::string("the network match begins: this side is player ") + (host_ ? "1" : "2"));
   game.StartRemoteMatch(match);
@@ -182,6 +299,8 @@ void NetworkPlay::Poll(GameControl& game, float power) {
     Handle(game, *event);
   }
   if (phase_ != Phase::Playing || !link_) return;
+  const std::string refused = remote_.TakeRefusal();
+  if (!refused.empty()) return Break(game, refused);
   Vector3 eye, cueBall;
   const std::uint32_t now = NowMs();
   if (game.AimView(eye, cueBall) && now - lastAim_ >= 1000u / kAimViewsPerSecond) {
@@ -208,10 +327,7 @@ void NetworkPlay::Handle(GameControl& game, NetEvent& event) {
 }
 
 void NetworkPlay::Take(GameControl& game, NetMessage& message) {
-  const auto broke = [&](const std::string& problem) {
-    if (link_) link_->Drop();
-    End(game, "the other side broke the protocol (" + problem + "); disconnected", false);
-  };
+  const auto broke = [&](const std::string& problem) { Break(game, problem); };
   if (auto* hello = std::get_if<HelloMessage>(&message)) {
     if (phase_ == Phase::Playing) return broke("a second hello");
     const HelloMessage ours = OurHello();
@@ -247,17 +363,34 @@ void NetworkPlay::Take(GameControl& game, NetMessage& message) {
     return;
   }
   if (auto* rest = std::get_if<RestMessage>(&message)) {
+    // One end of each shot, in order: the hashes are kept by shot.
+    const int expected = theirHashes_.empty() ? 1 : theirHashes_.rbegin()->first + 1;
+    if (rest->Shot != expected) {
+      return broke("the end of shot " + std::to_string(rest->Shot) + " where shot " + std::to_string(expected) +
+                   " ends next");
+    }
     theirHashes_[rest->Shot] = rest->Hash;
     const auto ours = ourHashes_.find(rest->Shot);
-    if (ours != ourHashes_.end()) Compare(rest->Shot, ours->second, rest->Hash);
+    if (ours != ourHashes_.end()) Compare(game, rest->Shot, ours->second, rest->Hash);
     return;
   }
   if (auto* aim = std::get_if<AimMessage>(&message)) {
     remote_.ShowAim(aim->Eye, aim->LookAt, aim->Power);
     return;
   }
-  if (std::holds_alternative<TableMessage>(message)) {
+  if (auto* table = std::get_if<TableMessage>(&message)) {
     if (host_) return broke("the guest cannot send its table: the host's table wins");
+    // The host sends one only after its own end of that shot, and only when
+    // the guest's hash differed.
+    const auto theirs = theirHashes_.find(table->Shot);
+    if (theirs == theirHashes_.end()) return broke("a table for a shot the host has not ended");
+    if (hostTable_) return broke("a second table before the first was taken");
+    const auto ours = ourHashes_.find(table->Shot);
+    if (ours != ourHashes_.end() && ours->second == theirs->second) {
+      return broke("a table for a shot whose tables agree");
+    }
+    hostTable_ = *table;
+    TakeHostTable(game);
     return;
   }
 }

@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class RemotePlayerSource final : public PlayerSource {
   // The other player's aim view while the game waits for his strike.
   void ShowAim(const Vector3& eye, const Vector3& cueBall, float power);
   void Reset();
+  // A decision that had arrived early and did not fit the turn when the
+  // game asked for it: the problem, once ("" for none).
+  std::string TakeRefusal();
 
  private:
   std::string Deliver();
@@ -45,6 +49,7 @@ class RemotePlayerSource final : public PlayerSource {
   IntentKind asked_ = IntentKind::Strike;
   bool waiting_ = false;
   std::deque<ShotIntent> queue_;
+  std::string refusal_;
 };
 
 // The options both sides must share, from this window's settings.
@@ -61,7 +66,8 @@ class NetworkPlay {
     Hosting,    // listening, no guest yet
     Joining,    // connecting, or greeting
     Playing,    // the match goes on
-    Ended,      // the other side left, refused or broke the protocol
+    Ended,      // the other side left, refused or broke the protocol: a match
+                // in play is over, its table and record stay
   };
 
   // Starts listening on port (0: any free one); false and a line in
@@ -69,7 +75,8 @@ class NetworkPlay {
   bool Host(std::uint16_t port, const NetworkChoices& choices);
   // Starts connecting to "HOST" and port; false and a line in Problem().
   bool Join(const std::string& host, const std::string& port, const NetworkChoices& choices);
-  // Leaves: says goodbye to the other side (a match in play ends there).
+  // Leaves: says goodbye to the other side (a match in play ends there, as
+  // a decided one does).
   void Leave(GameControl& game);
 
   // Takes in what arrived and sends this side's aim view; never waits.
@@ -83,15 +90,23 @@ class NetworkPlay {
   const std::string& Problem() const { return problem_; }
   // The other side left or fell silent: the window says so.
   bool OpponentLeft() const { return opponentLeft_; }
+  // The match in play ended from the other side: he left, fell silent or
+  // was dropped for breaking the protocol (the window says so too).
+  bool MatchCutShort() const { return matchCutShort_; }
 
  private:
   void Handle(GameControl& game, NetEvent& event);
   void Take(GameControl& game, NetMessage& message);
   void Start(GameControl& game, double rack);
   void End(GameControl& game, const std::string& problem, bool opponentLeft);
+  // The other side broke the protocol: it is dropped and the match ends.
+  void Break(GameControl& game, const std::string& problem);
   void Send(const NetMessage& message);
-  // Both hashes of a shot are known: the log says whether they agree.
-  void Compare(int shot, std::uint64_t ours, std::uint64_t theirs);
+  // Both hashes of a shot are known: the log says whether they agree; where
+  // they differ the host sends the table it had after that shot and the
+  // guest takes it once it is there.
+  void Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs);
+  void TakeHostTable(GameControl& game);
   HelloMessage OurHello() const;
 
   std::unique_ptr<NetLink> link_;
@@ -101,8 +116,15 @@ class NetworkPlay {
   NetworkChoices choices_;
   std::string problem_;
   bool opponentLeft_ = false;
+  bool matchCutShort_ = false;
   RemotePlayerSource remote_;
   std::map<int, std::uint64_t> ourHashes_, theirHashes_;
+  // The host: its tables at rest of the shots whose guest hash is still to
+  // come. The guest: the host's table, and the shot whose difference waits
+  // for it (0: none).
+  std::map<int, RestingTable> ourTables_;
+  std::optional<TableMessage> hostTable_;
+  int tableAwaited_ = 0;
   std::uint32_t lastAim_ = 0;
 };
 

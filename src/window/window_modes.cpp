@@ -169,6 +169,9 @@ void FrmPool::Impl::FollowViewSize() {
   FrameWidth = width;
   FrameHeight = height;
   FrameSamples = samples;
+  // With the frame log: each new size of the frame, so that a test can tell
+  // when and how often the frame was made anew.
+  if (ReportFrames) std::fprintf(stderr, "vellicor-frame-size %d %d %d\n", width, height, samples);
   FrameSizeHandler(width, height, samples);
   LastPaint = 0;
   MustPaint = true;

@@ -22,7 +22,7 @@ mkdir -p "$XDG_CONFIG_HOME/vellicor"
 pid=
 fail() {
   echo "FAIL: $*"
-  echo "--- program output"; cat "$log"
+  echo "--- program output"; grep -v '^vellicor-frame ' "$log"
   [[ -f $settings ]] && { echo "--- settings"; cat "$settings"; }
   [[ -n $pid ]] && kill "$pid" 2>/dev/null
   exit 1
@@ -94,11 +94,19 @@ import -window root "$shots/sharp_view_stretched.png"
 stretched=$(contrast "$shots/sharp_view_stretched.png" stretched)
 quit
 
-# The sharp view, chosen on the command line (not kept).
-start --display sharp
+# The sharp view, chosen on the command line (not kept). Its first picture
+# comes as the stretched view's does, at the start size; the frame of the
+# view's own size is made once, after it.
+mark=$(wc -l <"$log")
+VELLICOR_FRAME_LOG=1 start --display sharp
 import -window root "$shots/sharp_view_sharp.png"
 sharp=$(contrast "$shots/sharp_view_sharp.png" sharp)
 quit
+starts=$(tail -n +"$((mark + 1))" "$log" | grep -E '^vellicor-(first-frame|frame-size) ' | cut -d' ' -f1 | head -2 | tr '\n' ' ')
+[[ $starts == "vellicor-first-frame vellicor-frame-size " ]] ||
+  fail "the sharp start's first picture and frame sizes came in this order: $starts"
+sizes=$(tail -n +"$((mark + 1))" "$log" | grep -c '^vellicor-frame-size 1600 ')
+[[ $sizes == 1 ]] || fail "the sharp frame of the window's width was made $sizes times, not once"
 grep -q '"display"' "$settings" && fail "the command line's --display was kept"
 echo "edge contrast: stretched $stretched, sharp $sharp"
 awk -v a="$stretched" -v b="$sharp" 'BEGIN { exit !(b >= 2 * a && a > 0) }' ||

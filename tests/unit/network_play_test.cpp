@@ -479,6 +479,22 @@ TEST(NetworkDialogInput, TheJoinFieldsAreCheckedBeforeConnecting) {
   }
 }
 
+// Leaving the window says goodbye to the other side of network play.
+TEST(NetworkDialogInput, ClosingTheWindowLeavesNetworkPlay) {
+  RecordingGame game;
+  int ended = 0;
+  FormHandlers handlers([&] { ++ended; }, [](const char*) {});
+  handlers.Connect(game);
+  handlers.MenuClick(MenuCommand::NetworkJoin);
+  handlers.JoinPort = "9";
+  handlers.MenuClick(MenuCommand::NetworkConnect);
+  ASSERT_TRUE(handlers.Network().Active());
+  handlers.Unload();
+  EXPECT_FALSE(handlers.Network().Active());
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(game.calls.back(), "exit");
+}
+
 // The host listens only while hosting: a port taken is refused with its
 // line, and given back once the host leaves.
 TEST(NetworkDialogInput, TheHostsPortIsHeldOnlyWhileHosting) {

@@ -48,6 +48,12 @@ void Game::LaunchCueBall(float power) {
   if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();
 }
 
+int Game::CameraAfterLaunch() const {
+  const bool toggles = state_ == GameState::Aiming && activeCamera_ == 1 && toggleCameraAfterLaunch_ &&
+                       cameraToggleEnabled_;
+  return toggles ? 2 : activeCamera_;
+}
+
 bool Game::PersonAiming() const {
   return state_ == GameState::Aiming && CurrentSource().TakesWindowInput();
 }

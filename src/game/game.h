@@ -245,6 +245,9 @@ class Game final : public GameControl {
   TableWorld* World() const { return world_; }
   int ActiveCamera() const { return activeCamera_; }  // 1 play camera, 2 top camera
   bool CameraToggleEnabled() const { return cameraToggleEnabled_; }
+  // The camera a shot launched now would show: the top one when the launch
+  // switches to it, else the active one.
+  int CameraAfterLaunch() const;
   const Viewport& ViewRect() const { return viewRect_; }  // the device viewport
   std::int32_t ViewWidth() const { return viewWidth_; }    // pixels
   std::int32_t ViewHeight() const { return viewHeight_; }  // pixels

@@ -49,6 +49,20 @@ bool GameScene::DescribeFrame(FrameInputs& inputs) {
   return true;
 }
 
+bool GameScene::DescribeCameraAfterRest(FrameInputs& inputs) {
+  const int after = game_->CameraAfterLaunch();
+  if (after == game_->ActiveCamera()) return false;
+  // The frame of the launch updates that camera before drawing it: with no
+  // motion the update still rounds its matrices, once.
+  PoolCamera camera = game_->Camera(after);
+  camera.UpdateCamera();
+  inputs.activeCamera = after;
+  inputs.view = camera.ViewMatrix();
+  inputs.projection = camera.ProjectionMatrix();
+  inputs.eye = camera.Position();
+  return true;
+}
+
 int GameScene::ActiveCamera() const { return game_->ActiveCamera(); }
 
 Matrix4 GameScene::ViewMatrix() const { return game_->Camera(game_->ActiveCamera()).ViewMatrix(); }

@@ -31,6 +31,7 @@ class GameScene final : public FrameScene, public FrameRenderer {
   Vector3 ArrowPosition() const override;
   void DrawArrow(const Vector3& eye, const Vector3& upReference) override;
   bool DescribeFrame(FrameInputs& inputs) override;
+  bool DescribeCameraAfterRest(FrameInputs& inputs) override;
 
   // How many frames were drawn and how many only presented again.
   const FrameMemory& Memory() const { return memory_; }

@@ -440,6 +440,10 @@ void GlDevice::EndBackdrop() {
   d.coarse = d.coarseBeforeBackdrop;
   d.pictureSerial = d.serialBeforeBackdrop;
   d.backdropKept = true;
+  // A software renderer draws what was issued only when a flush or a read
+  // asks for it: the backdrop drawn while a picture rests is drawn now, not
+  // at the first moving frame that copies it.
+  glFlush();
 }
 
 bool GlDevice::RestoreBackdrop() {

@@ -74,16 +74,38 @@ void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene) {
 
 bool FrameMemory::HasBackdropOfLast() const { return backdropKept_ && SameBackdrop(last_, backdrop_); }
 
-// The clear and the table of the last frame's inputs into the backdrop.
-void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene) {
+// The clear and the table as seen by the camera of `camera` into the
+// backdrop. The table's drawing reads no camera but the device's transforms.
+void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene, const FrameInputs& camera) {
   backdropKept_ = refining_->BeginBackdrop();
   if (!backdropKept_) return;
-  device.SetTransform(Transform::View, scene.ViewMatrix());
-  device.SetTransform(Transform::Projection, scene.ProjectionMatrix());
+  device.SetTransform(Transform::View, camera.view);
+  device.SetTransform(Transform::Projection, camera.projection);
   ClearFrame(device);
   scene.DrawTable();
   refining_->EndBackdrop();
-  backdrop_ = last_;
+  backdrop_.activeCamera = camera.activeCamera;
+  backdrop_.view = camera.view;
+  backdrop_.projection = camera.projection;
+  backdrop_.eye = camera.eye;
+  backdrop_.viewWidth = camera.viewWidth;
+  backdrop_.viewHeight = camera.viewHeight;
+}
+
+// A picture at rest: the backdrop of the moving frames that may follow is
+// drawn now, once, so that the first of them costs no more than the others.
+// A shot that switches to the top camera shows that camera from its first
+// frame on: the backdrop is the top camera's, not the one shown at rest.
+void FrameMemory::DrawBackdropAtRest(Device& device, FrameScene& scene) {
+  afterRest_.activeCamera = last_.activeCamera;
+  afterRest_.view = last_.view;
+  afterRest_.projection = last_.projection;
+  afterRest_.eye = last_.eye;
+  afterRest_.viewWidth = last_.viewWidth;
+  afterRest_.viewHeight = last_.viewHeight;
+  scene.DescribeCameraAfterRest(afterRest_);
+  if (backdropKept_ && SameBackdrop(afterRest_, backdrop_)) return;
+  DrawBackdrop(device, scene, afterRest_);
 }
 
 bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory) {
@@ -95,10 +117,7 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.backdropKept_ = false;
   } else if (memory.valid_ && SameFrameInputs(memory.next_, memory.last_)) {
     if (memory.refining_ == nullptr || !memory.refining_->PictureCoarse()) {
-      // A picture at rest: the backdrop of the moving frames that may follow
-      // (a shot leaves the camera where it is) is drawn now, once, so that
-      // the first of them costs no more than the others.
-      if (memory.refining_ != nullptr && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene);
+      if (memory.refining_ != nullptr) memory.DrawBackdropAtRest(*device, scene);
       ++memory.reused_;
       device->Present();
       return false;
@@ -116,7 +135,7 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.refining_->DrawCoarse(coarse);
     // A camera that stood since the last frame (not the last of a flight) is
     // likely to stand on: its backdrop serves the frames after this one.
-    if (coarse && cameraStill && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene);
+    if (coarse && cameraStill && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene, memory.last_);
     fromBackdrop = coarse && memory.HasBackdropOfLast();
   }
   ++memory.drawn_;

@@ -53,6 +53,11 @@ class FrameScene {
   // Fills what the next frame would be drawn from. A scene that cannot tell
   // keeps the default and has every frame drawn.
   virtual bool DescribeFrame(FrameInputs& /*inputs*/) { return false; }
+  // While a picture rests: when the frames that follow the rest will likely
+  // show another camera than the active one (a shot that switches to the top
+  // camera), fills that camera's activeCamera, view, projection and eye and
+  // returns true.
+  virtual bool DescribeCameraAfterRest(FrameInputs& /*inputs*/) { return false; }
 };
 
 // The inputs of the last frame drawn on one device. A frame whose inputs
@@ -60,7 +65,9 @@ class FrameScene {
 // With a refining device, frames whose inputs changed are drawn coarse, and
 // the first one whose inputs match, if the picture is coarse, in full: a
 // picture at rest gets its whole detail once; while the camera stands, coarse
-// frames start from the device's backdrop of the table.
+// frames start from the device's backdrop of the table. The backdrop is drawn
+// ahead while a picture rests, for the camera the scene says the frames after
+// the rest will show (the active one unless it tells another).
 class FrameMemory {
  public:
   // The next frame is drawn whatever its inputs (something else drew), and
@@ -80,9 +87,12 @@ class FrameMemory {
 
  private:
   friend bool RenderFrame(Device*, Sprite*, FrameScene&, FrameMemory&);
-  void DrawBackdrop(Device& device, FrameScene& scene);
+  void DrawBackdrop(Device& device, FrameScene& scene, const FrameInputs& camera);
+  void DrawBackdropAtRest(Device& device, FrameScene& scene);
   bool HasBackdropOfLast() const;
   FrameInputs last_, next_;
+  // The camera the frames after a rest will show (only its camera's fields).
+  FrameInputs afterRest_;
   bool valid_ = false;
   RefiningDevice* refining_ = nullptr;
   // The inputs of the frame whose clear and table the device keeps as its

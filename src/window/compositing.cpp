@@ -160,12 +160,15 @@ void FrmPool::Impl::Paint() {
     ReportFirstFrame = false;
     glFinish();
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    timespec cpu{};
+    timespec cpu{}, own{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    // Then the CPU time of the process so far, all threads, in nanoseconds.
-    std::fprintf(stderr, "vellicor-first-frame %lld %lld\n",
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+    // Then the CPU time of the process so far, all threads, and of this (the
+    // game's) thread alone, in nanoseconds.
+    std::fprintf(stderr, "vellicor-first-frame %lld %lld %lld\n",
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                 static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
+                 static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec,
+                 static_cast<long long>(own.tv_sec) * 1000000000LL + own.tv_nsec);
   }
 }
 

@@ -32,6 +32,10 @@ void FrmPool::Connect(GameControl& game) { impl_->Handlers.Connect(game); }
 
 void FrmPool::OnFrameSize(std::function<void(int, int, int)> handler) {
   impl_->FrameSizeHandler = std::move(handler);
+  // The window may have taken its size from the settings since the controls
+  // were placed at load: the view's size is taken from where Show will place
+  // it, or the sharp view's frame would be made twice before it is shown.
+  impl_->PlaceControls(false);
   impl_->FollowViewSize();
 }
 
@@ -136,13 +140,18 @@ void FrmPool::Repaint() {
   Impl& w = *impl_;
   w.Paint();
   if (w.ReportFrames) {
-    // When the frame was shown, the process's CPU time so far (all threads)
-    // and when the pump that began the frame ran, in microseconds: the
-    // desktop benchmark's frame intervals, the work in each and frame times.
-    timespec cpu{};
+    // When the frame was shown, the process's CPU time so far (all threads),
+    // when the pump that began the frame ran and the CPU time of this (the
+    // game's) thread so far, in microseconds: the desktop benchmark's frame
+    // intervals, the work in each and frame times. The game's thread alone
+    // is the figure the machine's other work disturbs least: the renderer's
+    // threads wait for cores when the machine is busy.
+    timespec cpu{}, own{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-    std::fprintf(stderr, "vellicor-frame %lld %lld %lld\n", SteadyMicroseconds(),
-                 static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000, w.PumpStart);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+    std::fprintf(stderr, "vellicor-frame %lld %lld %lld %lld\n", SteadyMicroseconds(),
+                 static_cast<long long>(cpu.tv_sec) * 1000000 + cpu.tv_nsec / 1000, w.PumpStart,
+                 static_cast<long long>(own.tv_sec) * 1000000 + own.tv_nsec / 1000);
   }
 }
 

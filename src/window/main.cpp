@@ -83,9 +83,12 @@ int main(int argc, char** argv) {
       window->Repaint();
       // A second of frames shown again is a moment of rest (a player aiming
       // or away): what the drawing freed goes back to the system. The next
-      // drawn frame takes some of it back, once per rest.
+      // drawn frame takes some of it back, once per rest. Not in the sharp
+      // view with samples: there the trim gives back 4 of 185 MB (at 1600 x
+      // 1000) and on a software renderer the first moving frame after the
+      // rest then spends 13 ms faulting those pages in again.
       shownAgain = serial == lastSerial ? shownAgain + 1 : 0;
-      if (shownAgain == kRestFrames) malloc_trim(0);
+      if (shownAgain == kRestFrames && gl->Samples() == 0) malloc_trim(0);
       lastSerial = serial;
     });
     objects.Device = std::move(device);

@@ -154,7 +154,12 @@ PixelRect FrmPool::Impl::ViewInDrawable() const {
 
 void FrmPool::Impl::FollowViewSize() {
   int width = StartViewWidth, height = StartViewHeight, samples = 0;
-  if (Handlers.CurrentSettings().display == DisplayMode::Sharp) {
+  // Until the first frame is on screen the sharp view keeps the start size:
+  // the first picture comes as soon as the stretched view's (drawn at the
+  // start size and stretched over the view), and the frame of the view's own
+  // size, with buffers of the window's size to make and fill, follows at the
+  // next pump.
+  if (Handlers.CurrentSettings().display == DisplayMode::Sharp && ViewTexture != 0) {
     const PixelRect pixels = ViewInDrawable();
     width = pixels.width;
     height = pixels.height;

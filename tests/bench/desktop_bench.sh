@@ -13,7 +13,8 @@
 #   (looked for every 20 ms);
 # - launch to first frame: until the first paint with a frame of the table
 #   has been swapped (the game reports it when VELLICOR_FRAME_LOG is set),
-#   and the process's CPU time (all threads) up to then: the median of
+#   and the process's CPU time (all threads, and the game's thread alone)
+#   up to then: the median of
 #   BENCH_LAUNCHES (default 5) launches of their own, nothing else running,
 #   with the fastest and the slowest;
 # - CPU while aiming: utime + stime of the game's process group over SECONDS
@@ -25,8 +26,10 @@
 #   a new game (F2); frame intervals over all of it, from the frame log the
 #   game writes to standard error (maximum and 99th percentile), the CPU
 #   time the process spent from one frame to the next (all threads), also
-#   for the first 5 s of rolling alone (median, p99, max): on a
-#   busy machine the intervals grow with the load, the CPU time does not;
+#   for the first 5 s of rolling alone (median, p99, max), and the same for
+#   the game's own thread (the renderer's threads left out): on a
+#   busy machine the intervals grow with the load, the CPU time does not
+#   (the game's thread the least: the renderer's threads compete for cores);
 #   and frame times, from the pump of events that begins a frame to its
 #   present. An interval is the pacing's 25 ms plus what one frame took
 #   more than the one before: the first moving frame after frames shown
@@ -144,6 +147,8 @@ measure() {
     # The CPU time of each frame of those 5 s of rolling alone, sorted.
     sed -n "${mark},${rolled}p" "$log" | awk '/^vellicor-frame/ { if (c != "") printf "%.1f\n", ($3 - c) / 1000; c = $3 }' |
       sort -n >"$work/rolling"
+    sed -n "${mark},${rolled}p" "$log" | awk '/^vellicor-frame/ && $5 != "" { if (c != "") printf "%.1f\n", ($5 - c) / 1000; c = $5 }' |
+      sort -n >"$work/rolling-own"
     local size; size=$(xdotool getwindowgeometry "$wid" | awk '/Geometry/ {sub("x", " ", $2); print $2}')
     xdotool windowsize "$wid" 900 640; sleep 1
     # shellcheck disable=SC2086
@@ -152,12 +157,13 @@ measure() {
     sleep 20
     xdotool windowfocus --sync "$wid" key F2
     sleep 4
-    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3, $4}' >"$work/frames"
+    tail -n +"$((mark + 1))" "$log" | awk '/^vellicor-frame/ {print $2, $3, $4, $5}' >"$work/frames"
     # Intervals between presented frames and the CPU time spent in each (all
     # threads), in ms, each sorted.
     awk 'NR > 1 { printf "%.1f\n", ($1 - last) / 1000 } { last = $1 }' "$work/frames" | sort -n >"$work/intervals"
     awk 'NR > 1 { printf "%.1f\n", ($2 - last) / 1000 } { last = $2 }' "$work/frames" | sort -n >"$work/work"
     awk 'NR > 1 && $3 > 0 { printf "%.1f\n", ($1 - $3) / 1000 }' "$work/frames" | sort -n >"$work/times"
+    awk 'NR > 1 && $4 != "" { printf "%.1f\n", ($4 - last) / 1000 } { last = $4 }' "$work/frames" | sort -n >"$work/own"
     vellicor_frames=$(wc -l <"$work/frames")
     local n; n=$(wc -l <"$work/intervals")
     if (( n > 0 )); then
@@ -168,12 +174,18 @@ measure() {
       vellicor_workp99=$(sed -n "${at}p" "$work/work")
       vellicor_timemax=$(tail -1 "$work/times")
       vellicor_timep99=$(sed -n "$(( (99 * $(wc -l <"$work/times") + 99) / 100 ))p" "$work/times")
+      vellicor_ownmax=$(tail -1 "$work/own")
+      vellicor_ownp99=$(sed -n "${at}p" "$work/own")
     fi
     n=$(wc -l <"$work/rolling")
     if (( n > 0 )); then
       vellicor_rollmedian=$(sed -n "$(( (n + 1) / 2 ))p" "$work/rolling")
       vellicor_rollp99=$(sed -n "$(( (99 * n + 99) / 100 ))p" "$work/rolling")
       vellicor_rollmax=$(tail -1 "$work/rolling")
+    fi
+    n=$(wc -l <"$work/rolling-own")
+    if (( n > 0 )); then
+      vellicor_rollown="$(sed -n "$(( (n + 1) / 2 ))p" "$work/rolling-own") / $(sed -n "$(( (99 * n + 99) / 100 ))p" "$work/rolling-own") / $(tail -1 "$work/rolling-own")"
     fi
   else
     eval "${name}_roll=n/a"
@@ -186,7 +198,7 @@ measure() {
 # launches N: the game started N times on its own, each until its first frame;
 # sets vellicor_first (median, fastest-slowest) and vellicor_firstcpu.
 launches() {
-  local n=$1 i log=$work/launch.log firsts=() cpus=()
+  local n=$1 i log=$work/launch.log firsts=() cpus=() owns=()
   for ((i = 0; i < n; i++)); do
     local start; start=$(now_ns)
     VELLICOR_FRAME_LOG=1 setsid "$prog" "${args[@]}" 2>"$log" >/dev/null &
@@ -194,11 +206,12 @@ launches() {
     sleep 3
     kill -- -"$launched" 2>/dev/null
     wait "$launched" 2>/dev/null
-    local first cpu
-    read -r first cpu < <(awk '/^vellicor-first-frame/ {print $2, $3; exit}' "$log")
+    local first cpu own
+    read -r first cpu own < <(awk '/^vellicor-first-frame/ {print $2, $3, $4; exit}' "$log")
     [[ -n ${first:-} ]] || continue
     firsts+=("$(awk -v a="$start" -v b="$first" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')")
     cpus+=("$(awk -v c="$cpu" 'BEGIN { printf "%.3f", c / 1e9 }')")
+    [[ -n ${own:-} ]] && owns+=("$(awk -v c="$own" 'BEGIN { printf "%.3f", c / 1e9 }')")
     sleep 0.5
   done
   (( ${#firsts[@]} > 0 )) || return 0
@@ -206,11 +219,13 @@ launches() {
   local range; range=$(printf '%s\n' "${firsts[@]}" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.2f-%.2f", lo, hi }')
   vellicor_first="$(median "${firsts[@]}") ($range)"
   vellicor_firstcpu=$(median "${cpus[@]}")
+  (( ${#owns[@]} > 0 )) && vellicor_firstown=$(median "${owns[@]}")
 }
 
 vellicor_roll=n/a vellicor_frames=0 vellicor_max=n/a vellicor_p99=n/a vellicor_workmax=n/a vellicor_workp99=n/a
-vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a
+vellicor_timemax=n/a vellicor_timep99=n/a vellicor_first=n/a vellicor_firstcpu=n/a vellicor_firstown=n/a
 vellicor_rollmedian=n/a vellicor_rollp99=n/a vellicor_rollmax=n/a
+vellicor_rollown=n/a vellicor_ownmax=n/a vellicor_ownp99=n/a
 launches "${BENCH_LAUNCHES:-5}"
 measure vellicor Vellicor "$prog" "${args[@]}" || exit 1
 compare=
@@ -236,14 +251,18 @@ row "resident memory (MB)" "$vellicor_rss" "${foobillard_rss:-}"
 row "launch to window (s)" "$vellicor_window" "${foobillard_window:-}"
 row "launch to first frame (s)" "$vellicor_first" "n/a"
 row "CPU to first frame (s)" "$vellicor_firstcpu" "n/a"
+row "  game thread alone (s)" "$vellicor_firstown" "n/a"
 row "CPU rolling, first 5 s (%)" "$vellicor_roll" "n/a"
 row "rolling frame, median (ms)" "$vellicor_rollmedian" "n/a"
 row "rolling frame, p99 (ms)" "$vellicor_rollp99" "n/a"
 row "rolling frame, max (ms)" "$vellicor_rollmax" "n/a"
+row "rolling, game thread med/p99/max" "$vellicor_rollown" "n/a"
 row "frames measured" "$vellicor_frames" "n/a"
 row "frame interval max (ms)" "$vellicor_max" "n/a"
 row "frame interval p99 (ms)" "$vellicor_p99" "n/a"
 row "CPU in a frame max (ms)" "$vellicor_workmax" "n/a"
 row "CPU in a frame p99 (ms)" "$vellicor_workp99" "n/a"
+row "game thread, frame max (ms)" "$vellicor_ownmax" "n/a"
+row "game thread, frame p99 (ms)" "$vellicor_ownp99" "n/a"
 row "frame time max (ms)" "$vellicor_timemax" "n/a"
 row "frame time p99 (ms)" "$vellicor_timep99" "n/a"

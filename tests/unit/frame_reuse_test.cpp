@@ -231,6 +231,43 @@ TEST_F(FrameReuse, CoarseFramesOverTheBackdropAreTheFreshPicture) {
   EXPECT_EQ(backdrops(), start + 7) << "the stretched view's frames are drawn from the clear on";
 }
 
+// A shot that switches to the top camera shows it from its first moving
+// frame: the backdrop drawn while the aim rests is the top camera's, and that
+// frame starts from it with the picture a frame from the clear on gives.
+// Without the switch the backdrop stays the active camera's.
+TEST_F(FrameReuse, AtRestTheBackdropIsOfTheCameraTheShotWillShow) {
+  GlDevice& device = frame_.Device();
+  device.Resize(kWidth, kHeight, 4);
+  frame_.scene.RefineAtRest(&device);
+  for (const bool toggles : {true, false}) {
+    SCOPED_TRACE(toggles ? "the launch switches to the top camera" : "the launch keeps the camera");
+    Reset();
+    frame_.scene.ForgetLastFrame();
+    GameMatch match = game().Match();
+    match.State = GameState::Aiming;
+    game().SetMatch(match);
+    game().EnableCameraToggle(true);
+    game().SetToggleCameraAfterLaunch(toggles);
+    game().Camera(2).LookAt({0, 3, 0}, {0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(game().CameraAfterLaunch(), toggles ? 2 : 1);
+    Render();
+    const auto refined = Render();
+    const auto serial = device.PictureSerial();
+    EXPECT_TRUE(Render() == refined) << "drawing the backdrop changed the picture shown";
+    EXPECT_EQ(device.PictureSerial(), serial);
+
+    const long long before = frame_.scene.Memory().BackdropFrames();
+    // As the launch's frame does: the camera shown is updated before it is drawn.
+    game().SelectCamera(2);
+    game().Camera(2).UpdateCamera();
+    game().Balls()->BallRecords[0].Matrix.m[3][0] += 0.01f;
+    const auto first = Render();
+    EXPECT_EQ(frame_.scene.Memory().BackdropFrames(), before + (toggles ? 1 : 0));
+    RenderFrame(&device, frame_.objects.Sprite.get(), frame_.scene);
+    EXPECT_TRUE(device.ReadPixels() == first) << "the picture differs from one drawn from the clear on";
+  }
+}
+
 TEST(FrameInputs, CompareByBitsAndIgnoreWhatIsNotDrawn) {
   FrameInputs a;
   a.balls.resize(2);

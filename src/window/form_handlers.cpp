@@ -531,6 +531,9 @@ void FormHandlers::HitPointAt(float side, float height) {
 }
 
 void FormHandlers::Unload() {
+  // A goodbye to the other side of a network match: it learns at once that
+  // this side left, instead of after its 10 s of silence.
+  if (Game_ != nullptr && Network_.Active()) Network_.Leave(*Game_);
   if (Game_ != nullptr) Game_->RequestExit();
   EndProcess_();
 }

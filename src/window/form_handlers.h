@@ -274,8 +274,8 @@ class FormHandlers {
   void HitPointAt(float side, float height);
   void CentreHitPoint() { HitPointAt(0, 0); }
 
-  // Close box, Esc and the exit item all come here: the game is told to stop
-  // and the process ends at once.
+  // Close box, Esc and the exit item all come here: a network match is left
+  // with a goodbye, the game is told to stop and the process ends at once.
   void Unload();
 
   // The game's three pointer codes; the view shows the normal one at once.

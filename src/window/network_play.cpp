@@ -192,6 +192,7 @@ void NetworkPlay::Leave(GameControl& game) {
   opponentLeft_ = false;
   matchCutShort_ = false;
   problem_.clear();
+  pendingBreak_.clear();
 }
 
 HelloMessage NetworkPlay::OurHello() const {
@@ -219,6 +220,10 @@ void NetworkPlay::End(GameControl& game, const std::string& problem, bool oppone
 }
 
 void NetworkPlay::Break(GameControl& game, const std::string& problem) {
+  if (inHook_) {
+    if (pendingBreak_.empty()) pendingBreak_ = problem;
+    return;
+  }
   if (link_) link_->Drop();
   End(game, "the other side broke the protocol (" + problem + "); disconnected", false);
 }
@@ -266,6 +271,7 @@ void NetworkPlay::Start(GameControl& game, double rack) {
   ourTables_.clear();
   hostTable_.reset();
   tableAwaited_ = 0;
+  pendingBreak_.clear();
   RemoteMatch match;
   match.LocalPlayer = host_ ? 1 : 2;
   match.Remote = &remote_;
@@ -285,13 +291,23 @@ void NetworkPlay::Start(GameControl& game, double rack) {
     if (host_) ourTables_[shot] = game.TableAtRest();
     Send(RestMessage{shot, hash});
     const auto theirs = theirHashes_.find(shot);
-    if (theirs != theirHashes_.end()) Compare(game, shot, hash, theirs->second);
+    if (theirs == theirHashes_.end()) return;
+    // Ending the match lets go of the game's hooks, this one among them:
+    // a break found here waits for the next poll.
+    inHook_ = true;
+    Compare(game, shot, hash, theirs->second);
+    inHook_ = false;
   };
   Note(std::string("the network match begins: this side is player ") + (host_ ? "1" : "2"));
   game.StartRemoteMatch(match);
 }
 
 void NetworkPlay::Poll(GameControl& game, float power) {
+  if (!pendingBreak_.empty() && phase_ == Phase::Playing) {
+    std::string problem;
+    problem.swap(pendingBreak_);
+    return Break(game, problem);
+  }
   // A few events a frame at most: the frame is never held up.
   for (int i = 0; i < 32 && link_; ++i) {
     std::optional<NetEvent> event = link_->Poll(0);

@@ -125,6 +125,9 @@ class NetworkPlay {
   std::map<int, RestingTable> ourTables_;
   std::optional<TableMessage> hostTable_;
   int tableAwaited_ = 0;
+  // Inside the game's hook at a shot's end, a break is told at the next poll.
+  bool inHook_ = false;
+  std::string pendingBreak_;
   std::uint32_t lastAim_ = 0;
 };
 

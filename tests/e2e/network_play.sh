@@ -82,14 +82,24 @@ xdo key space
 # says that both tables' hashes agree. The camera flies to the next shooter.
 wait_log "$work/host.log" 400 "shot 1: both tables agree" || fail "the host's break never came to rest"
 wait_log "$work/guest.log" 10 "shot 1: both tables agree" || fail "the guest's table did not agree"
-sleep 4
 # The top view on both sides: the whole table from above, the same camera.
+# Tab works once the camera has come down to the next shooter (the guide
+# shows), which takes longer on a loaded machine; before that the view may
+# still be the top one the shot rolled under, which the approach leaves.
 for side in host guest; do
   wid_var=${side}_wid
+  X=$([[ $side == host ]] && echo 0 || echo 800)
   xdo windowfocus --sync "${!wid_var}"
-  xdo key Tab
-  sleep 0.5
+  shoot_until "network_${side}_down" aiming_view 60 || fail "the $side's camera did not come down"
+  for _ in $(seq 10); do
+    xdo key Tab
+    sleep 1
+    import -window root "$shots/network_${side}_top.png"
+    top_view "$shots/network_${side}_top.png" && break
+  done
+  top_view "$shots/network_${side}_top.png" || fail "the $side's window does not show the top view"
 done
+X=0
 sleep 2
 import -window root "$shots/network_at_rest.png"
 view_at "$shots/network_at_rest.png" 0 "$shots/network_host_view.png"

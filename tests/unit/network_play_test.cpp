@@ -286,7 +286,14 @@ struct JoinedMatch {
 };
 
 TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
-  enum class Order { TableAfterOwnRest, TableBeforeOwnRest, TablesAgree, GameRefuses, TableBeforeHostsRest };
+  enum class Order {
+    TableAfterOwnRest,
+    TableBeforeOwnRest,
+    TablesAgree,
+    GameRefuses,
+    GameRefusesAtOwnRest,
+    TableBeforeHostsRest
+  };
   struct Case {
     const char* name;
     Order order;
@@ -298,6 +305,10 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
       {"a table where both hashes agree", Order::TablesAgree,
        "the other side broke the protocol (a table for a shot whose tables agree); disconnected"},
       {"a table the game cannot take", Order::GameRefuses,
+       "the other side broke the protocol (the host's table of shot 1 came after this side had moved on); "
+       "disconnected"},
+      // Found inside the game's hook at the shot's end: told at the next poll.
+      {"a table the game cannot take, there before the guest's own end of the shot", Order::GameRefusesAtOwnRest,
        "the other side broke the protocol (the host's table of shot 1 came after this side had moved on); "
        "disconnected"},
       {"a table for a shot the host has not ended", Order::TableBeforeHostsRest,
@@ -313,10 +324,11 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
     table.Balls[3].Matrix.m[3][2] = 1.25f;
     table.State = static_cast<std::int32_t>(GameState::StartTurn);
     const std::uint64_t guestHash = 5, hostHash = c.order == Order::TablesAgree ? 5 : 6;
-    if (c.order == Order::GameRefuses) m.game.adoptProblem = "the host's table of shot 1 came after this side had moved on";
+    const bool refuses = c.order == Order::GameRefuses || c.order == Order::GameRefusesAtOwnRest;
+    if (refuses) m.game.adoptProblem = "the host's table of shot 1 came after this side had moved on";
     if (c.order == Order::TableBeforeHostsRest) {
       m.SendFromHost(table);
-    } else if (c.order == Order::TableBeforeOwnRest) {
+    } else if (c.order == Order::TableBeforeOwnRest || c.order == Order::GameRefusesAtOwnRest) {
       m.SendFromHost(RestMessage{1, hostHash});
       m.SendFromHost(table);
       m.PumpUntil([&] { return true; });
@@ -324,6 +336,8 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
       while (Clock::now() < until) m.guest.Poll(m.game, 0);
       EXPECT_EQ(m.Adoptions(), 0);
       m.game.remoteMatch.OnRest(1, guestHash);
+      // The game is never told the match ended from inside its own hook.
+      EXPECT_EQ(m.guest.State(), NetworkPlay::Phase::Playing);
     } else {
       m.game.remoteMatch.OnRest(1, guestHash);
       m.SendFromHost(RestMessage{1, hostHash});
@@ -338,7 +352,7 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
     } else {
       m.PumpUntil([&] { return m.guest.State() == NetworkPlay::Phase::Ended && m.hostDropped; });
       EXPECT_EQ(m.guest.Problem(), c.problem);
-      EXPECT_EQ(m.Adoptions(), c.order == Order::GameRefuses ? 1 : 0);
+      EXPECT_EQ(m.Adoptions(), refuses ? 1 : 0);
     }
   }
 }
@@ -463,6 +477,22 @@ TEST(NetworkDialogInput, TheJoinFieldsAreCheckedBeforeConnecting) {
               *c.problem == '\0' ? NetworkPlay::Phase::Joining : NetworkPlay::Phase::Idle);
     handlers.MenuClick(MenuCommand::NetworkCancel);
   }
+}
+
+// Leaving the window says goodbye to the other side of network play.
+TEST(NetworkDialogInput, ClosingTheWindowLeavesNetworkPlay) {
+  RecordingGame game;
+  int ended = 0;
+  FormHandlers handlers([&] { ++ended; }, [](const char*) {});
+  handlers.Connect(game);
+  handlers.MenuClick(MenuCommand::NetworkJoin);
+  handlers.JoinPort = "9";
+  handlers.MenuClick(MenuCommand::NetworkConnect);
+  ASSERT_TRUE(handlers.Network().Active());
+  handlers.Unload();
+  EXPECT_FALSE(handlers.Network().Active());
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(game.calls.back(), "exit");
 }
 
 // The host listens only while hosting: a port taken is refused with its

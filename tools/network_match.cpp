@@ -175,14 +175,7 @@ TableMessage TableOf(const Game& game, int shot) {
   }
   const GameMatch m = game.Match();
   t.State = static_cast<std::int32_t>(m.State);
-  t.Match.CurrentPlayer = m.CurrentPlayer;
-  t.Match.Groups = m.Groups;
-  t.Match.NameEightBallPocket = m.NameEightBallPocket;
-  t.Match.NamedPocket = m.NamedPocket;
-  t.Match.Fouls = m.Fouls;
-  t.Match.Break = m.BreakShot;
-  t.Match.PushOutState = m.PushOutState;
-  t.Match.Type = m.Type;
+  t.Match = RulesStateOf(m);
   t.Winner = m.Winner;
   t.Foul = m.Foul;
   return t;
@@ -199,19 +192,7 @@ void Adopt(Game& game, TableWorld& world, const TableMessage& t) {
     balls[i].AngularVelocity = {};
   }
   world.SetUp(balls);
-  GameMatch m = game.Match();
-  m.State = static_cast<GameState>(t.State);
-  m.CurrentPlayer = t.Match.CurrentPlayer;
-  m.Groups = t.Match.Groups;
-  m.NameEightBallPocket = t.Match.NameEightBallPocket;
-  m.NamedPocket = t.Match.NamedPocket;
-  m.Fouls = t.Match.Fouls;
-  m.BreakShot = t.Match.Break;
-  m.PushOutState = t.Match.PushOutState;
-  m.Type = t.Match.Type;
-  m.Winner = t.Winner;
-  m.Foul = t.Foul;
-  game.SetMatch(m);
+  game.SetMatch(GameMatchOf(t.Match, static_cast<GameState>(t.State), t.Winner, t.Foul));
 }
 
 struct Tally {

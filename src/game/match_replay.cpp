@@ -9,19 +9,6 @@ namespace vellicor {
 
 namespace {
 
-MatchState RulesStateOf(const GameMatch& match) {
-  MatchState rules;
-  rules.CurrentPlayer = match.CurrentPlayer;
-  rules.Groups = match.Groups;
-  rules.NameEightBallPocket = match.NameEightBallPocket;
-  rules.NamedPocket = match.NamedPocket;
-  rules.Type = match.Type;
-  rules.Fouls = match.Fouls;
-  rules.Break = match.BreakShot;
-  rules.PushOutState = match.PushOutState;
-  return rules;
-}
-
 // A window nobody sees: every pump runs the hook.
 class NoWindow final : public WindowPort {
  public:

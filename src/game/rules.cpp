@@ -15,18 +15,36 @@ GameState StateAfter(const Verdict& verdict) {
   return GameState::StartTurn;
 }
 
-MatchState Game::RulesMatch() const {
-  MatchState match;
-  match.CurrentPlayer = currentPlayer_;
-  match.Groups = {Player(1).Group, Player(2).Group};
-  match.NameEightBallPocket = nameEightBallPocket_;
-  match.NamedPocket = namedPocket_;
-  match.Type = gameType_;
-  match.Fouls = fouls_;
-  match.Break = breakShot_;
-  match.PushOutState = pushOut_;
+MatchState RulesStateOf(const GameMatch& match) {
+  MatchState rules;
+  rules.CurrentPlayer = match.CurrentPlayer;
+  rules.Groups = match.Groups;
+  rules.NameEightBallPocket = match.NameEightBallPocket;
+  rules.NamedPocket = match.NamedPocket;
+  rules.Type = match.Type;
+  rules.Fouls = match.Fouls;
+  rules.Break = match.BreakShot;
+  rules.PushOutState = match.PushOutState;
+  return rules;
+}
+
+GameMatch GameMatchOf(const MatchState& rules, GameState state, std::int16_t winner, bool foul) {
+  GameMatch match;
+  match.State = state;
+  match.CurrentPlayer = rules.CurrentPlayer;
+  match.Groups = rules.Groups;
+  match.Winner = winner;
+  match.Foul = foul;
+  match.NameEightBallPocket = rules.NameEightBallPocket;
+  match.NamedPocket = rules.NamedPocket;
+  match.Type = rules.Type;
+  match.Fouls = rules.Fouls;
+  match.BreakShot = rules.Break;
+  match.PushOutState = rules.PushOutState;
   return match;
 }
+
+MatchState Game::RulesMatch() const { return RulesStateOf(Match()); }
 
 GameMatch Game::Match() const {
   GameMatch match;

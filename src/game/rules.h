@@ -55,4 +55,10 @@ struct GameMatch {
 // pocket, the answer to a push-out, or simply the next turn.
 GameState StateAfter(const Verdict& verdict);
 
+// The rules' part of a match, and a match made of it and the game's own part
+// (its state, winner and foul): what the record's hash and the network's
+// table carry.
+MatchState RulesStateOf(const GameMatch& match);
+GameMatch GameMatchOf(const MatchState& rules, GameState state, std::int16_t winner, bool foul);
+
 }  // namespace vellicor

@@ -60,6 +60,16 @@ bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice
 
 // Whether two frames' tables are drawn alike: the same camera on a view of
 // the same size.
+// The camera's fields alone, which are all a backdrop is drawn from.
+void CopyCamera(FrameInputs& to, const FrameInputs& from) {
+  to.activeCamera = from.activeCamera;
+  to.view = from.view;
+  to.projection = from.projection;
+  to.eye = from.eye;
+  to.viewWidth = from.viewWidth;
+  to.viewHeight = from.viewHeight;
+}
+
 bool SameBackdrop(const FrameInputs& a, const FrameInputs& b) {
   return SameBits(a.view, b.view) && SameBits(a.projection, b.projection) && SameBits(a.eye, b.eye) &&
          a.viewWidth == b.viewWidth && a.viewHeight == b.viewHeight;
@@ -84,12 +94,7 @@ void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene, const FrameInp
   ClearFrame(device);
   scene.DrawTable();
   refining_->EndBackdrop();
-  backdrop_.activeCamera = camera.activeCamera;
-  backdrop_.view = camera.view;
-  backdrop_.projection = camera.projection;
-  backdrop_.eye = camera.eye;
-  backdrop_.viewWidth = camera.viewWidth;
-  backdrop_.viewHeight = camera.viewHeight;
+  CopyCamera(backdrop_, camera);
 }
 
 // A picture at rest: the backdrop of the moving frames that may follow is
@@ -97,12 +102,7 @@ void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene, const FrameInp
 // A shot that switches to the top camera shows that camera from its first
 // frame on: the backdrop is the top camera's, not the one shown at rest.
 void FrameMemory::DrawBackdropAtRest(Device& device, FrameScene& scene) {
-  afterRest_.activeCamera = last_.activeCamera;
-  afterRest_.view = last_.view;
-  afterRest_.projection = last_.projection;
-  afterRest_.eye = last_.eye;
-  afterRest_.viewWidth = last_.viewWidth;
-  afterRest_.viewHeight = last_.viewHeight;
+  CopyCamera(afterRest_, last_);
   scene.DescribeCameraAfterRest(afterRest_);
   if (backdropKept_ && SameBackdrop(afterRest_, backdrop_)) return;
   DrawBackdrop(device, scene, afterRest_);

@@ -45,14 +45,7 @@ TableMessage TableMessageOf(int shot, const RestingTable& table) {
   }
   const GameMatch& m = table.Match;
   t.State = static_cast<std::int32_t>(m.State);
-  t.Match.CurrentPlayer = m.CurrentPlayer;
-  t.Match.Groups = m.Groups;
-  t.Match.NameEightBallPocket = m.NameEightBallPocket;
-  t.Match.NamedPocket = m.NamedPocket;
-  t.Match.Fouls = m.Fouls;
-  t.Match.Break = m.BreakShot;
-  t.Match.PushOutState = m.PushOutState;
-  t.Match.Type = m.Type;
+  t.Match = RulesStateOf(m);
   t.Winner = m.Winner;
   t.Foul = m.Foul;
   return t;
@@ -64,18 +57,7 @@ RestingTable RestingTableOf(const TableMessage& t) {
     const TableMessage::Ball& b = t.Balls[i];
     table.Balls[i] = {b.Matrix, b.Group, b.Pocket, b.SinkCounter};
   }
-  GameMatch& m = table.Match;
-  m.State = static_cast<GameState>(t.State);
-  m.CurrentPlayer = t.Match.CurrentPlayer;
-  m.Groups = t.Match.Groups;
-  m.NameEightBallPocket = t.Match.NameEightBallPocket;
-  m.NamedPocket = t.Match.NamedPocket;
-  m.Fouls = t.Match.Fouls;
-  m.BreakShot = t.Match.Break;
-  m.PushOutState = t.Match.PushOutState;
-  m.Type = t.Match.Type;
-  m.Winner = t.Winner;
-  m.Foul = t.Foul;
+  table.Match = GameMatchOf(t.Match, static_cast<GameState>(t.State), t.Winner, t.Foul);
   return table;
 }
 

@@ -96,11 +96,14 @@ view_still() {
 }
 # After the break a ball may lie in front of the camera, over the spot left
 # of the guide line that aiming_view looks at; cloth right of it does too.
+# With the cue ball by a rail both spots may be wood: the guide line, which
+# only aiming shows, in a picture that has come to rest does then.
 aiming_either_side() {
   aiming_view "$1" && return 0
   local n edges
   read -r n edges < <(guide_column "$1")
-  is_cloth "$(pixel "$1" 483 400)" && (( n >= 100 && edges >= 10 ))
+  (( n >= 100 && edges >= 10 )) || return 1
+  is_cloth "$(pixel "$1" 483 400)" || view_still "$1"
 }
 next_turn() { aiming_either_side "$1" || { top_view "$1" && view_still "$1"; }; }
 shoot_until nine_next next_turn 240 || { xdotool keyup f; fail "no next turn after the break"; }

@@ -61,6 +61,27 @@ RestingTable RestingTableOf(const TableMessage& t) {
   return table;
 }
 
+// Who decides next once a shot is judged. Neither window says whose turn it
+// is in words the other side can read (each shows an aiming view, its own
+// or the other's), so the log says it for whoever drives both.
+std::string NextTurn(const GameMatch& match, int localPlayer) {
+  if (match.State == GameState::GameOver) {
+    if (match.Winner == 0) return "the match is over";
+    return "the match is over, player " + std::to_string(match.Winner) + " won";
+  }
+  const char* decision = "strikes";
+  switch (match.State) {
+    case GameState::StartBallInHand: decision = "places the cue ball"; break;
+    case GameState::ChooseColour: decision = "chooses a colour"; break;
+    case GameState::StartNominatePocket: decision = "names the eight's pocket"; break;
+    case GameState::AnswerPushOut: decision = "answers the push-out"; break;
+    default: break;
+  }
+  const int player = match.CurrentPlayer;
+  return "next, player " + std::to_string(player) + (player == localPlayer ? " (this side) " : " (the other side) ") +
+         decision;
+}
+
 }  // namespace
 
 // ---- The other player's source.
@@ -214,6 +235,7 @@ void NetworkPlay::Compare(GameControl& game, int shot, std::uint64_t ours, std::
   const std::string which = "shot " + std::to_string(shot);
   if (ours == theirs) {
     Note(which + ": both tables agree");
+    NoteNextTurn(shot);
     ourTables_.erase(shot);
     if (!host_ && hostTable_ && hostTable_->Shot == shot) Break(game, "a table for a shot whose tables agree");
     return;
@@ -221,6 +243,7 @@ void NetworkPlay::Compare(GameControl& game, int shot, std::uint64_t ours, std::
   if (host_) {
     Note(which + ": the tables differ (here " + HashDigits(ours) + ", the guest " + HashDigits(theirs) +
          "); the host's table is sent");
+    NoteNextTurn(shot);
     const auto table = ourTables_.find(shot);
     if (table == ourTables_.end()) return;
     Send(TableMessageOf(shot, table->second));
@@ -243,6 +266,15 @@ void NetworkPlay::TakeHostTable(GameControl& game) {
   const std::string problem = game.AdoptTable(shot, table, theirHashes_[shot]);
   if (!problem.empty()) return Break(game, problem);
   Note("shot " + std::to_string(shot) + ": this side now stands where the host's table does");
+  nextTurns_.erase(shot);
+  Note("shot " + std::to_string(shot) + ": " + NextTurn(table.Match, 2));
+}
+
+void NetworkPlay::NoteNextTurn(int shot) {
+  const auto next = nextTurns_.find(shot);
+  if (next == nextTurns_.end()) return;
+  Note("shot " + std::to_string(shot) + ": " + next->second);
+  nextTurns_.erase(next);
 }
 
 void NetworkPlay::Start(GameControl& game, double rack) {
@@ -251,6 +283,7 @@ void NetworkPlay::Start(GameControl& game, double rack) {
   ourHashes_.clear();
   theirHashes_.clear();
   ourTables_.clear();
+  nextTurns_.clear();
   hostTable_.reset();
   tableAwaited_ = 0;
   pendingBreak_.clear();
@@ -270,7 +303,9 @@ void NetworkPlay::Start(GameControl& game, double rack) {
     ourHashes_[shot] = hash;
     // The table as this shot left it, should the guest's differ: the game
     // may have moved on by the time his hash is here.
-    if (host_) ourTables_[shot] = game.TableAtRest();
+    const RestingTable table = game.TableAtRest();
+    nextTurns_[shot] = NextTurn(table.Match, host_ ? 1 : 2);
+    if (host_) ourTables_[shot] = table;
     Send(RestMessage{shot, hash});
     const auto theirs = theirHashes_.find(shot);
     if (theirs == theirHashes_.end()) return;

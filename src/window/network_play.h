@@ -107,6 +107,9 @@ class NetworkPlay {
   // guest takes it once it is there.
   void Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs);
   void TakeHostTable(GameControl& game);
+  // The log's line on who decides next after this shot, once its tables
+  // are settled (the host's wins where they differ).
+  void NoteNextTurn(int shot);
   HelloMessage OurHello() const;
 
   std::unique_ptr<NetLink> link_;
@@ -124,6 +127,9 @@ class NetworkPlay {
   // for it (0: none).
   std::map<int, RestingTable> ourTables_;
   std::optional<TableMessage> hostTable_;
+  // Who decides next after each shot whose tables are not yet settled, as
+  // this side's game judged it.
+  std::map<int, std::string> nextTurns_;
   int tableAwaited_ = 0;
   // Inside the game's hook at a shot's end, a break is told at the next poll.
   bool inHook_ = false;

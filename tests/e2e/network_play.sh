@@ -2,9 +2,11 @@
 # End-to-end test of network play: two game windows on one virtual display,
 # each with its own settings and data folders. One hosts (游戏 > 网络对战 >
 # 建立), the other joins over loopback (加入, 127.0.0.1 and the port, 连接);
-# the host breaks, and once the balls are at rest both windows show them in
-# the same place (the top view of each, compared in the view's area). Then
-# the guest is killed and the host's window says "对手已断开" and stays.
+# the host breaks, and whoever the game names next plays on, each in his own
+# window, until the guest has struck a shot and both sides say its tables
+# agree. Then both windows show the balls in the same place (the top view of
+# each, compared in the view's area); the guest is killed and the host's
+# window says "对手已断开" and stays.
 #   network_play.sh PROGRAM [SHOT_FOLDER]
 set -u
 prog=$1
@@ -71,34 +73,183 @@ xdo click 1
 wait_log "$work/guest.log" 30 "the network match begins: this side is player 2" || fail "the guest did not join"
 wait_log "$work/host.log" 10 "the network match begins: this side is player 1" || fail "the host did not start"
 
-# The host breaks once its camera has come down to the cue ball.
-X=0
 mkdir -p "$shots"
 source "$(dirname "$0")/view_checks.sh"
-shoot_until network_host_aiming aiming_view 120 || fail "the host never aimed"
-xdo windowfocus --sync "$host_wid"
-xdo key space
-# A break rolls for half a minute or more at normal speed; each side then
-# says that both tables' hashes agree. The camera flies to the next shooter.
-wait_log "$work/host.log" 400 "shot 1: both tables agree" || fail "the host's break never came to rest"
-wait_log "$work/guest.log" 10 "shot 1: both tables agree" || fail "the guest's table did not agree"
-# The top view on both sides: the whole table from above, the same camera.
-# Tab works once the camera has come down to the next shooter (the guide
-# shows), which takes longer on a loaded machine; before that the view may
-# still be the top one the shot rolled under, which the approach leaves.
-for side in host guest; do
-  wid_var=${side}_wid
-  X=$([[ $side == host ]] && echo 0 || echo 800)
-  xdo windowfocus --sync "${!wid_var}"
-  shoot_until "network_${side}_down" aiming_view 60 || fail "the $side's camera did not come down"
-  for _ in $(seq 10); do
-    xdo key Tab
-    sleep 1
-    import -window root "$shots/network_${side}_top.png"
-    top_view "$shots/network_${side}_top.png" && break
+# The click on 连接 left the pointer over the guest's view; the cue ball in
+# hand follows the pointer's moves over a view, so it waits off both windows
+# whenever the test is not placing a ball.
+pointer_away() { xdo mousemove 1590 1015; }
+pointer_away
+
+# The aiming guide shows only while a turn waits for its strike: in the
+# shooter's window, and in the watcher's as it follows his camera. Unlike
+# aiming_view it asks nothing of the cloth, which a ball in front of the
+# camera or the rail behind a cue ball by the cushion may hide.
+aiming_guide() {
+  local n edges
+  read -r n edges < <(guide_column "$1")
+  (( n >= 100 && edges >= 10 ))
+}
+# The view compared over half a second: nothing in it moves.
+view_still() {
+  convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
+  sleep 0.5
+  import -window root "$shots/still_b_full.png"
+  convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
+  (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
+}
+in_hand() { top_view "$1" && view_still "$1"; }
+# Player 1 or 2 as the side whose window plays him: sets side, wid and X.
+seat() {
+  if [[ $1 == 1 ]]; then side=host wid=$host_wid X=0; else side=guest wid=$guest_wid X=800; fi
+}
+
+# The strike of the player whose turn it is, by Space in his window once his
+# camera has come down to the cue ball. After the break each window's
+# strength is lowered once, by 15 steps of the down key to about 1.7 of the
+# indicator's 7.3: a softer shot comes to rest sooner.
+lowered_host=0 lowered_guest=0
+strike() {
+  local name=$1 lowered
+  xdo windowfocus --sync "$wid"
+  shoot_until "$name" aiming_guide 120 || fail "the $side's camera did not come down to the cue ball"
+  lowered=lowered_$side
+  if [[ $name != network_host_aiming && ${!lowered} == 0 ]]; then
+    for _ in $(seq 15); do xdo key Down; done
+    eval "$lowered=1"
+  fi
+  # A key that came while the turn was still starting is dropped: Space
+  # again until the guide goes (the shot rolls under the top camera).
+  for _ in 1 2 3; do
+    xdo key space
+    for _ in $(seq 10); do
+      sleep 0.5
+      import -window root "$shots/${name}_struck.png"
+      aiming_guide "$shots/${name}_struck.png" || return 0
+    done
   done
-  top_view "$shots/network_${side}_top.png" || fail "the $side's window does not show the top view"
+  fail "Space did not launch the $side's shot"
+}
+# Clicks at each spot X Y of the view in turn until the turn's aiming view
+# comes: a click that came before the game asked (the foul's sticker still
+# showing) is dropped, and one more in the aiming view changes nothing.
+click_until_aiming() {
+  local name=$1 spot
+  shift
+  for _ in 1 2 3 4; do
+    for spot in "$@"; do
+      xdo mousemove --window "$wid" ${spot% *} $((HEIGHT - 530 + ${spot#* }))
+      sleep 0.3
+    done
+    xdo click 1
+    sleep 0.3
+    pointer_away
+    shoot_until "$name" aiming_guide 20 && return 0
+  done
+  fail "the $side's clicks for $name did not bring the aiming view"
+}
+# The cue ball in hand, put down in the top view. It goes where the pointer
+# last moved and no ball was in the way: three spots far apart, then the
+# click places it at whichever was free last.
+place() {
+  xdo windowfocus --sync "$wid"
+  shoot_until "$1" in_hand 60 || fail "the $side's window does not show the cue ball in hand"
+  click_until_aiming "$1_placed" "383 150" "200 212" "560 300"
+}
+# The colour chosen by a click on the red sticker under "choose a colour".
+choose() {
+  xdo windowfocus --sync "$wid"
+  sleep 1
+  import -window root "$shots/$1.png"
+  click_until_aiming "$1_chosen" "283 322"
+}
+
+# Waits until both sides say shot $1's tables agree and who decides next;
+# sets player (1 or 2, 0 once the match is over) and decision. Both must
+# name the same player and decision, each from its own game.
+next=
+after_shot() {
+  local shot=$1 seconds=$2 h g
+  wait_log "$work/host.log" "$seconds" "vellicor: shot $shot: both tables agree" ||
+    fail "shot $shot never came to rest at the host"
+  wait_log "$work/guest.log" 10 "vellicor: shot $shot: both tables agree" || fail "the guest's table of shot $shot did not agree"
+  for log in host guest; do
+    wait_log "$work/$log.log" 10 "vellicor: shot $shot: \(next\|the match is over\)" ||
+      fail "the $log did not say who plays after shot $shot"
+  done
+  h=$(grep -m1 "vellicor: shot $shot: \(next\|the match is over\)" "$work/host.log" | sed 's/(\(this\|the other\) side) //')
+  g=$(grep -m1 "vellicor: shot $shot: \(next\|the match is over\)" "$work/guest.log" | sed 's/(\(this\|the other\) side) //')
+  [[ $h == "$g" ]] || fail "the two sides name another next turn after shot $shot: '$h' and '$g'"
+  next=${h#*: shot $shot: }
+  echo "after shot $shot: $next"
+  if [[ $next =~ ^next,\ player\ ([12])\ (.*)$ ]]; then
+    player=${BASH_REMATCH[1]} decision=${BASH_REMATCH[2]}
+  else
+    player=0 decision=$next
+  fi
+}
+# The decision before a strike, made in the decider's window: the cue ball
+# in hand or the colour (pockets are not named in this match).
+decide() {
+  case $decision in
+    strikes) ;;
+    "places the cue ball") place "network_shot$1_${side}_in_hand" ;;
+    "chooses a colour") choose "network_shot$1_${side}_colour" ;;
+    *) fail "after shot $1 nothing this test knows comes next: $next" ;;
+  esac
+}
+
+# The host breaks once its camera has come down to the cue ball. A break
+# rolls for half a minute or more at normal speed; each side then says that
+# both tables' hashes agree and who plays next. Whoever it is plays on
+# (a pot keeps the host at the table, a foul gives the other the cue ball in
+# hand) until the guest has struck a shot and both tables agree after it:
+# his strike travelled to the host and was played there alike.
+seat 1
+strike network_host_aiming
+after_shot 1 400
+shot=1 guest_struck=0
+while (( ! guest_struck )); do
+  (( player != 0 )) || fail "the match ended before the guest struck: $next"
+  (( shot < 6 )) || fail "the guest did not strike in the first $shot shots"
+  seat "$player"
+  shot=$((shot + 1))
+  decide "$shot"
+  strike "network_shot${shot}_${side}_aiming"
+  if [[ $side == guest ]]; then
+    guest_struck=1
+    cp "$shots/network_shot${shot}_guest_aiming.png" "$shots/network_guest_aiming.png"
+  fi
+  after_shot "$shot" 240
 done
+
+# The top view on both sides: the whole table from above, the same camera.
+# The next decision is made first where it is not a strike, so that both
+# windows come to the next shooter's aim; Tab works once the camera has come
+# down (the guide shows), which takes longer on a loaded machine; before that
+# the view may still be the top one the shot rolled under, which the
+# approach leaves. A match over shows the top view at once.
+if (( player != 0 )); then
+  seat "$player"
+  decide "$((shot + 1))"
+  for p in 1 2; do
+    seat "$p"
+    xdo windowfocus --sync "$wid"
+    shoot_until "network_${side}_down" aiming_guide 60 || fail "the $side's camera did not come down"
+    for _ in $(seq 10); do
+      xdo key Tab
+      sleep 1
+      import -window root "$shots/network_${side}_top.png"
+      top_view "$shots/network_${side}_top.png" && break
+    done
+    top_view "$shots/network_${side}_top.png" || fail "the $side's window does not show the top view"
+  done
+else
+  for p in 1 2; do
+    seat "$p"
+    shoot_until "network_${side}_top" top_view 30 || fail "the $side's window does not show the top view"
+  done
+fi
 X=0
 sleep 2
 import -window root "$shots/network_at_rest.png"

@@ -357,6 +357,83 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
   }
 }
 
+// The log says who decides after a shot once its tables are settled: as
+// the game judged the shot when it came to rest (it may have moved on since),
+// or as the host's table says where that one was taken.
+TEST(NetworkPlayNextTurn, TheLogNamesWhoDecidesAsTheSettledTableSays) {
+  RestingTable inHand = SomeTable(0.5f);  // player 2 has the cue ball in hand
+  RestingTable won = SomeTable(0.5f);
+  won.Match.State = GameState::GameOver;
+  won.Match.Winner = 1;
+  RestingTable movedOn = SomeTable(-0.5f);
+  movedOn.Match.State = GameState::Aiming;
+  movedOn.Match.CurrentPlayer = 1;
+  struct Case {
+    const char* name;
+    bool host;
+    const RestingTable& atRest;  // this side's table as the shot left it
+    std::uint64_t theirHash;     // ours is 5
+    const char* line;
+  };
+  const Case cases[] = {
+      {"the host, both agree", true, inHand, 5, "vellicor: shot 1: next, player 2 (the other side) places the cue ball"},
+      {"the host, the guest's differs: the host's stands", true, inHand, 6,
+       "vellicor: shot 1: next, player 2 (the other side) places the cue ball"},
+      {"the guest, both agree", false, inHand, 5, "vellicor: shot 1: next, player 2 (this side) places the cue ball"},
+      {"the guest, a match won", false, won, 5, "vellicor: shot 1: the match is over, player 1 won"},
+      {"the guest, the host's table taken", false, won, 6, "vellicor: shot 1: next, player 1 (the other side) strikes"},
+  };
+  const auto nextTurnLines = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+      std::size_t end = text.find('\n', from);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(from, end - from);
+      if (line.find(": next, ") != std::string::npos || line.find("match is over") != std::string::npos) {
+        lines.push_back(line);
+      }
+      from = end + 1;
+    }
+    return lines;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    if (c.host) {
+      HostedMatch m;
+      m.game.tableAtRest = c.atRest;
+      m.game.remoteMatch.OnRest(1, 5);
+      m.game.tableAtRest = movedOn;
+      m.SendFromGuest(RestMessage{1, c.theirHash});
+      if (c.theirHash == 5) {
+        m.PumpFor(300);
+      } else {
+        m.PumpUntil([&] { return !m.tables.empty(); });
+      }
+    } else {
+      JoinedMatch m;
+      m.game.tableAtRest = c.atRest;
+      m.game.remoteMatch.OnRest(1, 5);
+      m.SendFromHost(RestMessage{1, c.theirHash});
+      if (c.theirHash == 5) {
+        m.PumpUntil([&] { return true; });
+        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < until) m.guest.Poll(m.game, 0);
+      } else {
+        TableMessage table;
+        table.Shot = 1;
+        for (auto& ball : table.Balls) ball.Matrix = IdentityMatrix();
+        table.State = static_cast<std::int32_t>(GameState::StartTurn);
+        table.Match.CurrentPlayer = 1;
+        m.SendFromHost(table);
+        m.PumpUntil([&] { return m.Adoptions() == 1; });
+      }
+    }
+    EXPECT_EQ(nextTurnLines(testing::internal::GetCapturedStderr()), std::vector<std::string>{c.line});
+  }
+}
+
 // ---- The other player's source: it plays what arrives only when the game
 // waits for that kind of decision, in order, and says what does not fit.
 

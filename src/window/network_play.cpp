@@ -61,9 +61,10 @@ RestingTable RestingTableOf(const TableMessage& t) {
   return table;
 }
 
-// Who decides next once a shot is judged. Neither window says whose turn it
-// is in words the other side can read (each shows an aiming view, its own
-// or the other's), so the log says it for whoever drives both.
+// Who decides next once a shot is judged, and at which side. The windows say
+// it only in pictures (the label, the stickers, an aiming view in both, the
+// watcher's following the shooter's camera); the log says it in a line that
+// whoever drives both sides can read.
 std::string NextTurn(const GameMatch& match, int localPlayer) {
   if (match.State == GameState::GameOver) {
     if (match.Winner == 0) return "the match is over";

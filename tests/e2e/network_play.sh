@@ -81,23 +81,10 @@ source "$(dirname "$0")/view_checks.sh"
 pointer_away() { xdo mousemove 1590 1015; }
 pointer_away
 
-# The aiming guide shows only while a turn waits for its strike: in the
+# The aiming guide (guide_shows) tells a turn waiting for its strike: in the
 # shooter's window, and in the watcher's as it follows his camera. Unlike
 # aiming_view it asks nothing of the cloth, which a ball in front of the
 # camera or the rail behind a cue ball by the cushion may hide.
-aiming_guide() {
-  local n edges
-  read -r n edges < <(guide_column "$1")
-  (( n >= 100 && edges >= 10 ))
-}
-# The view compared over half a second: nothing in it moves.
-view_still() {
-  convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
-  sleep 0.5
-  import -window root "$shots/still_b_full.png"
-  convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
-  (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
-}
 in_hand() { top_view "$1" && view_still "$1"; }
 # Player 1 or 2 as the side whose window plays him: sets side, wid and X.
 seat() {
@@ -112,7 +99,7 @@ lowered_host=0 lowered_guest=0
 strike() {
   local name=$1 lowered
   xdo windowfocus --sync "$wid"
-  shoot_until "$name" aiming_guide 120 || fail "the $side's camera did not come down to the cue ball"
+  shoot_until "$name" guide_shows 120 || fail "the $side's camera did not come down to the cue ball"
   lowered=lowered_$side
   if [[ $name != network_host_aiming && ${!lowered} == 0 ]]; then
     for _ in $(seq 15); do xdo key Down; done
@@ -125,7 +112,7 @@ strike() {
     for _ in $(seq 10); do
       sleep 0.5
       import -window root "$shots/${name}_struck.png"
-      aiming_guide "$shots/${name}_struck.png" || return 0
+      guide_shows "$shots/${name}_struck.png" || return 0
     done
   done
   fail "Space did not launch the $side's shot"
@@ -144,7 +131,7 @@ click_until_aiming() {
     xdo click 1
     sleep 0.3
     pointer_away
-    shoot_until "$name" aiming_guide 20 && return 0
+    shoot_until "$name" guide_shows 20 && return 0
   done
   fail "the $side's clicks for $name did not bring the aiming view"
 }
@@ -235,7 +222,7 @@ if (( player != 0 )); then
   for p in 1 2; do
     seat "$p"
     xdo windowfocus --sync "$wid"
-    shoot_until "network_${side}_down" aiming_guide 60 || fail "the $side's camera did not come down"
+    shoot_until "network_${side}_down" guide_shows 60 || fail "the $side's camera did not come down"
     for _ in $(seq 10); do
       xdo key Tab
       sleep 1

@@ -87,22 +87,13 @@ xdotool keydown f
 # A break that drives no four balls to a cushion, or drops the cue ball, is
 # a foul, and the next turn begins with the cue ball in hand, in the top
 # view. Either next turn shows the label.
-view_still() {
-  convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
-  sleep 0.5
-  import -window root "$shots/still_b_full.png"
-  convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
-  (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
-}
 # After the break a ball may lie in front of the camera, over the spot left
 # of the guide line that aiming_view looks at; cloth right of it does too.
 # With the cue ball by a rail both spots may be wood: the guide line, which
 # only aiming shows, in a picture that has come to rest does then.
 aiming_either_side() {
   aiming_view "$1" && return 0
-  local n edges
-  read -r n edges < <(guide_column "$1")
-  (( n >= 100 && edges >= 10 )) || return 1
+  guide_shows "$1" || return 1
   is_cloth "$(pixel "$1" 483 400)" || view_still "$1"
 }
 next_turn() { aiming_either_side "$1" || { top_view "$1" && view_still "$1"; }; }

@@ -27,12 +27,16 @@ guide_column() {
            n += on; if (NR > 1 && on != last) edges++; last = on }
          END { printf "%d %d\n", n, edges }'
 }
-# Camera 1 behind the cue ball: cloth below the middle and the guide line.
-aiming_view() {
+# The aiming guide: drawn over the picture only while a turn waits for its
+# strike, whatever lies behind it (a ball in front of the camera, the rail
+# behind a cue ball by the cushion).
+guide_shows() {
   local n edges
   read -r n edges < <(guide_column "$1")
-  is_cloth "$(pixel "$1" 283 400)" && (( n >= 100 && edges >= 10 ))
+  (( n >= 100 && edges >= 10 ))
 }
+# Camera 1 behind the cue ball: cloth below the middle and the guide line.
+aiming_view() { is_cloth "$(pixel "$1" 283 400)" && guide_shows "$1"; }
 # Camera 2 straight above: black beyond the table at the top and bottom
 # middle, the wood of the rail at the left, cloth inside, no guide.
 top_view() {
@@ -45,6 +49,14 @@ top_view() {
 # middle of the view. Counted left of the cue ball's place in the aiming view.
 start_stickers() {
   (( $(light_pixels "$1" 305 84 230 170) >= 3000 && $(light_pixels "$1" 80 65 252 257) >= 1000 ))
+}
+# The view compared over half a second: nothing in it moves.
+view_still() {
+  convert "$1" -crop "766x424+$X+$VY" +repage "$shots/still_a.png"
+  sleep 0.5
+  import -window root "$shots/still_b_full.png"
+  convert "$shots/still_b_full.png" -crop "766x424+$X+$VY" +repage "$shots/still_b.png"
+  (( $(compare -metric AE -fuzz 2% "$shots/still_a.png" "$shots/still_b.png" null: 2>&1) == 0 ))
 }
 # Takes screenshots into NAME.png until CHECK holds, for at most SECONDS.
 shoot_until() {

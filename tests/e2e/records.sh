@@ -60,7 +60,10 @@ aiming_view "$shots/records_r_early.png" || fail "R before the first shot change
 xdotool key space
 shoot_until records_rolling top_view 10 || fail "the shot did not start"
 xdotool keydown f
-shoot_until records_after aiming_view 120 || { xdotool keyup f; fail "no aiming view after the shot"; }
+# From here on the balls lie where the shot left them, and one may lie in
+# front of the camera over the cloth aiming_view looks at: the guide alone
+# tells the aiming view.
+shoot_until records_after guide_shows 120 || { xdotool keyup f; fail "no aiming view after the shot"; }
 xdotool keyup f
 sleep 1
 import -window root "$shots/records_after.png"
@@ -70,14 +73,14 @@ view_of "$shots/records_after.png" "$shots/records_after_view.png"
 # balls back where they stood before it); a key ends it.
 replay_view() {
   view_of "$1" "$shots/records_replay_view.png"
-  ! aiming_view "$1" && (( $(view_change "$shots/records_after_view.png" "$shots/records_replay_view.png") > 2000 ))
+  ! guide_shows "$1" && (( $(view_change "$shots/records_after_view.png" "$shots/records_replay_view.png") > 2000 ))
 }
 xdotool key r
 shoot_until records_replay replay_view 8 || fail "R did not play the shot again"
 convert "$shots/records_replay.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/records_replay_window.png"
 sleep 0.5
 xdotool key a
-shoot_until records_back aiming_view 10 || fail "a key did not end the replay"
+shoot_until records_back guide_shows 10 || fail "a key did not end the replay"
 sleep 0.5
 import -window root "$shots/records_back.png"
 view_of "$shots/records_back.png" "$shots/records_back_view.png"
@@ -110,7 +113,7 @@ convert "$shots/records_open.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$sho
 # The dialog's buttons sit at its foot, 继续 first.
 xdotool mousemove --window "$wid" --sync 148 $((HEIGHT - 530 + 399))
 xdotool click 1
-shoot_until records_resumed aiming_view 30 || fail "继续 did not resume the match"
+shoot_until records_resumed guide_shows 30 || fail "继续 did not resume the match"
 sleep 1
 import -window root "$shots/records_resumed.png"
 view_of "$shots/records_resumed.png" "$shots/records_resumed_view.png"

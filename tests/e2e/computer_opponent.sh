@@ -73,8 +73,10 @@ if ! shoot_until person_rolling top_view 5; then
 fi
 
 # The computer's turn: after the approach it aims by itself (no input from
-# here on) and its shot switches to the top camera again.
-shoot_until computer_aiming aiming_view 120 || fail "no aiming view in the computer's turn"
+# here on) and its shot switches to the top camera again. From here on a
+# ball may lie in front of the camera over the cloth aiming_view looks at:
+# the guide alone tells the aiming view.
+shoot_until computer_aiming guide_shows 120 || fail "no aiming view in the computer's turn"
 shoot_until computer_rolling top_view 30 || fail "the computer did not shoot"
 
 # The turn comes back to the person: an aiming view that stays still, which
@@ -82,10 +84,10 @@ shoot_until computer_rolling top_view 30 || fail "the computer did not shoot"
 back=0
 end=$((SECONDS + 420))
 while (( SECONDS < end )); do
-  shoot_until waiting aiming_view $((end - SECONDS)) || break
+  shoot_until waiting guide_shows $((end - SECONDS)) || break
   sleep 4
   import -window root "$shots/waiting_later.png"
-  if aiming_view "$shots/waiting_later.png" &&
+  if guide_shows "$shots/waiting_later.png" &&
      awk -v m="$(view_change "$shots/waiting.png" "$shots/waiting_later.png")" 'BEGIN { exit !(m + 0 < 50) }'; then
     back=1
     break

@@ -81,10 +81,7 @@ source "$(dirname "$0")/view_checks.sh"
 pointer_away() { xdo mousemove 1590 1015; }
 pointer_away
 
-# The aiming guide (guide_shows) tells a turn waiting for its strike: in the
-# shooter's window, and in the watcher's as it follows his camera. Unlike
-# aiming_view it asks nothing of the cloth, which a ball in front of the
-# camera or the rail behind a cue ball by the cushion may hide.
+# The cue ball in hand: the top view, still once the foul's stickers are gone.
 in_hand() { top_view "$1" && view_still "$1"; }
 # Player 1 or 2 as the side whose window plays him: sets side, wid and X.
 seat() {
@@ -92,7 +89,11 @@ seat() {
 }
 
 # The strike of the player whose turn it is, by Space in his window once his
-# camera has come down to the cue ball. After the break each window's
+# camera has come down to the cue ball. The aiming guide tells a turn
+# waiting for its strike, in the shooter's window and in the watcher's as it
+# follows his camera; unlike aiming_view it asks nothing of the cloth, which
+# a ball in front of the camera or the rail behind a cue ball by the cushion
+# may hide. After the break each window's
 # strength is lowered once, by 15 steps of the down key to about 1.7 of the
 # indicator's 7.3: a softer shot comes to rest sooner.
 lowered_host=0 lowered_guest=0

@@ -133,9 +133,9 @@ constexpr int kBankSimulations = 120;
 // Looking one pot ahead (spin, high level): the best pots whose next pot is
 // played out, the next lines tried for each (the easiest), and the weight of
 // the next pot's own position value 0..1.
-constexpr int kAheadCandidates = 6;
-constexpr int kAheadLines = 3;
-constexpr double kAheadWeight = 40;
+constexpr int kAheadCandidates = 10;
+constexpr int kAheadLines = 4;
+constexpr double kAheadWeight = 60;
 
 // Whether a ball can travel from a to b without touching another ball on
 // the table (balls skip1 and skip2 are the ones taking part).

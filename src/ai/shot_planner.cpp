@@ -26,12 +26,18 @@ struct TipOffset {
   float Side, Height;
 };
 // The hit points tried besides the centre for a pot that works: draw and
-// follow, and at the high level running side both ways.
+// follow, and at the high level running side both ways, the strongest draw
+// and follow a cue allows and draw with side both ways (more places for the
+// cue ball: the runs on Real end where no pot is left from it).
 std::vector<TipOffset> TipOffsetsFor(ComputerLevel level) {
   std::vector<TipOffset> tips = {{0, -0.4f}, {0, 0.3f}};
   if (level == ComputerLevel::High) {
     tips.push_back({0.3f, 0});
     tips.push_back({-0.3f, 0});
+    tips.push_back({0, -0.45f});
+    tips.push_back({0, 0.42f});
+    tips.push_back({0.3f, -0.3f});
+    tips.push_back({-0.3f, -0.3f});
   }
   return tips;
 }
@@ -114,6 +120,22 @@ bool SegmentsCross(const Vector3& a, const Vector3& b, const Vector3& c, const V
 
 // The across-the-mouth offsets tried when a pocket's centre is not a line.
 constexpr std::array<float, 4> kMouthOffsets = {0.025f, -0.025f, 0.045f, -0.045f};
+
+// Bank shots (spin only): the shifts of the pocket's mirror image tried
+// along the rail, how far from a pocket the ball may meet the rail, the
+// thinnest cut (60 degrees: a bank needs a firm, exact hit) and the shots a
+// decision may play out looking for one.
+constexpr std::array<float, 5> kBankShifts = {0.0f, 0.05f, -0.05f, 0.1f, -0.1f};
+constexpr float kBankRailMargin = 0.15f;
+constexpr float kBankCosCut = 0.5f;
+constexpr int kBankSimulations = 120;
+
+// Looking one pot ahead (spin, high level): the best pots whose next pot is
+// played out, the next lines tried for each (the easiest), and the weight of
+// the next pot's own position value 0..1.
+constexpr int kAheadCandidates = 10;
+constexpr int kAheadLines = 4;
+constexpr double kAheadWeight = 60;
 
 // Whether a ball can travel from a to b without touching another ball on
 // the table (balls skip1 and skip2 are the ones taking part).
@@ -659,6 +681,145 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
   }
 }
 
+void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, std::vector<Candidate>& candidates) {
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
+  const Reach reach = ReachFrom(radius_, maxX_, maxZ_);
+  int looked = 0;
+  for (Candidate& c : candidates) {
+    if (looked == kAheadCandidates) break;
+    if (!c.Shot.ExpectsPot) continue;
+    // On an open table the pot chooses the shooter's group.
+    BallGroup own = match.Own;
+    if (own != BallGroup::Red && own != BallGroup::Yellow) own = balls[c.Shot.Target].Group;
+    if (own != BallGroup::Red && own != BallGroup::Yellow) continue;
+    ++looked;
+    const Outcome first = Play(balls, c.Shot.Angle, c.Shot.Power, c.Shot.Side, c.Shot.Height);
+    if (!OnTable(first.Rest[0])) continue;
+    const Vector3 cue = PositionOf(first.Rest[0]);
+    // The easiest next lines, each played plainly at its softest strength.
+    std::vector<std::pair<double, PotLine>> lines;
+    std::vector<std::pair<int, int>> pots;
+    for (int t : LegalTargets(first.Rest, own)) {
+      for (int p = 1; p <= kPocketCount; ++p) {
+        const Vector3& centre = pockets_[p - 1];
+        Vector3 aim{};
+        if (!ClearAim(PositionOf(first.Rest[t]), p, aim)) continue;
+        PotLine line = LineFor(reach, first.Rest, cue, t, p, aim, centre);
+        if (!line.Ok || line.MinPowerWithSpin > kMaxShotPower) continue;
+        line.MinPower = line.MinPowerWithSpin;
+        lines.push_back({line.Ease, line});
+        pots.push_back({t, p});
+      }
+    }
+    std::vector<std::size_t> order(lines.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return lines[a].first > lines[b].first; });
+    double next = 0;
+    for (std::size_t k = 0; k < order.size() && k < static_cast<std::size_t>(kAheadLines); ++k) {
+      const PotLine& line = lines[order[k]].second;
+      const auto [t, p] = pots[order[k]];
+      const Outcome second = Play(first.Rest, AngleOf(line.Direction), PowersFor(line)[0]);
+      if (second.Facts.Pocket[t] != p || !OnTable(second.Rest[0])) continue;
+      const Prospect after = ProspectFor(second.Rest, own);
+      next = std::max(next, 0.5 + 0.5 * (0.7 * after.Best + 0.3 * std::min(after.Good, 3) / 3.0));
+    }
+    c.Ahead = kAheadWeight * next;
+    c.Score += c.Ahead;
+  }
+}
+
+void ShotPlanner::AddBankCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                                   std::vector<Candidate>& out) {
+  const Vector3 cue = PositionOf(balls[0]);
+  const Reach reach = ReachFrom(radius_, maxX_, maxZ_);
+  const float contact = reach.Contact;
+  // The lines the centre of a ball bounces on.
+  const float lineX = maxX_ - radius_, lineZ = maxZ_ - radius_;
+  const int budget = simulations_ + kBankSimulations;
+  for (int t : TargetsFor(balls, match)) {
+    const Vector3 tp = PositionOf(balls[t]);
+    for (int p = 1; p <= kPocketCount; ++p) {
+      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
+          p != match.NamedPocket.Number()) {
+        continue;
+      }
+      const Vector3& centre = pockets_[p - 1];
+      for (int rail = 0; rail < 4; ++rail) {
+        const bool side = rail < 2;  // a long rail, x = +-lineX
+        const float line = (rail % 2 == 0 ? 1.0f : -1.0f) * (side ? lineX : lineZ);
+        // A pocket in the rail itself takes no bank off it.
+        if ((side ? centre.x : centre.z) * line > 0) continue;
+        // Each shift moves the pocket's mirror image along the rail: the
+        // cushion's restitution and friction send the ball off steeper than
+        // it came, so the mirror's line is only where the search starts.
+        for (float shift : kBankShifts) {
+          if (simulations_ >= budget) return;
+          Vector3 image = centre;
+          if (side) {
+            image.x = 2 * line - centre.x;
+            image.z += shift;
+          } else {
+            image.z = 2 * line - centre.z;
+            image.x += shift;
+          }
+          const float across = side ? image.x - tp.x : image.z - tp.z;
+          if (std::abs(across) < 1e-4f) continue;
+          const float s = (line - (side ? tp.x : tp.z)) / across;
+          if (s <= 0 || s >= 1) continue;
+          const Vector3 bounce{tp.x + (image.x - tp.x) * s, 0, tp.z + (image.z - tp.z) * s};
+          // Clear of the pockets' jaws on the way in.
+          const float along = side ? bounce.z : bounce.x;
+          const float end = side ? lineZ : lineX;
+          if (std::abs(along) > end - kBankRailMargin || (side && std::abs(along) < kBankRailMargin)) continue;
+          const Vector3 out2{centre.x - bounce.x, 0, centre.z - bounce.z};
+          if (PocketFactor(p, centre, FlatUnit(out2)) <= 0) continue;
+          const Vector3 u = FlatUnit({image.x - tp.x, 0, image.z - tp.z});
+          const Vector3 ghost{tp.x - u.x * contact, tp.y, tp.z - u.z * contact};
+          if (std::abs(ghost.x) > reach.GhostX || std::abs(ghost.z) > reach.GhostZ) continue;
+          const Vector3 toGhost{ghost.x - cue.x, 0, ghost.z - cue.z};
+          const float d1 = Flat(toGhost);
+          if (d1 < 1e-4f) continue;
+          const Vector3 dir = FlatUnit(toGhost);
+          const float cosCut = dir.x * u.x + dir.z * u.z;
+          if (cosCut < kBankCosCut) continue;
+          if (!PathClear(balls, cue, ghost, 0, t, contact) || !PathClear(balls, tp, bounce, t, 0, contact) ||
+              !PathClear(balls, bounce, centre, t, 0, contact)) {
+            continue;
+          }
+          // The cushion takes some of the speed: the ball must go further.
+          const float d2 = Flat({bounce.x - tp.x, 0, bounce.z - tp.z}) + Flat(out2);
+          const float least = MinPowerWithSpin(d1, 1.3f * d2, cosCut);
+          if (least > kMaxShotPower) continue;
+          const float angle = AngleOf(dir);
+          // Softest first; the first that pots and the next stronger one
+          // (another place for the cue ball) are kept.
+          int kept = 0;
+          for (float power : {least + 0.5f, least * 1.4f + 1.2f, least * 1.8f + 2.0f, kMaxShotPower}) {
+            power = std::clamp(power, kMinShotPower, kMaxShotPower);
+            const Outcome result = Play(balls, angle, power);
+            if (result.Facts.Pocket[t] != p) {
+              if (kept > 0) break;
+              continue;
+            }
+            Candidate c;
+            c.Shot.Angle = angle;
+            c.Shot.Power = power;
+            c.Shot.Target = t;
+            c.Shot.Pocket = p;
+            c.Score = Judge(match, result);
+            c.Shot.ExpectsPot = c.Score >= kPlaysOn;
+            out.push_back(c);
+            if (++kept == 2 || power >= kMaxShotPower) break;
+          }
+          if (kept > 0) break;
+        }
+      }
+    }
+  }
+}
+
 void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch& match,
                                       std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
@@ -812,7 +973,10 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
       const float power = std::clamp(
           c.Shot.Power * (1 + static_cast<float>(Gaussian()) * powerNoise), kMinShotPower,
           kMaxShotPower);
-      sum += Evaluate(balls, match, angle, power, c.Shot.Side, c.Shot.Height);
+      const Outcome result = Play(balls, angle, power, c.Shot.Side, c.Shot.Height);
+      sum += Judge(match, result);
+      // The next pot is there only if this one drops.
+      if (c.Ahead != 0 && result.Facts.Pocket[c.Shot.Target] == c.Shot.Pocket) sum += c.Ahead;
     }
     const double mean = sum / (copies + 1);
     if (mean > bestMean) {
@@ -839,10 +1003,15 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
     } else {
       AddPotCandidates(balls, match, candidates);
     }
+    if (Spin() && level_ == ComputerLevel::High && !match.NineBall) LookAhead(balls, match, candidates);
     double bestPot = -1e18;
     for (const Candidate& c : candidates) bestPot = std::max(bestPot, c.Score);
-    // No pot that keeps the table: look for the contact that leaves least.
-    if (bestPot < kPlaysOn) AddSafetyCandidates(balls, match, candidates);
+    // No pot that keeps the table: look for the contact that leaves least,
+    // and with spin for a bank that keeps the run going.
+    if (bestPot < kPlaysOn) {
+      AddSafetyCandidates(balls, match, candidates);
+      if (Spin() && settings_.Kicks) AddBankCandidates(balls, match, candidates);
+    }
   }
   if (candidates.empty()) {
     // Nothing to aim at (cannot happen in a match): roll towards the centre.

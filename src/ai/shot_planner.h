@@ -172,7 +172,8 @@ class ShotPlanner {
  private:
   struct Candidate {
     PlannedShot Shot;
-    double Score = 0;  // noiseless
+    double Score = 0;  // noiseless, with Ahead
+    double Ahead = 0;  // the value of the pot after it, counted where this one drops
   };
   struct Outcome {
     ShotFacts Facts;
@@ -205,6 +206,14 @@ class ShotPlanner {
   // this stroke, turned against the throw it gives (false: no clear line).
   bool ThrownLine(const BallSnapshot& balls, int target, int pocket, const Vector3& aim, float power, float side,
                   float height, Vector3& direction);
+  // With spin, eight-ball at the high level: each of the best pots is also
+  // worth the pot it leaves next, played out, and the position after that.
+  void LookAhead(const BallSnapshot& balls, const ShotMatch& match, std::vector<Candidate>& candidates);
+  // With spin, when no pot keeps the table: a legal ball off one cushion
+  // into a pocket, found by playing the line out (a cushion does not hand a
+  // ball back at the angle it came in), within its own budget.
+  void AddBankCandidates(const BallSnapshot& balls, const ShotMatch& match,
+                         std::vector<Candidate>& out);
   void AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch& match,
                            std::vector<Candidate>& out);
   void AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,

@@ -121,21 +121,34 @@ TEST(ShotPlanner, PotsNineBallsLowestBallWithEitherPhysics) {
 // With spin the cushions stop a pot line that the pocket's angle alone
 // allows: a ball sent along the end rail meets the nose before the mouth.
 // A straight pot between the jaws stays a line, and the high level pots it
-// without the rolling cue ball following the target in.
+// without the rolling cue ball following the target in. With no line at
+// all it finds a bank off a rail.
 TEST(ShotPlanner, RealPotLinesClearTheNoses) {
   struct Case {
     const char* name;
     std::vector<std::pair<int, Vector3>> balls;
     bool classicProspect, realProspect;  // a pot line to count for the red
     bool realPots;                       // the high level pots it on Real
+    int pocket;                          // into this pocket
   };
   const Vector3 corner1{0.8f, 0, -1.8f};
   const Vector3 back = Normalize({-1, 0, 1});
   const Vector3 nearPocket = Add(corner1, Scale(back, 0.3f));
   const std::vector<Case> cases = {
-      {"along the end rail", {{0, {0, 0, 1.3f}}, {3, {0.2f, 0, 1.65f}}, {8, {-0.5f, 0, -1.0f}}}, true, false, false},
+      {"along the end rail", {{0, {0, 0, 1.3f}}, {3, {0.2f, 0, 1.65f}}, {8, {-0.5f, 0, -1.0f}}}, true, false, false, 0},
       {"straight in, cue ball rolling", {{0, Add(nearPocket, Scale(back, 0.9f))}, {3, nearPocket}, {8, {-0.5f, 0, 1.0f}}},
-       true, true, true},
+       true, true, true, 1},
+      // No line on Real (the classic pocket's angle still counts one): off
+      // the near long rail, across into the far middle pocket.
+      {"a bank across the table",
+       {{0, {-0.378f, 0, 1.0f}},
+        {3, {0.552f, 0, 0.762f}},
+        {8, {0.341f, 0, -1.167f}},
+        {9, {0.507f, 0, -0.856f}},
+        {10, {0.151f, 0, -1.585f}},
+        {11, {-0.178f, 0, -1.26f}},
+        {12, {0.239f, 0, 1.272f}}},
+       true, false, true, 5},
   };
   ShotMatch match;
   match.Own = BallGroup::Red;
@@ -156,7 +169,7 @@ TEST(ShotPlanner, RealPotLinesClearTheNoses) {
     world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power}, shot.Side, shot.Height);
     ASSERT_TRUE(world.RunToRest(100000).AtRest);
     const ShotOutcome outcome = world.Outcome();
-    EXPECT_EQ(outcome.Pocket[3], 1);
+    EXPECT_EQ(outcome.Pocket[3], c.pocket);
     EXPECT_EQ(outcome.Pocket[0], 0) << "the cue ball followed it in";
   }
 }

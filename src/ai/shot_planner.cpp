@@ -193,6 +193,13 @@ std::vector<int> LowestTarget(const BallSnapshot& balls) {
   return {};
 }
 
+// Whether a pot into pocket p counts: with the eight's pocket named, only
+// that one does.
+bool PocketOpenFor(const ShotMatch& match, int p) {
+  return match.NineBall || match.Own != BallGroup::Eight || !match.NameEightBallPocket ||
+         !match.NamedPocket.IsPocket() || p == match.NamedPocket.Number();
+}
+
 std::vector<int> TargetsFor(const BallSnapshot& balls, const ShotMatch& match) {
   return match.NineBall ? LowestTarget(balls) : LegalTargets(balls, match.Own);
 }
@@ -527,10 +534,7 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
   const Vector3 cue = PositionOf(balls[0]);
   for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
-          p != match.NamedPocket.Number()) {
-        continue;
-      }
+      if (!PocketOpenFor(match, p)) continue;
       const Vector3& centre = pockets_[p - 1];
       PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
@@ -621,10 +625,7 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
   }
   for (int t : TargetsFor(balls, match)) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
-          p != match.NamedPocket.Number()) {
-        continue;
-      }
+      if (!PocketOpenFor(match, p)) continue;
       const Vector3& centre = pockets_[p - 1];
       // Aimed where the target's path clears the noses and the jaws.
       Vector3 aim{};
@@ -698,8 +699,11 @@ void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, s
     if (!OnTable(first.Rest[0])) continue;
     const Vector3 cue = PositionOf(first.Rest[0]);
     // The easiest next lines, each played plainly at its softest strength.
-    std::vector<std::pair<double, PotLine>> lines;
-    std::vector<std::pair<int, int>> pots;
+    struct NextPot {
+      PotLine line;
+      int target, pocket;
+    };
+    std::vector<NextPot> nexts;
     for (int t : LegalTargets(first.Rest, own)) {
       for (int p = 1; p <= kPocketCount; ++p) {
         const Vector3& centre = pockets_[p - 1];
@@ -708,20 +712,16 @@ void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, s
         PotLine line = LineFor(reach, first.Rest, cue, t, p, aim, centre);
         if (!line.Ok || line.MinPowerWithSpin > kMaxShotPower) continue;
         line.MinPower = line.MinPowerWithSpin;
-        lines.push_back({line.Ease, line});
-        pots.push_back({t, p});
+        nexts.push_back({line, t, p});
       }
     }
-    std::vector<std::size_t> order(lines.size());
-    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return lines[a].first > lines[b].first; });
+    std::stable_sort(nexts.begin(), nexts.end(),
+                     [](const NextPot& a, const NextPot& b) { return a.line.Ease > b.line.Ease; });
+    if (nexts.size() > static_cast<std::size_t>(kAheadLines)) nexts.resize(kAheadLines);
     double next = 0;
-    for (std::size_t k = 0; k < order.size() && k < static_cast<std::size_t>(kAheadLines); ++k) {
-      const PotLine& line = lines[order[k]].second;
-      const auto [t, p] = pots[order[k]];
-      const Outcome second = Play(first.Rest, AngleOf(line.Direction), PowersFor(line)[0]);
-      if (second.Facts.Pocket[t] != p || !OnTable(second.Rest[0])) continue;
+    for (const NextPot& n : nexts) {
+      const Outcome second = Play(first.Rest, AngleOf(n.line.Direction), PowersFor(n.line)[0]);
+      if (second.Facts.Pocket[n.target] != n.pocket || !OnTable(second.Rest[0])) continue;
       const Prospect after = ProspectFor(second.Rest, own);
       next = std::max(next, 0.5 + 0.5 * (0.7 * after.Best + 0.3 * std::min(after.Good, 3) / 3.0));
     }
@@ -741,10 +741,7 @@ void ShotPlanner::AddBankCandidates(const BallSnapshot& balls, const ShotMatch& 
   for (int t : TargetsFor(balls, match)) {
     const Vector3 tp = PositionOf(balls[t]);
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!match.NineBall && match.Own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket() &&
-          p != match.NamedPocket.Number()) {
-        continue;
-      }
+      if (!PocketOpenFor(match, p)) continue;
       const Vector3& centre = pockets_[p - 1];
       for (int rail = 0; rail < 4; ++rail) {
         const bool side = rail < 2;  // a long rail, x = +-lineX

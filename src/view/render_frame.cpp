@@ -58,8 +58,6 @@ bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice
   return restored;
 }
 
-// Whether two frames' tables are drawn alike: the same camera on a view of
-// the same size.
 // The camera's fields alone, which are all a backdrop is drawn from.
 void CopyCamera(FrameInputs& to, const FrameInputs& from) {
   to.activeCamera = from.activeCamera;
@@ -70,6 +68,8 @@ void CopyCamera(FrameInputs& to, const FrameInputs& from) {
   to.viewHeight = from.viewHeight;
 }
 
+// Whether two frames' tables are drawn alike: the same camera on a view of
+// the same size.
 bool SameBackdrop(const FrameInputs& a, const FrameInputs& b) {
   return SameBits(a.view, b.view) && SameBits(a.projection, b.projection) && SameBits(a.eye, b.eye) &&
          a.viewWidth == b.viewWidth && a.viewHeight == b.viewHeight;

@@ -79,13 +79,15 @@ xdotool key r
 shoot_until records_replay replay_view 8 || fail "R did not play the shot again"
 convert "$shots/records_replay.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/records_replay_window.png"
 sleep 0.5
+# A loaded machine draws the frames late: the checks below wait for what
+# they expect for a while rather than a fixed time.
+as_after() {
+  view_of "$1" "$2"
+  guide_shows "$1" && (( $(view_change "$shots/records_after_view.png" "$2") < 50 ))
+}
+back_view() { as_after "$1" "$shots/records_back_view.png"; }
 xdotool key a
-shoot_until records_back guide_shows 10 || fail "a key did not end the replay"
-sleep 0.5
-import -window root "$shots/records_back.png"
-view_of "$shots/records_back.png" "$shots/records_back_view.png"
-(( $(view_change "$shots/records_after_view.png" "$shots/records_back_view.png") < 50 )) ||
-  fail "after the replay the view is not as it was"
+shoot_until records_back back_view 10 || fail "after the replay the view is not as it was"
 
 # 游戏 > 保存比赛 (Alt+G, S): one record, which the replay tool plays again.
 xdotool key alt+g
@@ -102,24 +104,25 @@ convert "$shots/records_saved.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$sh
   fail "the saved record does not replay: $(cat "$shots/records_replay.out")"
 
 # A new game, then 游戏 > 打开比赛 (Alt+G, A) and 继续 on the newest match.
+new_rack() {
+  view_of "$1" "$shots/records_new_view.png"
+  aiming_view "$1" && (( $(view_change "$shots/records_after_view.png" "$shots/records_new_view.png") > 2000 ))
+}
 xdotool key F2
-shoot_until records_new aiming_view 30 || fail "no new game"
+shoot_until records_new new_rack 30 || fail "no new game"
+# The dialog's list is white where the table's cloth was.
+dialog_open() { read -r r g b <<<"$(pixel "$1" 383 250)"; (( r > 235 && g > 235 && b > 235 )); }
 xdotool key alt+g
 sleep 0.3
 xdotool key a
-sleep 1
-import -window root "$shots/records_open.png"
+shoot_until records_open dialog_open 10 || fail "游戏 > 打开比赛 showed no dialog"
 convert "$shots/records_open.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/records_open_window.png"
 # The dialog's buttons sit at its foot, 继续 first.
 xdotool mousemove --window "$wid" --sync 148 $((HEIGHT - 530 + 399))
 xdotool click 1
-shoot_until records_resumed guide_shows 30 || fail "继续 did not resume the match"
-sleep 1
-import -window root "$shots/records_resumed.png"
-view_of "$shots/records_resumed.png" "$shots/records_resumed_view.png"
+resumed_view() { as_after "$1" "$shots/records_resumed_view.png"; }
+shoot_until records_resumed resumed_view 30 || fail "the resumed match does not stand where it was saved"
 convert "$shots/records_resumed.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/records_resumed_window.png"
-(( $(view_change "$shots/records_after_view.png" "$shots/records_resumed_view.png") < 50 )) ||
-  fail "the resumed match does not stand where it was saved"
 quit_game
 
 # Watching from the command line: the rack from the top camera, Right plays

@@ -9,6 +9,15 @@
 
 namespace vellicor {
 
+// A pot line: where the cue ball must be sent for target to go into pocket.
+struct PotLine {
+  bool Ok = false;
+  Vector3 Direction{};  // of the cue ball
+  double Ease = 0;
+  float MinPower = 0;   // least launch speed that still reaches the pocket
+  float MinPowerWithSpin = 0;  // the same on the physics with spin
+};
+
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -221,15 +230,6 @@ double PocketFactor(int pocket, const Vector3& centre, const Vector3& u) {
   }
   return c <= limit ? 0 : (c - limit) / (1 - limit);
 }
-
-// A pot line: where the cue ball must be sent for target to go into pocket.
-struct PotLine {
-  bool Ok = false;
-  Vector3 Direction{};  // of the cue ball
-  double Ease = 0;
-  float MinPower = 0;   // least launch speed that still reaches the pocket
-  float MinPowerWithSpin = 0;  // the same on the physics with spin
-};
 
 // How far a ball sent off without spin travels on the physics with spin,
 // per square of its speed: it slides until it rolls at 5/7 of its speed,
@@ -616,6 +616,15 @@ bool ShotPlanner::ThrownLine(const BallSnapshot& balls, int target, int pocket, 
   return line.Ok;
 }
 
+bool ShotPlanner::SpinLine(const BallSnapshot& balls, const Vector3& cue, int target, int pocket, Vector3& aim,
+                           PotLine& line) const {
+  // Aimed where the target's path clears the noses and the jaws.
+  if (!ClearAim(PositionOf(balls[target]), pocket, aim)) return false;
+  line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, target, pocket, aim, pockets_[pocket - 1]);
+  line.MinPower = line.MinPowerWithSpin;
+  return line.Ok && line.MinPower <= kMaxShotPower;
+}
+
 void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                                        std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
@@ -627,12 +636,9 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
     for (int p = 1; p <= kPocketCount; ++p) {
       if (!PocketOpenFor(match, p)) continue;
       const Vector3& centre = pockets_[p - 1];
-      // Aimed where the target's path clears the noses and the jaws.
       Vector3 aim{};
-      if (!ClearAim(PositionOf(balls[t]), p, aim)) continue;
-      PotLine plain = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, aim, centre);
-      plain.MinPower = plain.MinPowerWithSpin;
-      if (!plain.Ok || plain.MinPower > kMaxShotPower) continue;
+      PotLine plain;
+      if (!SpinLine(balls, cue, t, p, aim, plain)) continue;
       const std::array<float, 6> powers = PowersFor(plain);
       for (int k = 0; k < settings_.Strengths; ++k) {
         bool centrePots = false;
@@ -685,7 +691,6 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
 void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, std::vector<Candidate>& candidates) {
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
-  const Reach reach = ReachFrom(radius_, maxX_, maxZ_);
   int looked = 0;
   for (Candidate& c : candidates) {
     if (looked == kAheadCandidates) break;
@@ -706,13 +711,9 @@ void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, s
     std::vector<NextPot> nexts;
     for (int t : LegalTargets(first.Rest, own)) {
       for (int p = 1; p <= kPocketCount; ++p) {
-        const Vector3& centre = pockets_[p - 1];
         Vector3 aim{};
-        if (!ClearAim(PositionOf(first.Rest[t]), p, aim)) continue;
-        PotLine line = LineFor(reach, first.Rest, cue, t, p, aim, centre);
-        if (!line.Ok || line.MinPowerWithSpin > kMaxShotPower) continue;
-        line.MinPower = line.MinPowerWithSpin;
-        nexts.push_back({line, t, p});
+        PotLine line;
+        if (SpinLine(first.Rest, cue, t, p, aim, line)) nexts.push_back({line, t, p});
       }
     }
     std::stable_sort(nexts.begin(), nexts.end(),

@@ -123,6 +123,8 @@ struct LevelSettings {
 };
 LevelSettings SettingsOf(ComputerLevel level);
 
+struct PotLine;
+
 class ShotPlanner {
  public:
   ShotPlanner(ComputerLevel level, std::uint64_t seed);
@@ -192,6 +194,11 @@ class ShotPlanner {
   // The pocket's centre, or else the first point across its mouth, that a
   // ball from `from` reaches clear of the cushions (false: none).
   bool ClearAim(const Vector3& from, int pocket, Vector3& aim) const;
+  // With spin: the pot line of target into pocket from cue, aimed where the
+  // target clears the noses and jaws, its least strength the spin model's
+  // (false: none within the indicator's reach).
+  bool SpinLine(const BallSnapshot& balls, const Vector3& cue, int target, int pocket, Vector3& aim,
+                PotLine& line) const;
   void AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                         std::vector<Candidate>& out);
   // With spin: each pot line aimed against its throw, at each strength with

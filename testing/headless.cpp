@@ -1,5 +1,7 @@
 #include "testing/headless.h"
 
+#include "window/frame_loop.h"
+
 namespace vellicor {
 
 void FakeClock::Sleep(std::uint32_t milliseconds) {
@@ -51,6 +53,15 @@ HeadlessGame::HeadlessGame(double rackNumber, std::uint32_t startTick)
   game.AttachWorld(world);
   game.PlaceStickers();
   game.SetToggleCameraAfterLaunch(true);
+}
+
+int RunHeadless(HeadlessGame& h) {
+  return h.game.RunGuarded([] {}, [] {}, [&h] { RunFrames(h.game, h.window, h.clock); });
+}
+
+void RunHandler(HeadlessGame& h, GameState state) {
+  h.game.BeginHandler(state, true);
+  RunFrames(h.game, h.window, h.clock);
 }
 
 }  // namespace vellicor

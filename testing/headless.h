@@ -135,6 +135,14 @@ class HeadlessGame {
   Game game;
 };
 
+// The run under the game's error trap, frame by frame as the window runs it
+// (the scripted pumps between the ticks, the fake clock's waits, which take
+// no time), until the game's run ends: RunGuarded's status.
+int RunHeadless(HeadlessGame& h);
+// The handler of `state` from its beginning, frame by frame until it leaves
+// its state (or is cut short), as one call of a handler used to run.
+void RunHandler(HeadlessGame& h, GameState state);
+
 // Pixel of the view under which the world point p lies, through the active camera.
 void ScreenOf(const Game& game, const Vector3& p, float& x, float& y);
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "window/frame_loop.h"
+
 namespace vellicor {
 
 void HiddenWindow::PumpEvents() {
@@ -25,6 +27,10 @@ HeadlessMatch::HeadlessMatch(double rackNumber, PhysicsModel model)
   game.AttachWorld(world);
   game.PlaceStickers();
   game.SetToggleCameraAfterLaunch(true);
+}
+
+int HeadlessMatch::Run() {
+  return game.RunGuarded([] {}, [] {}, [this] { RunFrames(game, window, clock); });
 }
 
 }  // namespace vellicor

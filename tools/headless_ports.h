@@ -1,6 +1,6 @@
 // The game's ports for the headless tools: a clock that jumps forward when
-// the game waits, so paced loops run at once; a window with no window that
-// runs a hook inside every pump; no sound; no frames. vellicor-match plays
+// the loop waits, so paced frames follow at once; a window with no window
+// that runs a hook inside every pump; no sound; no frames. vellicor-match plays
 // whole matches through them and vellicor-shot builds its frame over them.
 #pragma once
 
@@ -57,6 +57,11 @@ class HeadlessMatch {
   NoFrames frames;
   TableWorld world;
   Game game;
+
+  // The run under the game's error trap, frame by frame as the window runs
+  // it (the hook in every pump), until the game's run ends: RunGuarded's
+  // status.
+  int Run();
 };
 
 }  // namespace vellicor

@@ -326,7 +326,7 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
     if (game.State() == GameState::WaitNewGame) control.RequestExit();
   });
   h.window.SetPumpLimit(50'000'000);
-  game.RunGuarded([] {}, [] {});
+  h.Run();
   if (session.Ended() && !session.Finished()) return result;
   result.played = true;
   if (!o.RecordDir.empty()) {

@@ -247,7 +247,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
     if (game.State() == GameState::WaitNewGame) control.RequestExit();
   });
   h.window.SetPumpLimit(50'000'000);
-  game.RunGuarded([] {}, [] {});
+  h.Run();
   if (!o.recordDir.empty()) WriteRecordFile(o.recordDir + "/match-" + std::to_string(m) + ".jsonl", game.Record());
 
   for (int p = 1; p <= 2; ++p) {

@@ -1,5 +1,6 @@
-// The game's run: start-up pieces, the outer loop, the failure path, pacing,
-// the pieces every handler shares, NewGame and the window's setters.
+// The game's run: start-up pieces, the machine that runs the handlers frame
+// by frame, the failure path, the pieces every handler shares, NewGame and
+// the window's setters.
 #include "game/game.h"
 
 #include <cstdio>
@@ -8,13 +9,6 @@
 #include "core/error.h"
 
 namespace vellicor {
-
-namespace {
-// With a clock that can only sleep for a while, WaitUntil sleeps until this
-// many milliseconds before its deadline and polls from there: such a sleep
-// may overrun by about a millisecond.
-constexpr std::int32_t kSleepMargin = 2;
-}  // namespace
 
 const char* GameStateName(GameState state) {
   switch (state) {
@@ -151,13 +145,15 @@ void Game::PlaceStickers() {
 
 void Game::SetReleaseHook(std::function<void()> release) { release_ = std::move(release); }
 
-int Game::RunGuarded(const std::function<void()>& create, const std::function<void()>& show) {
+int Game::RunGuarded(const std::function<void()>& create, const std::function<void()>& show,
+                     const std::function<void()>& loop) {
+  onlyHandler_ = false;
   try {
     create();
     NewGame();
     if (startWatch_) WatchRecord(startRecord_, std::move(startWatch_));
     show();
-    RunStateLoop();
+    loop();
   } catch (const std::exception& error) {
     // The box shows only the step's own description; the file behind it
     // still reaches standard error, so that a player can tell what is missing.
@@ -171,10 +167,71 @@ int Game::RunGuarded(const std::function<void()>& create, const std::function<vo
   return 0;
 }
 
-void Game::RunStateLoop() {
-  do {
-    Dispatch(state_);
-  } while (running_);
+TickEvents Game::Tick(const TickInputs& inputs) {
+  events_ = {};
+  // A paced frame's 25 ms count from before its events.
+  if (pacedNext_) frameTick_ = inputs.FrameTick;
+  pacedNext_ = false;
+  if (ResumeFrame()) RunUntilFrame();
+  events_.PacedNext = pacedNext_;
+  return events_;
+}
+
+bool Game::ResumeFrame() {
+  switch (await_) {
+    case Await::PacedFrames:
+      if (abortLoop_) {
+        Leave();
+        return true;
+      }
+      if (framesCamera_) CurrentCamera().UpdateCamera();
+      EndPacedFrame();
+      if (--framesLeft_ > 0) {
+        pacedNext_ = true;
+        return false;
+      }
+      step_ = framesThen_;
+      await_ = Await::HandlerFrame;
+      Dispatch(handler_);
+      return true;
+    case Await::SourceFrame:
+      sourceFrame_ = asked_->Step(stage_);
+      if (sourceFrame_ != TurnFrame::Window) {
+        pacedNext_ = sourceFrame_ == TurnFrame::Paced;
+        return false;
+      }
+      step_ = sourceThen_;
+      await_ = Await::HandlerFrame;
+      Dispatch(handler_);
+      return true;
+    case Await::HandlerFrame: Dispatch(handler_); return true;
+    case Await::Nothing: return true;
+  }
+  return true;
+}
+
+void Game::RunUntilFrame() {
+  while (await_ == Await::Nothing) {
+    // The outer loop: the next handler starts while the run goes on.
+    if ((started_ && !running_) || (started_ && onlyHandler_)) {
+      events_.Ended = true;
+      return;
+    }
+    started_ = true;
+    handler_ = state_;
+    step_ = 0;
+    await_ = Await::HandlerFrame;
+    Dispatch(handler_);
+  }
+}
+
+void Game::BeginHandler(GameState state, bool only) {
+  started_ = true;
+  onlyHandler_ = only;
+  handler_ = state;
+  step_ = 0;
+  await_ = Await::HandlerFrame;
+  pacedNext_ = false;
 }
 
 void Game::Dispatch(GameState state) {
@@ -194,50 +251,56 @@ void Game::Dispatch(GameState state) {
   }
 }
 
-void Game::ReportFailure(const std::string& description) {
-  // The box also writes its text to standard error, once.
-  window_.ShowErrorBox(" Error", description + ". Bailing out...");
-}
-
-void Game::Shutdown() {
-  if (shutDown_) return;
-  shutDown_ = true;
-  running_ = false;
-  if (release_) release_();
-}
-
-void Game::WaitUntil(std::uint32_t tick) {
-  // Signed differences keep the wait right across the wrap of the 32-bit count.
-  for (;;) {
-    const std::int32_t left = static_cast<std::int32_t>(tick - clock_.TickCount());
-    if (left <= 0) return;
-    // The frame ends when it would have after polling, without the polling.
-    if (clock_.SleepUntilTick(tick)) continue;
-    clock_.Sleep(left > kSleepMargin ? static_cast<std::uint32_t>(left - kSleepMargin) : 0);
+void Game::AwaitFrames(int count, bool updateCamera, int then) {
+  if (count <= 0) {
+    step_ = then;
+    Dispatch(handler_);
+    return;
   }
+  await_ = Await::PacedFrames;
+  framesLeft_ = count;
+  framesCamera_ = updateCamera;
+  framesThen_ = then;
+  pacedNext_ = true;
 }
 
-bool Game::PacedFrame(bool updateCamera) {
-  frameTick_ = clock_.TickCount();
-  window_.PumpEvents();
-  if (abortLoop_) return false;
+void Game::AwaitFrame(bool paced, int step) {
+  await_ = Await::HandlerFrame;
+  step_ = step;
+  pacedNext_ = paced;
+}
+
+bool Game::AwaitSource(int then) {
+  sourceFrame_ = asked_->FirstFrame();
+  if (sourceFrame_ == TurnFrame::Window) return false;
+  await_ = Await::SourceFrame;
+  sourceThen_ = then;
+  pacedNext_ = sourceFrame_ == TurnFrame::Paced;
+  return true;
+}
+
+void Game::EndPacedFrame() {
+  renderer_.RenderFrame();
+  PaceFrame();
+}
+
+void Game::PaceFrame() {
+  events_.WaitFor = TickEvents::Wait::UntilTick;
+  events_.Until = frameTick_ + kFrameMilliseconds;
+}
+
+void Game::DrawUnpacedFrame(bool updateCamera) {
   if (updateCamera) CurrentCamera().UpdateCamera();
   renderer_.RenderFrame();
-  WaitUntil(frameTick_ + kFrameMilliseconds);
-  return true;
+  // Drawing as fast as the machine allows would hold a core at 100 %.
+  events_.WaitFor = TickEvents::Wait::Yield;
 }
 
-bool Game::PacedFrames(int count, bool updateCamera) {
-  for (int i = 0; i < count; ++i) {
-    if (!PacedFrame(updateCamera)) return false;
-  }
-  return true;
-}
-
-bool Game::FoulShow() {
-  if (!foul_) return true;
+bool Game::AwaitFoulShow(int then) {
+  if (!foul_) return false;
   ShowSticker(Sticker::Foul, true);
-  return PacedFrames(kFoulShowFrames, false);
+  AwaitFrames(kFoulShowFrames, false, then);
+  return true;
 }
 
 int Game::StartTopFlight() {
@@ -248,12 +311,16 @@ int Game::StartTopFlight() {
   return 31;
 }
 
-void Game::UnpacedPass(bool updateCamera) {
-  window_.PumpEvents();
-  if (updateCamera) CurrentCamera().UpdateCamera();
-  renderer_.RenderFrame();
-  // Drawing as fast as the machine allows would hold a core at 100 %.
-  clock_.Sleep(1);
+void Game::ReportFailure(const std::string& description) {
+  // The box also writes its text to standard error, once.
+  window_.ShowErrorBox(" Error", description + ". Bailing out...");
+}
+
+void Game::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  running_ = false;
+  if (release_) release_();
 }
 
 void Game::SetPlayerLabel(int fontSize, const std::string& caption) {

@@ -4,9 +4,12 @@
 // State is split by lifetime: what lives for the run (collaborators, view
 // size, cameras, stickers, arrow, options), what lives for one match
 // (players, turn, winner, state) and what lives for one shot (read from the
-// ball set and the collision controller by the rules). Every handler runs a
-// loop of its own; window input reaches the game only through GameControl,
-// from inside WindowPort::PumpEvents, and never draws.
+// ball set and the collision controller by the rules). The game is a machine
+// ticked once per frame by whoever owns the loop: each tick carries the state
+// on from where the last one stopped to the next frame's end, and what a
+// state is doing between two frames (which of its steps, how many frames of
+// a flight or a show are left) is data, not a loop. Window input reaches the
+// game only through GameControl, between two ticks, and never draws.
 #pragma once
 
 #include <array>
@@ -111,20 +114,24 @@ class Game final : public GameControl {
 
   // Runs the part of the start-up under the error trap: create (the
   // caller's creation steps and the Attach/Place calls above), NewGame, show
-  // the window, the state loop, Shutdown. Any failure shows one error box
-  // titled " Error", prints the same to standard error, shuts down and
-  // returns 1; a normal end returns 0.
-  int RunGuarded(const std::function<void()>& create, const std::function<void()>& show);
-  // The outer loop: the handler of State, repeated while Running.
-  void RunStateLoop();
+  // the window, the caller's loop of ticks, Shutdown. Any failure shows one
+  // error box titled " Error", prints the same to standard error, shuts down
+  // and returns 1; a normal end returns 0.
+  int RunGuarded(const std::function<void()>& create, const std::function<void()>& show,
+                 const std::function<void()>& loop);
+  // One frame: the state goes on from where the last tick left it (the
+  // window's events of this frame already handled) up to the end of the
+  // next frame drawn, and says how the loop is to wait before the next
+  // one. The first tick starts the handler of State.
+  TickEvents Tick(const TickInputs& inputs);
+  // The next tick starts the handler of `state` from its beginning,
+  // whatever frame the machine stood in (the tools and tests, after setting
+  // up a position). With only, the run ends when that handler does.
+  void BeginHandler(GameState state, bool only);
   // The failure path's box and standard error line for this description.
   void ReportFailure(const std::string& description);
   // Releases everything once; later calls do nothing.
   void Shutdown();
-
-  // Waits until the tick count reaches tick (milliseconds, 32-bit, wrapping):
-  // sleeps until shortly before it and then polls.
-  void WaitUntil(std::uint32_t tick);
 
   // ---- GameControl: what the window may do.
   void NewGame() override;
@@ -215,7 +222,9 @@ class Game final : public GameControl {
   // The record to watch once the game has started (the command line's).
   void WatchAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed);
 
-  // ---- The state handlers and the rules.
+  // ---- The state handlers and the rules. Each carries its state on from
+  // the step it stands at (step_) until it waits for the next frame or
+  // leaves the state.
   void HandleRolling();
   void HandleStartTurn();
   void HandleAiming();
@@ -318,9 +327,8 @@ class Game final : public GameControl {
     }
     Vector3 AimLine() const override { return game_.AimLine(); }
     bool StillWaiting() const override { return game_.StillIn(game_.waitingIn_); }
-    bool BeginFrame() override;
-    void EndFrame(bool guide) override;
-    void Idle() override { game_.UnpacedPass(true); }
+    void DrawFrame(bool guide) override;
+    void DrawIdleFrame() override { game_.DrawUnpacedFrame(true); }
     bool Submit(const ShotIntent& intent) override { return game_.Submit(intent); }
 
    private:
@@ -377,9 +385,19 @@ class Game final : public GameControl {
   void RestoreReturnPoint(const ReturnPoint& point);
   void TakeCameras(const std::array<PoolCamera, 2>& cameras);
   // Plays a strike from the balls before at normal speed, with the cameras
-  // as they stand; false when a new game or the end of the run cut it short.
-  bool PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
-  void RunWatching();
+  // as they stand, frame by frame (the Replay state's rolling step); the
+  // handler goes on when the balls stop or the player ends it, and leaves
+  // when a new game or the end of the run cuts it short.
+  void PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike);
+  // The shot played again goes on rolling (a frame) or has come to rest
+  // (the instant replay goes back to the match, the watching to its shot).
+  void ReplayRollTest();
+  void ReplayRollEnd();
+  // Watching a saved match: its start, the test of its frames (the next
+  // one, or back to the match), one frame after the window's events.
+  void StartWatching();
+  void WatchTest();
+  void WatchFrame();
   void ShowWatchedPosition();
   // A network match is over before the rules decided it: no more turns.
   // Waits for a rolling shot or a replay to finish first (remoteEndPending_).
@@ -389,16 +407,46 @@ class Game final : public GameControl {
   // declared (or taken back) while aiming, and the answer to one.
   bool ApplyPushOut(bool declared);
   bool ApplyPushOutAnswer(bool shoot);
-  // One frame of a paced loop; false when the handler must return (a new
-  // game or the end of the run).
-  bool PacedFrame(bool updateCamera);
-  bool PacedFrames(int count, bool updateCamera);
-  // The foul show: the foul sticker over 21 frames. False: return at once.
-  bool FoulShow();
+  // ---- The machine between two frames.
+  // What the handler waits for when a tick ends.
+  enum class Await {
+    Nothing,       // the handler has left its state (or none has started)
+    PacedFrames,   // framesLeft_ paced frames, then the handler at framesThen_
+    SourceFrame,   // a frame the asked source shows its turn in (Step), then the handler at sourceThen_
+    HandlerFrame,  // the handler's own next frame, at step_
+  };
+  // Carries on the frame the last tick ended with; false when that frame
+  // is not the last of its kind (more of a flight, more of a source's turn).
+  bool ResumeFrame();
+  // Runs handlers, starting the one of State whenever the last has left,
+  // until one waits for a frame (or the run ends).
+  void RunUntilFrame();
+  // The handler waits for `count` paced frames (the active camera moving
+  // when updateCamera), each cut short by AbortLoop, then goes on at step
+  // then; a new game or the end of the run leaves the handler instead.
+  void AwaitFrames(int count, bool updateCamera, int then);
+  // The handler's own next frame, paced or not, then the handler at step.
+  void AwaitFrame(bool paced, int step);
+  // The current source was asked for a decision: its frames first, if it
+  // shows its turn in frames of its own, then the handler at step then.
+  // False: it has none, and the handler goes on at once.
+  bool AwaitSource(int then);
+  // The handler has left its state.
+  void Leave() { await_ = Await::Nothing; }
+  // The unpaced frames of a state that waits for a decision, until the
+  // state changes: true while they go on (the handler then returns).
+  bool AwaitDecision(GameState state, bool updateCamera);
+  // The drawing that ends a frame: paced (the wait until 25 ms after the
+  // frame's start) or unpaced (a yield).
+  void EndPacedFrame();
+  void DrawUnpacedFrame(bool updateCamera);
+  // The wait that ends a paced frame: until 25 ms after its start.
+  void PaceFrame();
+  // The foul show: the foul sticker over 21 frames, then step then.
+  // False: there is no foul to show and the handler goes on at once.
+  bool AwaitFoulShow(int then);
   // Starts the top flight and returns its frame count (101 or 31).
   int StartTopFlight();
-  // One pass of an unpaced loop; it yields the processor instead of waiting.
-  void UnpacedPass(bool updateCamera);
   // The loops that test State also end when the run ends.
   bool StillIn(GameState state) const { return running_ && state_ == state; }
   void SetPlayerLabel(int fontSize, const std::string& caption);
@@ -446,6 +494,22 @@ class Game final : public GameControl {
   CueHitPoint hitPoint_;
   bool running_ = false;
   std::uint32_t frameTick_ = 0;                    // tick count at the frame's start, ms
+
+  // ---- The machine: which handler runs, at which of its steps, and what
+  // it waits for; what the tick ends with.
+  bool started_ = false;
+  GameState handler_ = GameState::StartTurn;
+  int step_ = 0;
+  Await await_ = Await::Nothing;
+  int framesLeft_ = 0;
+  bool framesCamera_ = false;
+  int framesThen_ = 0;
+  PlayerSource* asked_ = nullptr;
+  TurnFrame sourceFrame_ = TurnFrame::Window;
+  int sourceThen_ = 0;
+  bool pacedNext_ = false;
+  bool onlyHandler_ = false;
+  TickEvents events_;
 
   // ---- Match: the rule set and what it decided last.
   const Rules* rules_ = &RulesFor(GameType::EightBall);

@@ -1,70 +1,90 @@
-// The ten state handlers. Each runs its own loop; after every pump of window
-// events it re-tests AbortLoop (paced frames) or State (the loops that wait
-// for input), so that a new game ends it at once.
+// The ten state handlers, as steps of a machine. A handler runs from the
+// step it stands at until it waits for a frame (AwaitFrames, AwaitFrame,
+// AwaitSource) or leaves its state (Leave); the next tick, after the window's
+// events, carries it on. After every frame's events a handler re-tests
+// AbortLoop (paced frames) or State (the frames that wait for input), so
+// that a new game ends it at once, exactly where its loop used to.
 #include "game/game.h"
 
 #include <algorithm>
 
 namespace vellicor {
 
+namespace {
+// The steps of the handlers that wait for a decision: asked, then their own
+// frames until the state changes, then what follows.
+enum WaitingStep { kAsk = 0, kWaitTest, kWaitFrame };
+}  // namespace
+
 void Game::HandleStartTurn() {
-  abortLoop_ = false;
-  if (!FoulShow()) return;
-  foul_ = false;
-  ShowSticker(Sticker::Foul, false);
-  ShowSticker(PlayerSticker(currentPlayer_), true);
-  if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
-    ShowSticker(Sticker::EightBall, true);
-  }
-  // Nine-ball: a third foul in a row would lose the rack.
-  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
-  SetPlayerLabel(20, PlayerCaption());
+  enum { kStart = 0, kAfterFoul, kAfterApproach };
+  switch (step_) {
+    case kStart:
+      abortLoop_ = false;
+      if (AwaitFoulShow(kAfterFoul)) return;
+      [[fallthrough]];
+    case kAfterFoul: {
+      foul_ = false;
+      ShowSticker(Sticker::Foul, false);
+      ShowSticker(PlayerSticker(currentPlayer_), true);
+      if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
+        ShowSticker(Sticker::EightBall, true);
+      }
+      // Nine-ball: a third foul in a row would lose the rack.
+      if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
+      SetPlayerLabel(20, PlayerCaption());
 
-  // Camera 1 stands 0.5 beyond the cue ball as seen from the table's centre
-  // and looks across it, so that the first aim points at the middle.
-  const Vector3 cue = balls_->GetPosition(0);
-  Vector3 eye = Add(cue, Scale(Normalize(cue), 0.5f));
-  eye.y = 0.33f;
-  Vector3 target = cue;
-  target.y += 0.075f;
-  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
-  if (activeCamera_ == 2) {
-    Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
-    activeCamera_ = 1;
+      // Camera 1 stands 0.5 beyond the cue ball as seen from the table's
+      // centre and looks across it, so that the first aim points at the middle.
+      const Vector3 cue = balls_->GetPosition(0);
+      Vector3 eye = Add(cue, Scale(Normalize(cue), 0.5f));
+      eye.y = 0.33f;
+      Vector3 target = cue;
+      target.y += 0.075f;
+      window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
+      if (activeCamera_ == 2) {
+        Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
+        activeCamera_ = 1;
+      }
+      Camera(1).MoveTo(eye, target, {0, 1, 0}, kFlightFrames);
+      cameraToggleEnabled_ = false;
+      // Camera 1 is the active one throughout the approach.
+      return AwaitFrames(kFlightFrames + 1, true, kAfterApproach);
+    }
+    case kAfterApproach:
+      cameraToggleEnabled_ = true;
+      window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
+      HideAllStickers();
+      cameraToggleEnabled_ = true;
+      state_ = GameState::Aiming;
+      return Leave();
   }
-  Camera(1).MoveTo(eye, target, {0, 1, 0}, kFlightFrames);
-  cameraToggleEnabled_ = false;
-  // Camera 1 is the active one throughout the approach.
-  if (!PacedFrames(kFlightFrames + 1, true)) return;
-  cameraToggleEnabled_ = true;
-
-  window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
-  HideAllStickers();
-  cameraToggleEnabled_ = true;
-  state_ = GameState::Aiming;
 }
 
 void Game::HandleAiming() {
-  AskCurrentPlayer(IntentKind::Strike);
-  // No AbortLoop test: a new game ends the loop by changing State.
-  while (StillIn(GameState::Aiming)) {
-    frameTick_ = clock_.TickCount();
-    window_.PumpEvents();
-    CurrentCamera().UpdateCamera();
-    renderer_.RenderFrame();
-    if (activeCamera_ == 1) window_.DrawAimingGuide();
-    WaitUntil(frameTick_ + kFrameMilliseconds);
+  switch (step_) {
+    case kAsk:
+      AskCurrentPlayer(IntentKind::Strike);
+      if (AwaitSource(kWaitTest)) return;
+      break;
+    case kWaitFrame:
+      CurrentCamera().UpdateCamera();
+      renderer_.RenderFrame();
+      if (activeCamera_ == 1) window_.DrawAimingGuide();
+      PaceFrame();
+      break;
   }
+  // No AbortLoop test: a new game ends the frames by changing State.
+  if (StillIn(GameState::Aiming)) return AwaitFrame(true, kWaitFrame);
   window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeAll);
+  Leave();
 }
 
 void Game::HandleRolling() {
-  abortLoop_ = false;
-  while (world_->Moving()) {
-    frameTick_ = clock_.TickCount();
-    window_.PumpEvents();
+  enum { kStart = 0, kFrame };
+  if (step_ == kFrame) {
     // A new game has already re-racked: the interrupted shot is not judged.
-    if (abortLoop_) return;
+    if (abortLoop_) return Leave();
     // Fast-forward plays the same ticks in the same order, only fewer frames
     // are drawn; a frame sounds each kind of hit once, as loud as its
     // loudest tick, so four ticks never stack four sounds.
@@ -81,22 +101,31 @@ void Game::HandleRolling() {
     if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
     if (pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
     CurrentCamera().UpdateCamera();
-    renderer_.RenderFrame();
-    WaitUntil(frameTick_ + kFrameMilliseconds);
+    EndPacedFrame();
+  } else {
+    abortLoop_ = false;
   }
+  if (world_->Moving()) return AwaitFrame(true, kFrame);
   EvaluateShot();
   record_.Entries.push_back({RecordEntry::Kind::Rest, 0, {}, ++recordedShots_, TableHash()});
   if (OnRest) OnRest();
   if (remoteEndPending_) EndMatchWithoutWinner();
+  Leave();
 }
 
 void Game::HandleGameOver() {
-  arrow_.Visible = false;
-  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-  if (foul_) {
-    ShowSticker(Sticker::Foul, true);
-    if (!PacedFrames(kFoulShowFrames, false)) return;
-    ShowSticker(Sticker::Foul, false);
+  enum { kStart = 0, kAfterFoul, kAfterFlight };
+  switch (step_) {
+    case kStart:
+      arrow_.Visible = false;
+      window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+      if (foul_) {
+        ShowSticker(Sticker::Foul, true);
+        return AwaitFrames(kFoulShowFrames, false, kAfterFoul);
+      }
+      break;
+    case kAfterFoul: ShowSticker(Sticker::Foul, false); break;
+    case kAfterFlight: state_ = GameState::WaitNewGame; return Leave();
   }
   SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
   if (winner_ != 0) {
@@ -109,129 +138,194 @@ void Game::HandleGameOver() {
   cameraToggleEnabled_ = false;
   abortLoop_ = false;
   if (activeCamera_ == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
-  if (!PacedFrames(kFlightFrames + 1, true)) return;
-  state_ = GameState::WaitNewGame;
+  AwaitFrames(kFlightFrames + 1, true, kAfterFlight);
 }
 
 void Game::HandleWaitNewGame() {
-  abortLoop_ = false;
-  while (!abortLoop_) {
-    window_.PumpEvents();
-    // Idle between pumps instead of spinning a core until the next key.
-    clock_.Sleep(1);
+  enum { kStart = 0, kFrame };
+  if (step_ == kStart) {
+    abortLoop_ = false;
+  } else {
+    // Idle between the window's events instead of spinning a core until the
+    // next key.
+    events_.WaitFor = TickEvents::Wait::Yield;
   }
+  if (!abortLoop_) return AwaitFrame(false, kFrame);
+  Leave();
 }
 
 void Game::HandleStartBallInHand() {
-  window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
-  if (!FoulShow()) return;
-  foul_ = false;
-  ShowSticker(Sticker::Foul, false);
-  ShowSticker(PlayerSticker(currentPlayer_), true);
-  ShowSticker(Sticker::FreeBall, true);
-  if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
-  const int frames = StartTopFlight();
-  abortLoop_ = false;
-  // The instruction is for a player at this window; any other keeps his label.
-  if (CurrentSource().TakesWindowInput()) {
-    SetPlayerLabel(12,
-                   "Move the cue-ball with your mouse to desired position on the table and "
-                   "release the ball with a left click.");
-  } else {
-    SetPlayerLabel(20, PlayerCaption());
+  enum { kStart = 0, kAfterFoul, kAfterFlight };
+  switch (step_) {
+    case kStart:
+      window_.SetMousePointers(Pointer::Arrow, Pointer::Arrow, Pointer::Arrow);
+      if (AwaitFoulShow(kAfterFoul)) return;
+      [[fallthrough]];
+    case kAfterFoul: {
+      foul_ = false;
+      ShowSticker(Sticker::Foul, false);
+      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(Sticker::FreeBall, true);
+      if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
+      const int frames = StartTopFlight();
+      abortLoop_ = false;
+      // The instruction is for a player at this window; any other keeps his label.
+      if (CurrentSource().TakesWindowInput()) {
+        SetPlayerLabel(12,
+                       "Move the cue-ball with your mouse to desired position on the table and "
+                       "release the ball with a left click.");
+      } else {
+        SetPlayerLabel(20, PlayerCaption());
+      }
+      return AwaitFrames(frames, true, kAfterFlight);
+    }
+    case kAfterFlight:
+      HideAllStickers();
+      window_.SetMousePointers(Pointer::Cross, Pointer::Default, Pointer::Default);
+      state_ = GameState::BallInHand;
+      activeCamera_ = 2;
+      return Leave();
   }
-  if (!PacedFrames(frames, true)) return;
-  HideAllStickers();
-  window_.SetMousePointers(Pointer::Cross, Pointer::Default, Pointer::Default);
-  state_ = GameState::BallInHand;
-  activeCamera_ = 2;
+}
+
+bool Game::AwaitDecision(GameState state, bool updateCamera) {
+  if (step_ == kWaitFrame) DrawUnpacedFrame(updateCamera);
+  if (!StillIn(state)) return false;
+  AwaitFrame(false, kWaitFrame);
+  return true;
 }
 
 void Game::HandleBallInHand() {
-  activeCamera_ = 2;
-  cameraToggleEnabled_ = false;
-  balls_->ReturnCueBall();
-  AskCurrentPlayer(IntentKind::Placement);
-  while (StillIn(GameState::BallInHand)) UnpacedPass(true);
-  // A replay comes back to this state as it left it; a match that ended
-  // meanwhile (the network opponent left) has no turn to go on with.
-  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
-
-  // The foul that gave the ball in hand skipped the rules' move on to the
-  // eight-ball; the rules make it now for the player about to shoot.
-  const BallInHandStart start = rules_->AfterBallInHand(RulesMatch(), Snapshot());
-  PlayerRecordOf(currentPlayer_).Group = start.Group;
-  state_ = start.NamePocket ? GameState::StartNominatePocket : GameState::StartTurn;
+  switch (step_) {
+    case kAsk:
+      activeCamera_ = 2;
+      cameraToggleEnabled_ = false;
+      balls_->ReturnCueBall();
+      AskCurrentPlayer(IntentKind::Placement);
+      if (AwaitSource(kWaitTest)) return;
+      [[fallthrough]];
+    case kWaitTest:
+    case kWaitFrame: {
+      if (AwaitDecision(GameState::BallInHand, true)) return;
+      // A replay comes back to this state as it left it; a match that ended
+      // meanwhile (the network opponent left) has no turn to go on with.
+      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      // The foul that gave the ball in hand skipped the rules' move on to the
+      // eight-ball; the rules make it now for the player about to shoot.
+      const BallInHandStart start = rules_->AfterBallInHand(RulesMatch(), Snapshot());
+      PlayerRecordOf(currentPlayer_).Group = start.Group;
+      state_ = start.NamePocket ? GameState::StartNominatePocket : GameState::StartTurn;
+      return Leave();
+    }
+  }
 }
 
 void Game::HandleStartNominatePocket() {
-  abortLoop_ = false;
-  if (!FoulShow()) return;
-  foul_ = false;
-  ShowSticker(Sticker::Foul, false);
-  const int frames = StartTopFlight();
-  if (CurrentSource().TakesWindowInput()) {
-    SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
-  } else {
-    SetPlayerLabel(20, PlayerCaption());
+  enum { kStart = 0, kAfterFoul, kAfterFlight };
+  switch (step_) {
+    case kStart:
+      abortLoop_ = false;
+      if (AwaitFoulShow(kAfterFoul)) return;
+      [[fallthrough]];
+    case kAfterFoul: {
+      foul_ = false;
+      ShowSticker(Sticker::Foul, false);
+      const int frames = StartTopFlight();
+      if (CurrentSource().TakesWindowInput()) {
+        SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+      } else {
+        SetPlayerLabel(20, PlayerCaption());
+      }
+      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(Sticker::EightBall, true);
+      cameraToggleEnabled_ = false;
+      return AwaitFrames(frames, true, kAfterFlight);
+    }
+    case kAfterFlight:
+      cameraToggleEnabled_ = true;
+      HideAllStickers();
+      activeCamera_ = 2;
+      cameraToggleEnabled_ = false;
+      state_ = GameState::NominatePocket;
+      window_.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::Arrow);
+      return Leave();
   }
-  ShowSticker(PlayerSticker(currentPlayer_), true);
-  ShowSticker(Sticker::EightBall, true);
-  cameraToggleEnabled_ = false;
-  if (!PacedFrames(frames, true)) return;
-  cameraToggleEnabled_ = true;
-  HideAllStickers();
-  activeCamera_ = 2;
-  cameraToggleEnabled_ = false;
-  state_ = GameState::NominatePocket;
-  window_.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::Arrow);
 }
 
 void Game::HandleNominatePocket() {
-  AskCurrentPlayer(IntentKind::Pocket);
-  while (StillIn(GameState::NominatePocket)) UnpacedPass(true);
-  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
-  cameraToggleEnabled_ = true;
-  arrow_.Visible = true;
+  switch (step_) {
+    case kAsk:
+      AskCurrentPlayer(IntentKind::Pocket);
+      if (AwaitSource(kWaitTest)) return;
+      [[fallthrough]];
+    case kWaitTest:
+    case kWaitFrame:
+      if (AwaitDecision(GameState::NominatePocket, true)) return;
+      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      cameraToggleEnabled_ = true;
+      arrow_.Visible = true;
+      return Leave();
+  }
 }
 
 void Game::HandleAnswerPushOut() {
-  abortLoop_ = false;
-  if (!FoulShow()) return;
-  foul_ = false;
-  HideAllStickers();
-  ShowSticker(PlayerSticker(currentPlayer_), true);
-  ShowSticker(Sticker::PushOut, true);
-  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-  // The player who did not push out chooses who plays on.
-  SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
-                         CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
-  AskCurrentPlayer(IntentKind::PushOutAnswer);
-  while (StillIn(GameState::AnswerPushOut)) UnpacedPass(true);
-  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
-  ShowSticker(Sticker::Player1, false);
-  ShowSticker(Sticker::Player2, false);
-  ShowSticker(Sticker::PushOut, false);
+  // Its own step: after the foul show, before the question.
+  enum { kAfterFoul = kWaitFrame + 1 };
+  switch (step_) {
+    case kAsk:
+      abortLoop_ = false;
+      if (AwaitFoulShow(kAfterFoul)) return;
+      [[fallthrough]];
+    case kAfterFoul:
+      foul_ = false;
+      HideAllStickers();
+      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(Sticker::PushOut, true);
+      window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+      // The player who did not push out chooses who plays on.
+      SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+                             CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+      AskCurrentPlayer(IntentKind::PushOutAnswer);
+      if (AwaitSource(kWaitTest)) return;
+      [[fallthrough]];
+    case kWaitTest:
+    case kWaitFrame:
+      if (AwaitDecision(GameState::AnswerPushOut, true)) return;
+      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      ShowSticker(Sticker::Player1, false);
+      ShowSticker(Sticker::Player2, false);
+      ShowSticker(Sticker::PushOut, false);
+      return Leave();
+  }
 }
 
 void Game::HandleChooseColour() {
-  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-  ShowSticker(PlayerSticker(currentPlayer_), true);
-  // The stickers ask the person at the window; a computer or a player from
-  // outside chooses without them.
-  const bool asked = CurrentSource().TakesWindowInput();
-  ShowSticker(Sticker::ChooseColour, asked);
-  ShowSticker(Sticker::Red, asked);
-  ShowSticker(Sticker::Yellow, asked);
-  Sticker(Sticker::Red).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
-  Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
-  AskCurrentPlayer(IntentKind::Colour);
-  while (StillIn(GameState::ChooseColour)) UnpacedPass(false);
-  if (state_ == GameState::Replay || state_ == GameState::GameOver) return;
-  ShowSticker(Sticker::ChooseColour, false);
-  ShowSticker(Sticker::Red, false);
-  ShowSticker(Sticker::Yellow, false);
-  cameraToggleEnabled_ = true;
+  switch (step_) {
+    case kAsk: {
+      window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+      ShowSticker(PlayerSticker(currentPlayer_), true);
+      // The stickers ask the person at the window; a computer or a player
+      // from outside chooses without them.
+      const bool asked = CurrentSource().TakesWindowInput();
+      ShowSticker(Sticker::ChooseColour, asked);
+      ShowSticker(Sticker::Red, asked);
+      ShowSticker(Sticker::Yellow, asked);
+      Sticker(Sticker::Red).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
+      Sticker(Sticker::Yellow).SetPulse(MakeVector4(1, 1, 1, 1), MakeVector4(1, 1, 1, 0), 10);
+      AskCurrentPlayer(IntentKind::Colour);
+      if (AwaitSource(kWaitTest)) return;
+    }
+      [[fallthrough]];
+    case kWaitTest:
+    case kWaitFrame:
+      if (AwaitDecision(GameState::ChooseColour, false)) return;
+      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      ShowSticker(Sticker::ChooseColour, false);
+      ShowSticker(Sticker::Red, false);
+      ShowSticker(Sticker::Yellow, false);
+      cameraToggleEnabled_ = true;
+      return Leave();
+  }
 }
 
 }  // namespace vellicor

@@ -9,13 +9,10 @@ namespace vellicor {
 
 namespace {
 
-// A window nobody sees: every pump runs the hook.
+// A window nobody sees, with no events.
 class NoWindow final : public WindowPort {
  public:
-  std::function<void()> Hook;
-  void PumpEvents() override {
-    if (Hook) Hook();
-  }
+  void PumpEvents() override {}
   void SetMousePointers(Pointer, Pointer, Pointer) override {}
   void SetPlayerLabel(int, const std::string&) override {}
   void DrawAimingGuide() override {}
@@ -141,9 +138,9 @@ class ReplaySource final : public PlayerSource {
   int player_;
 };
 
-// A match of a few hundred shots takes well under a million pumps; a
+// A match of a few hundred shots takes well under a million frames; a
 // record that goes wrong in some unforeseen way still ends.
-constexpr std::uint64_t kPumpLimit = 50'000'000;
+constexpr std::uint64_t kFrameLimit = 50'000'000;
 
 }  // namespace
 
@@ -178,16 +175,17 @@ ReplayedMatch ReplayRecord(const MatchRecord& record, const std::function<void(c
   game.SetPhysics(record.Header.Physics);
   game.SetGameType(record.Header.Game);
   game.OnRest = [&replayer] { replayer.Rest(); };
-  std::uint64_t pumps = 0;
-  bool started = false;
-  window.Hook = [&] {
-    if (!started) {
-      started = true;
-      out.Start = PositionOf(game);
+  // Frame after frame with nothing to wait for: the recorded decisions
+  // come from the sources, and the match ends when it waits for a new game.
+  const auto play = [&] {
+    TickEvents frame = game.Tick({});
+    out.Start = PositionOf(game);
+    for (std::uint64_t count = 1; !frame.Ended; ++count) {
+      if (game.State() == GameState::WaitNewGame || count >= kFrameLimit) game.RequestExit();
+      frame = game.Tick({});
     }
-    if (game.State() == GameState::WaitNewGame || ++pumps >= kPumpLimit) game.RequestExit();
   };
-  if (game.RunGuarded([] {}, [] {}) != 0) {
+  if (game.RunGuarded([] {}, [] {}, play) != 0) {
     out.Lines.push_back("the replay stopped on a failure of the game");
     if (printLine) printLine(out.Lines.back());
     return out;

@@ -7,7 +7,9 @@
 // The person at this window is the source that takes the window's input:
 // the game's states wait with their own frames while his mouse, keys and
 // buttons turn into intents. The computer thinks and shows its turn on the
-// stage (computer_source.h). A remote player or a replay is one more source.
+// stage (computer_source.h), one frame each time it is asked. A remote
+// player or a replay is one more source. No source waits: the game is a
+// machine the window ticks, and a source that has nothing yet says so.
 #pragma once
 
 #include "physics/table_world.h"
@@ -19,8 +21,8 @@ namespace vellicor {
 class PoolCamera;
 
 // The game's side of a turn, for the source whose decision it waits for.
-// The frame calls return false once the game has left the waiting state (a
-// new game, the end of the run): the source then stops and sends nothing.
+// Once the game has left the waiting state (a new game, the end of the run)
+// StillWaiting says so: the source then stops and sends nothing.
 class TurnStage {
  public:
   virtual ~TurnStage() = default;
@@ -56,19 +58,24 @@ class TurnStage {
   virtual Vector3 AimLine() const = 0;
   // Whether the game still waits for this decision.
   virtual bool StillWaiting() const = 0;
-  // A paced frame in two halves: the pump of the window's events (false:
-  // stop), then the drawing with only the top camera moving, the aiming
-  // guide over the play camera's view when guide is set, and the wait for
-  // the frame's end.
-  virtual bool BeginFrame() = 0;
-  virtual void EndFrame(bool guide) = 0;
-  // One unpaced pass of the waiting state's loop (a pump, the active camera,
-  // a frame), for a source that only thinks.
-  virtual void Idle() = 0;
+  // The drawing of a paced frame the source asked for (TurnFrame::Paced):
+  // only the top camera moving, the aiming guide over the play camera's
+  // view when guide is set.
+  virtual void DrawFrame(bool guide) = 0;
+  // The drawing of an unpaced frame (TurnFrame::Unpaced), for a source that
+  // only thinks: the active camera moves.
+  virtual void DrawIdleFrame() = 0;
 
   // ---- The seam: the decision, carried out now when it fits the moment
   // (false: it did not and nothing changed).
   virtual bool Submit(const ShotIntent& intent) = 0;
+};
+
+// What a source asks of the next frame while the game waits for it.
+enum class TurnFrame {
+  Window,   // nothing of its own: the waiting state's frames go on (the person, a remote player)
+  Paced,    // a paced frame of the source's own, after which Step is asked again
+  Unpaced,  // an unpaced frame of its own (it thinks), after which Step is asked again
 };
 
 class PlayerSource {
@@ -80,10 +87,19 @@ class PlayerSource {
   // Added to "玩家 n" on the player label (" (电脑)"), or "".
   virtual const char* LabelTag() const = 0;
   // The game waits for a decision of this kind. The source may decide at
-  // once, show its turn on the stage first, or leave it to the window's
-  // input and return: the game's waiting state goes on until an intent
-  // fits.
+  // once, or leave it to the window's input and return: the game's waiting
+  // state goes on until an intent fits.
   virtual void TakeTurn(IntentKind kind, TurnStage& stage) = 0;
+  // Right after TakeTurn: whether the source shows its turn in frames of
+  // its own. While it does, Step is asked once per frame, after the
+  // window's events: it draws that frame on the stage (or, once the game no
+  // longer waits, draws nothing and answers Window), may submit, and says
+  // what the next frame is. Window hands the frames back to the state.
+  virtual TurnFrame FirstFrame() const { return TurnFrame::Window; }
+  virtual TurnFrame Step(TurnStage& stage) {
+    (void)stage;
+    return TurnFrame::Window;
+  }
 };
 
 // The person at this window: his input reaches the game through the

@@ -13,7 +13,8 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 
 void Game::AskCurrentPlayer(IntentKind kind) {
   waitingIn_ = state_;
-  CurrentSource().TakeTurn(kind, stage_);
+  asked_ = &CurrentSource();
+  asked_->TakeTurn(kind, stage_);
 }
 
 bool Game::Submit(const ShotIntent& intent) {
@@ -84,18 +85,12 @@ bool Game::Submit(const ShotIntent& intent) {
   return done;
 }
 
-bool Game::Stage::BeginFrame() {
-  game_.frameTick_ = game_.clock_.TickCount();
-  game_.window_.PumpEvents();
-  return StillWaiting();
-}
-
-void Game::Stage::EndFrame(bool guide) {
+void Game::Stage::DrawFrame(bool guide) {
   // The source places the play camera itself; only the top camera flies.
   if (game_.activeCamera_ == 2) game_.CurrentCamera().UpdateCamera();
   game_.renderer_.RenderFrame();
   if (guide && game_.activeCamera_ == 1) game_.window_.DrawAimingGuide();
-  game_.WaitUntil(game_.frameTick_ + kFrameMilliseconds);
+  game_.PaceFrame();
 }
 
 }  // namespace vellicor

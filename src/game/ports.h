@@ -70,7 +70,8 @@ class WindowPort {
  public:
   virtual ~WindowPort() = default;
   // Handles every pending window event; input reaches the game through
-  // GameControl from inside this call.
+  // GameControl from inside this call. The loop that ticks the game calls
+  // it before each tick; the game itself never does.
   virtual void PumpEvents() = 0;
   // Pointers over the view: with no button, while dragging with the left
   // button, while dragging with the right button.
@@ -90,6 +91,31 @@ class WindowPort {
   // The panel's notes have changed (a shot was judged, a new game began, a
   // shot was launched and the last one's reason is no longer news).
   virtual void ShowPanelNotes(const PanelNotes& notes) = 0;
+};
+
+// The game is a machine that whoever owns the loop (the window, a headless
+// tool, a test) advances one frame at a time: the window's events, then
+// Game::Tick, then the wait the tick asks for, and again.
+//
+// What the loop hands a tick: the clock as the frame began, before its
+// events (read for a paced frame only; see TickEvents::PacedNext).
+struct TickInputs {
+  std::uint32_t FrameTick = 0;  // ms
+};
+
+// What a tick asks of the loop once it has drawn its frame.
+struct TickEvents {
+  enum class Wait {
+    None,       // go on at once
+    UntilTick,  // a paced frame: until the tick count reaches Until (25 ms after its start)
+    Yield,      // an unpaced frame or an idle one: give the processor away for a millisecond
+  };
+  Wait WaitFor = Wait::None;
+  std::uint32_t Until = 0;
+  // The next frame is paced: read the clock for TickInputs before its events.
+  bool PacedNext = false;
+  // The run is over: no more events, no more ticks.
+  bool Ended = false;
 };
 
 // Draws one frame of the game's current scene and presents it.
@@ -139,7 +165,8 @@ struct RemoteMatch {
 };
 
 // What the window may do to the game: the operations its keys, menus and
-// mouse call. They run inside WindowPort::PumpEvents and never draw.
+// mouse call. They run inside WindowPort::PumpEvents, between two ticks,
+// and never draw.
 class GameControl {
  public:
   virtual ~GameControl() = default;

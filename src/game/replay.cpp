@@ -101,56 +101,75 @@ void Game::TakeCameras(const std::array<PoolCamera, 2>& cameras) {
   }
 }
 
-bool Game::PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike) {
+namespace {
+// The Replay state's steps: its start, a frame of a shot played again, a
+// frame of watching.
+enum ReplayStep { kReplayStart = 0, kReplayRoll, kWatchFrame };
+}  // namespace
+
+void Game::PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike) {
   world_->SetUp(before);
   balls_->AnyMoving = false;
   world_->Strike(Scale(strike.Direction, strike.Power), strike.Hit.Side, strike.Hit.Height);
   PlayEffect(SoundEffect::Cue, strike.Power / 5);
   replayStop_ = false;
   replayRolling_ = true;
-  while (world_->Moving()) {
-    frameTick_ = clock_.TickCount();
-    window_.PumpEvents();
-    if (abortLoop_ || !running_) {
-      replayRolling_ = false;
-      return false;
-    }
-    if (replayStop_) break;
-    // One tick a frame whatever fast-forward says: the replay is at normal speed.
-    const StepEvents step = world_->Step();
-    if (step.BallHitStrength > 0) PlayEffect(SoundEffect::BallHit, 2 * step.BallHitStrength);
-    if (step.CushionHitStrength > 0) PlayEffect(SoundEffect::CushionHit, step.CushionHitStrength);
-    if (step.Pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
-    CurrentCamera().UpdateCamera();
-    renderer_.RenderFrame();
-    WaitUntil(frameTick_ + kFrameMilliseconds);
-  }
+  ReplayRollTest();
+}
+
+void Game::ReplayRollTest() {
+  if (world_->Moving()) return AwaitFrame(true, kReplayRoll);
+  ReplayRollEnd();
+}
+
+void Game::ReplayRollEnd() {
   replayRolling_ = false;
   replayStop_ = false;
   balls_->AnyMoving = false;
-  return true;
-}
-
-void Game::HandleReplay() {
-  abortLoop_ = false;
   if (replayMode_ == ReplayMode::Watch) {
-    RunWatching();
-    return;
+    ShowWatchedPosition();
+    return WatchTest();
   }
-  if (replayMode_ != ReplayMode::Instant) {
-    state_ = GameState::StartTurn;
-    return;
-  }
-  HideAllStickers();
-  arrow_.Visible = false;
-  window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-  window_.SetPlayerLabel(20, "回放上一杆\r\n任意键结束");
-  TakeCameras(lastShot_.Cameras);
-  activeCamera_ = lastShot_.ActiveCamera;
-  if (!PlayStrikeAgain(lastShot_.Before, lastShot_.Strike)) return;
   replayMode_ = ReplayMode::None;
   RestoreReturnPoint(returnPoint_);
   returnPoint_ = {};
+  Leave();
+}
+
+void Game::HandleReplay() {
+  switch (step_) {
+    case kReplayStart:
+      abortLoop_ = false;
+      if (replayMode_ == ReplayMode::Watch) return StartWatching();
+      if (replayMode_ != ReplayMode::Instant) {
+        state_ = GameState::StartTurn;
+        return Leave();
+      }
+      HideAllStickers();
+      arrow_.Visible = false;
+      window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
+      window_.SetPlayerLabel(20, "回放上一杆\r\n任意键结束");
+      TakeCameras(lastShot_.Cameras);
+      activeCamera_ = lastShot_.ActiveCamera;
+      return PlayStrikeAgain(lastShot_.Before, lastShot_.Strike);
+    case kReplayRoll: {
+      if (abortLoop_ || !running_) {
+        replayRolling_ = false;
+        return Leave();
+      }
+      // Ended by a key: the balls stop where they are.
+      if (replayStop_) return ReplayRollEnd();
+      // One tick a frame whatever fast-forward says: the replay is at normal speed.
+      const StepEvents step = world_->Step();
+      if (step.BallHitStrength > 0) PlayEffect(SoundEffect::BallHit, 2 * step.BallHitStrength);
+      if (step.CushionHitStrength > 0) PlayEffect(SoundEffect::CushionHit, step.CushionHitStrength);
+      if (step.Pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
+      CurrentCamera().UpdateCamera();
+      EndPacedFrame();
+      return ReplayRollTest();
+    }
+    case kWatchFrame: return WatchFrame();
+  }
 }
 
 std::string Game::OpenMatch(const std::string& path, bool watch) {
@@ -262,8 +281,7 @@ void Game::ShowWatchedPosition() {
                                  std::to_string(m.Shots.size()) + " 杆\r\n左右键换杆 · Esc 离开");
 }
 
-void Game::RunWatching() {
-  const ReplayedMatch& m = *watched_;
+void Game::StartWatching() {
   world_->SetModel(watchedModel_);
   HideAllStickers();
   arrow_.Visible = false;
@@ -271,31 +289,11 @@ void Game::RunWatching() {
   cameraToggleEnabled_ = true;
   window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
   ShowWatchedPosition();
-  const int shots = static_cast<int>(m.Shots.size());
-  while (running_ && !leaveWatching_) {
-    frameTick_ = clock_.TickCount();
-    window_.PumpEvents();
-    if (abortLoop_ || !running_) return;
-    if (leaveWatching_) break;
-    const int request = watchRequest_;
-    watchRequest_ = 0;
-    if (request > 0 && watchedShot_ < shots) {
-      const ReplayedShot& shot = m.Shots[static_cast<std::size_t>(watchedShot_)];
-      ++watchedShot_;
-      window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " + std::to_string(shots) +
-                                     " 杆\r\n任意键结束");
-      if (!PlayStrikeAgain(shot.Before.Balls, shot.Strike)) return;
-      ShowWatchedPosition();
-      continue;
-    }
-    if (request < 0 && watchedShot_ > 0) {
-      --watchedShot_;
-      ShowWatchedPosition();
-    }
-    CurrentCamera().UpdateCamera();
-    renderer_.RenderFrame();
-    WaitUntil(frameTick_ + kFrameMilliseconds);
-  }
+  WatchTest();
+}
+
+void Game::WatchTest() {
+  if (running_ && !leaveWatching_) return AwaitFrame(true, kWatchFrame);
   replayMode_ = ReplayMode::None;
   watched_.reset();
   leaveWatching_ = false;
@@ -305,6 +303,30 @@ void Game::RunWatching() {
   } else {
     NewGame();
   }
+  Leave();
+}
+
+void Game::WatchFrame() {
+  if (abortLoop_ || !running_) return Leave();
+  if (leaveWatching_) return WatchTest();
+  const ReplayedMatch& m = *watched_;
+  const int shots = static_cast<int>(m.Shots.size());
+  const int request = watchRequest_;
+  watchRequest_ = 0;
+  if (request > 0 && watchedShot_ < shots) {
+    const ReplayedShot& shot = m.Shots[static_cast<std::size_t>(watchedShot_)];
+    ++watchedShot_;
+    window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " + std::to_string(shots) +
+                                   " 杆\r\n任意键结束");
+    return PlayStrikeAgain(shot.Before.Balls, shot.Strike);
+  }
+  if (request < 0 && watchedShot_ > 0) {
+    --watchedShot_;
+    ShowWatchedPosition();
+  }
+  CurrentCamera().UpdateCamera();
+  EndPacedFrame();
+  WatchTest();
 }
 
 }  // namespace vellicor

@@ -13,7 +13,7 @@
 #include "game/game_scene.h"
 #include "game/match_replay.h"
 #include "game/start_up.h"
-#include "game/system_clock.h"
+#include "window/system_clock.h"
 #include "core/error.h"
 #include "platform/gl_device.h"
 #include "platform/image_file.h"
@@ -21,6 +21,7 @@
 #include "view/sound_effects.h"
 #include "window/command_line.h"
 #include "window/error_box.h"
+#include "window/frame_loop.h"
 #include "window/frm_pool.h"
 
 namespace {
@@ -110,5 +111,5 @@ int main(int argc, char** argv) {
       scene.RenderFrame();
     });
   };
-  return game.RunGuarded(create, [&] { window->Show(); });
+  return game.RunGuarded(create, [&] { window->Show(); }, [&] { RunFrames(game, *window, clock); });
 }

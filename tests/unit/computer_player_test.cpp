@@ -267,7 +267,7 @@ struct PersonAgainstComputer {
 
 TEST(ComputerMatch, PersonAgainstComputerReachesAWinnerAndReplaysExactly) {
   PersonAgainstComputer first(true);
-  EXPECT_EQ(first.h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(first.h), 0);
   EXPECT_FALSE(first.h.window.HitPumpLimit());
   EXPECT_EQ(first.h.game.State(), GameState::WaitNewGame);
   EXPECT_NE(first.h.game.Winner(), 0);
@@ -283,7 +283,7 @@ TEST(ComputerMatch, PersonAgainstComputerReachesAWinnerAndReplaysExactly) {
   // The same seed and rack, thinking on the worker thread this time: the
   // same match, shot for shot.
   PersonAgainstComputer second(false);
-  EXPECT_EQ(second.h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(second.h), 0);
   EXPECT_EQ(second.shots, first.shots);
 
   EXPECT_EQ(second.h.game.Winner(), first.h.game.Winner());

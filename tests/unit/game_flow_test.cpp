@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "testing/headless.h"
+#include "window/frame_loop.h"
 #include "core/error.h"
 
 namespace vellicor {
@@ -69,7 +70,7 @@ TEST_F(GameFlow, StartTurnFliesCameraOneDownToTheCueBall) {
     toggleDuringApproach = toggleDuringApproach && game.CameraToggleEnabled();
   };
   const std::uint32_t start = h.clock.TickCount();
-  game.HandleStartTurn();
+  RunHandler(h, GameState::StartTurn);
   EXPECT_EQ(game.State(), GameState::Aiming);
   EXPECT_EQ(h.renderer.frames, 101u);
   EXPECT_GE(h.clock.TickCount() - start, 101u * 25u);
@@ -98,7 +99,7 @@ TEST_F(GameFlow, TurnAfterFoulShowsFoulFirstAndEightBallSticker) {
     foulFrames += Visible(Sticker::Foul) ? 1 : 0;
     eightShown = eightShown || Visible(Sticker::EightBall);
   };
-  game.HandleStartTurn();
+  RunHandler(h, GameState::StartTurn);
   EXPECT_EQ(foulFrames, 21);
   EXPECT_EQ(h.renderer.frames, 122u);
   EXPECT_FALSE(game.Foul());
@@ -110,7 +111,7 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   // The approach of a turn (paced frames).
   h.balls.SetPosition(0, {0.3f, 0.05f, 0.2f});
   h.window.At(h.window.Pumps() + 10, [](GameControl& c) { c.NewGame(); });
-  game.HandleStartTurn();
+  RunHandler(h, GameState::StartTurn);
   EXPECT_EQ(h.renderer.frames, 9u);
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(h.balls.GetPosition(0), (Vector3{0, 0.05f, -1}));  // racked again
@@ -119,7 +120,7 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   SetState(game, GameState::Rolling);
   h.balls.SetCueVelocity({0, 0, 5});
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.NewGame(); });
-  game.HandleRolling();
+  RunHandler(h, GameState::Rolling);
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(game.CurrentPlayer(), 1);
   EXPECT_EQ(game.Player(1).Group, BallGroup::None);
@@ -128,7 +129,7 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
   // The idle loop after a game.
   SetState(game, GameState::WaitNewGame);
   h.window.At(h.window.Pumps() + 5, [](GameControl& c) { c.NewGame(); });
-  game.HandleWaitNewGame();
+  RunHandler(h, GameState::WaitNewGame);
   EXPECT_EQ(game.State(), GameState::StartTurn);
 
   // Placing the cue ball (an unpaced loop): its closing steps still run.
@@ -137,31 +138,31 @@ TEST_F(GameFlow, NewGameEndsEveryKindOfHandler) {
     m.State = GameState::BallInHand;
   });
   h.window.At(h.window.Pumps() + 4, [](GameControl& c) { c.NewGame(); });
-  game.HandleBallInHand();
+  RunHandler(h, GameState::BallInHand);
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(game.Player(1).Group, BallGroup::None);
 
   // Choosing a colour.
   SetState(game, GameState::ChooseColour);
   h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
-  game.HandleChooseColour();
+  RunHandler(h, GameState::ChooseColour);
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_FALSE(Visible(Sticker::Red));
 
   // Aiming.
   SetState(game, GameState::Aiming);
   h.window.At(h.window.Pumps() + 2, [](GameControl& c) { c.NewGame(); });
-  game.HandleAiming();
+  RunHandler(h, GameState::Aiming);
   EXPECT_EQ(game.State(), GameState::StartTurn);
 }
 
 TEST_F(GameFlow, AimingDrawsTheGuideOnlyFromCameraOneAndLaunches) {
-  game.HandleStartTurn();
+  RunHandler(h, GameState::StartTurn);
   const std::uint64_t pump = h.window.Pumps();
   h.window.At(pump + 2, [](GameControl& c) { c.ToggleCamera(); });  // to the top camera
   h.window.At(pump + 4, [](GameControl& c) { c.ToggleCamera(); });  // and back
   h.window.At(pump + 6, [](GameControl& c) { c.LaunchCueBall(3); });
-  game.HandleAiming();
+  RunHandler(h, GameState::Aiming);
   EXPECT_EQ(game.State(), GameState::Rolling);
   EXPECT_EQ(h.window.guideLines, 3u);  // pumps 1, 4 and 5 drew with camera 1
   EXPECT_EQ(game.ActiveCamera(), 2);     // the launch switched to the top camera
@@ -273,7 +274,7 @@ TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
     m.State = GameState::BallInHand;
   });
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(MouseButton::Left, 0, 0, 0, 0); });
-  game.HandleBallInHand();
+  RunHandler(h, GameState::BallInHand);
   EXPECT_EQ(game.Player(1).Group, BallGroup::Eight);
   EXPECT_EQ(game.State(), GameState::StartTurn);
   EXPECT_EQ(game.ActiveCamera(), 2);
@@ -281,7 +282,7 @@ TEST_F(GameFlow, BallInHandPutsPlayerOnTheEight) {
   game.SetNameEightBallPocket(true);
   SetState(game, GameState::BallInHand);
   h.window.At(h.window.Pumps() + 3, [](GameControl& c) { c.HandleViewMouse(MouseButton::Left, 0, 0, 0, 0); });
-  game.HandleBallInHand();
+  RunHandler(h, GameState::BallInHand);
   EXPECT_EQ(game.State(), GameState::StartNominatePocket);
 }
 
@@ -292,7 +293,7 @@ TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
     m.CurrentPlayer = 2;
   });
   game.SelectCamera(1);
-  game.HandleStartBallInHand();
+  RunHandler(h, GameState::StartBallInHand);
   EXPECT_EQ(h.renderer.frames, 21u + 101u);
   EXPECT_EQ(game.State(), GameState::BallInHand);
   EXPECT_EQ(game.ActiveCamera(), 2);
@@ -301,7 +302,7 @@ TEST_F(GameFlow, StartBallInHandShowsThenHandsOverToTheTopCamera) {
   EXPECT_EQ(h.window.pointers, (ScriptedWindow::Pointers{Pointer::Cross, Pointer::Default, Pointer::Default}));
 
   h.renderer.frames = 0;
-  game.HandleStartBallInHand();  // camera 2 active, no foul: 31 frames
+  RunHandler(h, GameState::StartBallInHand);  // camera 2 active, no foul: 31 frames
   EXPECT_EQ(h.renderer.frames, 31u);
 }
 
@@ -321,7 +322,7 @@ TEST_F(GameFlow, NamingAPocket) {
   EXPECT_EQ(game.NamedPocket().Number(), 3);
   EXPECT_EQ(game.Arrow().Position, (Vector3{p3.x, 0.1f, p3.z}));
 
-  game.HandleNominatePocket();  // State already changed: closing steps only
+  RunHandler(h, GameState::NominatePocket);  // State already changed: closing steps only
   EXPECT_TRUE(game.Arrow().Visible);
   EXPECT_TRUE(game.CameraToggleEnabled());
 }
@@ -352,7 +353,7 @@ TEST_F(GameFlow, ChooseColourHandlerShowsAndPulses) {
   bool shown = false;
   h.renderer.onFrame = [&] { shown = Visible(Sticker::ChooseColour) && Visible(Sticker::Red); };
   h.window.At(h.window.Pumps() + 3, [x, y](GameControl& c) { c.HandleViewMouse(MouseButton::Left, x, y, 0, 0); });
-  game.HandleChooseColour();
+  RunHandler(h, GameState::ChooseColour);
   EXPECT_TRUE(shown);
   EXPECT_EQ(yellow.PulseSpeed, 10.0f);
   EXPECT_EQ(yellow.PulseColourB, (Vector4{1, 1, 1, 0}));
@@ -377,7 +378,7 @@ TEST(ComputerColour, ChosenWithoutAskingThePerson) {
     }
     named = named || h.game.Sticker(Sticker::Player2).Visible;
   };
-  h.game.HandleChooseColour();
+  RunHandler(h, GameState::ChooseColour);
   EXPECT_FALSE(asked);
   EXPECT_TRUE(named);
   EXPECT_NE(h.game.Player(2).Group, BallGroup::None);
@@ -392,7 +393,7 @@ TEST_F(GameFlow, GameOverShowsWinnerAndIdles) {
     m.State = GameState::GameOver;
   });
   game.SelectCamera(1);
-  game.HandleGameOver();
+  RunHandler(h, GameState::GameOver);
   EXPECT_EQ(h.renderer.frames, 21u + 101u);
   EXPECT_EQ(game.State(), GameState::WaitNewGame);
   EXPECT_TRUE(Visible(Sticker::Player2));
@@ -411,7 +412,7 @@ TEST(GamePacing, FramesLastAtLeast25MillisecondsAndSlowOnesAreNotPadded) {
     starts.push_back(h.game.FrameTick());
     if (starts.size() == 5) h.clock.Advance(40);  // a slow frame
   };
-  h.game.HandleStartTurn();
+  RunHandler(h, GameState::StartTurn);
   ASSERT_EQ(starts.size(), 101u);
   for (std::size_t i = 1; i < starts.size(); ++i) {
     const std::uint32_t gap = starts[i] - starts[i - 1];
@@ -425,14 +426,10 @@ TEST(GamePacing, FramesLastAtLeast25MillisecondsAndSlowOnesAreNotPadded) {
 
 TEST(GamePacing, WaitUntilAcrossTheWrapSleepsThenPolls) {
   FakeClock clock(0xFFFFFFF0u);
-  ScriptedWindow window;
-  SilentSound sound;
-  CountingRenderer renderer;
-  Game game(clock, window, sound, renderer);
-  game.WaitUntil(0xFFFFFFF0u + 25);  // 9 after the wrap
+  WaitUntilTick(clock, 0xFFFFFFF0u + 25);  // 9 after the wrap
   EXPECT_EQ(clock.TickCount(), 9u);
   EXPECT_EQ(clock.SleepCalls(), 3u);  // one long sleep, then two short polls
-  game.WaitUntil(5);                  // already past: no wait at all
+  WaitUntilTick(clock, 5);            // already past: no wait at all
   EXPECT_EQ(clock.TickCount(), 9u);
 }
 
@@ -441,7 +438,7 @@ TEST(GameFailure, OneErrorBoxThenShutdown) {
   int released = 0;
   h.game.SetReleaseHook([&] { ++released; });
   const int status = h.game.RunGuarded(
-      [] { throw GameError(kErrorDevice, "Unable to create device."); }, [] {});
+      [] { throw GameError(kErrorDevice, "Unable to create device."); }, [] {}, [] {});
   EXPECT_EQ(status, 1);
   ASSERT_EQ(h.window.errorBoxes.size(), 1u);
   EXPECT_EQ(h.window.errorBoxes[0].first, " Error");
@@ -456,7 +453,7 @@ TEST(GameFailure, TheCauseBehindAStepsDescriptionGoesOnlyToStandardError) {
   testing::internal::CaptureStderr();
   h.game.RunGuarded(
       [] { throw GameError(kErrorBalls, "Unable to create Balls", "Ball Numbers/Ball9.bmp: file cannot be opened"); },
-      [] {});
+      [] {}, [] {});
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("Ball Numbers/Ball9.bmp: file cannot be opened"), std::string::npos) << log;
   ASSERT_EQ(h.window.errorBoxes.size(), 1u);
@@ -468,7 +465,7 @@ TEST(GameFailure, ErrorInsideAHandlerEndsTheRun) {
   int released = 0;
   h.game.SetReleaseHook([&] { ++released; });
   h.renderer.onFrame = [] { throw std::runtime_error("Device lost"); };
-  const int status = h.game.RunGuarded([] {}, [] {});
+  const int status = RunHeadless(h);
   EXPECT_EQ(status, 1);
   ASSERT_EQ(h.window.errorBoxes.size(), 1u);
   EXPECT_EQ(h.window.errorBoxes[0].second, "Device lost. Bailing out...");
@@ -480,7 +477,7 @@ TEST(GameExit, RequestExitEndsTheLoopWithoutAnotherHandler) {
   h.window.At(50, [](GameControl& c) { c.RequestExit(); });
   int released = 0;
   h.game.SetReleaseHook([&] { ++released; });
-  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_EQ(h.window.Pumps(), 50u);
   EXPECT_EQ(released, 1);
 }

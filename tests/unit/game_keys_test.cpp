@@ -104,8 +104,7 @@ TEST(ComputerTurn, ShowsNoInstructionForThePerson) {
     match.CurrentPlayer = static_cast<std::int16_t>(c.player);
     game.SetMatch(match);
     EXPECT_EQ(game.ComputerPlays(), c.player == 2);
-    if (c.state == GameState::StartBallInHand) game.HandleStartBallInHand();
-    else game.HandleStartNominatePocket();
+    RunHandler(h, c.state);
     EXPECT_EQ(h.window.labelCaption.rfind(c.caption, 0), 0u) << h.window.labelCaption;
     EXPECT_EQ(h.window.labelFontSize, c.player == 2 ? 20 : 12);
   }
@@ -141,7 +140,7 @@ Rolled Roll(const Scenario& scenario, bool fast) {
       sounds[h.sound.played[heard].effect].push_back(h.sound.played[heard].strength);
     }
   };
-  h.game.HandleRolling();
+  RunHandler(h, GameState::Rolling);
   rolled.Records = h.balls.BallRecords;
   rolled.Match = h.game.Match();
   rolled.Frames = h.renderer.frames;

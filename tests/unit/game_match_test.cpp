@@ -103,7 +103,7 @@ TEST(HeadlessMatch, PlayerOneClearsTheRedsAndPotsTheEight) {
                  3, 7, 9, 10, 14, 15,  // the reds
                  8};     // the eight
   h.window.SetPumpLimit(100000);
-  const int status = h.game.RunGuarded([] {}, [] {});
+  const int status = RunHeadless(h);
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(h.window.HitPumpLimit());
   EXPECT_EQ(h.game.Winner(), 1);
@@ -162,7 +162,7 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
       control.NewGame();  // F2
     }
   });
-  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_TRUE(restarted);
   // The new match starts with empty trays and no reason; the games won stay.
   EXPECT_TRUE(h.window.notes.reasonChinese.empty());

@@ -141,7 +141,7 @@ TEST_P(NetworkMatchEnd, EndsAsADecidedMatchAndKeepsItsRecord) {
     remote.Decide();
   });
   h.window.SetPumpLimit(400'000);
-  ASSERT_EQ(game.RunGuarded([] {}, [] {}), 0);
+  ASSERT_EQ(RunHeadless(h), 0);
   ASSERT_FALSE(h.window.HitPumpLimit());
   ASSERT_TRUE(seen.done);
 
@@ -218,7 +218,7 @@ TEST(NetworkMatchEnd, ADecidedMatchKeepsItsWinner) {
     control.RequestExit();
   });
   h.window.SetPumpLimit(100'000);
-  ASSERT_EQ(game.RunGuarded([] {}, [] {}), 0);
+  ASSERT_EQ(RunHeadless(h), 0);
   ASSERT_TRUE(checked);
   EXPECT_EQ(game.Winner(), 2);
   EXPECT_TRUE(game.Sticker(Sticker::Wins).Visible);
@@ -266,7 +266,7 @@ void PlayRemoteMatch(HeadlessGame& h, FakeRemote& remote, int localPlayer,
     }
   });
   h.window.SetPumpLimit(400'000);
-  ASSERT_EQ(game.RunGuarded([] {}, [] {}), 0);
+  ASSERT_EQ(RunHeadless(h), 0);
   ASSERT_FALSE(h.window.HitPumpLimit());
   ASSERT_TRUE(done);
 }

@@ -55,7 +55,7 @@ class ScriptedMatch {
     });
     game.OnRest = [this] { ++rests_; };
     h.window.SetPumpLimit(400'000);
-    ASSERT_EQ(game.RunGuarded([] {}, [] {}), 0);
+    ASSERT_EQ(RunHeadless(h), 0);
     EXPECT_FALSE(h.window.HitPumpLimit());
   }
 

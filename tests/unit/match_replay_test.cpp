@@ -33,7 +33,7 @@ MatchRecord RecordShortMatch(int strikes) {
     if (game.State() == GameState::WaitNewGame) control.RequestExit();
   });
   h.window.SetPumpLimit(50'000'000);
-  game.RunGuarded([] {}, [] {});
+  h.Run();
   // The game keeps the record itself, its header from the match it plays.
   const MatchRecord& record = game.Record();
   EXPECT_EQ(record.Header.Rack, kRack);

@@ -32,9 +32,8 @@ class CountingStage final : public TurnStage {
   void CarryCueBall(const Vector3&) override {}
   Vector3 AimLine() const override { return {1, 0, 0}; }
   bool StillWaiting() const override { return waiting; }
-  bool BeginFrame() override { return waiting; }
-  void EndFrame(bool) override {}
-  void Idle() override {}
+  void DrawFrame(bool) override {}
+  void DrawIdleFrame() override {}
   void LookFrom(const Vector3&, const Vector3&) override { ++looks; }
   void ShowPower(float power) override { powers.push_back(power); }
   bool Submit(const ShotIntent& intent) override {

@@ -125,7 +125,7 @@ TEST(NineBallMatch, PushOutPassedBackThenThreeFoulsLoseTheRack) {
                   kMiss};        // player 1's third foul in a row: player 2 wins
   script.answers = {false};
   h.window.SetPumpLimit(200000);
-  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_FALSE(h.window.HitPumpLimit());
   EXPECT_EQ(h.game.CurrentGameType(), GameType::NineBall);
   EXPECT_EQ(h.game.State(), GameState::WaitNewGame);
@@ -166,7 +166,7 @@ TEST(NineBallMatch, NineOnAFoulIsSpottedAndTheNinePottedLegallyWins) {
   // back on the front spot. Player 2 then runs the rack from 1 to 9.
   script.shots = {9, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   h.window.SetPumpLimit(200000);
-  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_FALSE(h.window.HitPumpLimit());
   EXPECT_EQ(h.game.Winner(), 2);
   EXPECT_FALSE(h.game.LastVerdict().Foul);
@@ -188,7 +188,7 @@ TEST(NineBallMatch, TheComputerAnswersAPushOut) {
   h.game.OnIntent = [&](int player, const ShotIntent& intent) { intents.emplace_back(player, KindOf(intent)); };
   script.shots = {1, kPushOutMiss};
   h.window.SetPumpLimit(200000);
-  EXPECT_EQ(h.game.RunGuarded([] {}, [] {}), 0);
+  EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_FALSE(h.window.HitPumpLimit());
   const std::vector<std::pair<int, IntentKind>> expected = {
       {1, IntentKind::Strike}, {1, IntentKind::PushOut}, {1, IntentKind::Strike}, {2, IntentKind::PushOutAnswer}};

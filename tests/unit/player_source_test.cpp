@@ -8,6 +8,7 @@
 
 #include "game/player_source.h"
 #include "testing/headless.h"
+#include "window/frame_loop.h"
 
 namespace vellicor {
 namespace {
@@ -82,7 +83,7 @@ TEST(PlayerSource, TheGameCarriesOutOnlyTheIntentThatFitsItsState) {
       if (game.State() != c.state) control.RequestExit();
     });
     h.window.SetPumpLimit(10'000);
-    game.RunStateLoop();
+    RunFrames(game, h.window, h.clock);
 
     EXPECT_FALSE(h.window.HitPumpLimit());
     EXPECT_EQ(source.asked, std::vector<IntentKind>{c.asked});

@@ -1,4 +1,4 @@
-#include "game/system_clock.h"
+#include "window/system_clock.h"
 
 #include <ctime>
 #include <thread>

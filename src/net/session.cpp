@@ -116,7 +116,7 @@ void NetSession::Service(std::uint32_t timeoutMs) {
     if (!event) break;
     Handle(*event);
   }
-  if (phase_ == Phase::Greeting && host_ && NowMs() - connectedAt_ >= kNetHelloSeconds * 1000u) {
+  if (phase_ == Phase::Greeting && host_ && NowMs() - connectedAt_ >= helloLimitMs_) {
     link_->Drop();
     EndWith(NetEnd::NoHello, "");
   }

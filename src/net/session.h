@@ -144,6 +144,8 @@ class NetSession {
   // Says goodbye and waits up to timeoutMs for it to be acknowledged.
   void Close(std::uint32_t timeoutMs);
 
+  // Test-only: a shorter time for the guest's hello.
+  void SetHelloLimitMs(std::uint32_t ms) { helloLimitMs_ = ms; }
   // Test-only: the raw link, to send what the encoder never would.
   NetLink& Link() { return *link_; }
 
@@ -169,6 +171,7 @@ class NetSession {
   bool localDeciding_ = false;
   std::uint32_t connectedAt_ = 0;
   std::uint32_t progressAt_ = 0;
+  std::uint32_t helloLimitMs_ = kNetHelloSeconds * 1000u;
 
   std::optional<MatchStartMessage> start_;
   std::deque<ShotIntent> intents_;

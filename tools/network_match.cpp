@@ -68,8 +68,8 @@ class Conversation {
       case NetEnd::None: return;
       case NetEnd::NoAnswer: return;  // said by the caller, which knows the address
       case NetEnd::NoHello:
-        return Note("the guest said no hello within " + std::to_string(kNetHelloSeconds) +
-                    " s of connecting; disconnected");
+        return Note(std::string(session_.IsHost() ? "the guest" : "the host") + " said no hello within " +
+                    std::to_string(kNetHelloSeconds) + " s of connecting; disconnected");
       case NetEnd::Refused: return Note("the guest's match differs, refused: " + detail);
       case NetEnd::RefusedThere: return Note("the host refused the match: " + detail);
       case NetEnd::HelloDiffers: return Note("the host's match differs: " + detail);
@@ -100,7 +100,8 @@ class RemoteSource final : public PlayerSource {
     while (!talk_.Ended() && stage.StillWaiting()) {
       const std::optional<ShotIntent> next = session_.TakeIntent();
       if (!next) {
-        talk_.WaitFor([&] { return session_.IntentWaiting(); }, std::string("the other side's ") + IntentKindName(kind));
+        talk_.WaitFor([&] { return session_.IntentWaiting(); },
+                      std::string("the other side's ") + IntentKindName(kind));
         continue;
       }
       const IntentKind got = KindOf(*next);

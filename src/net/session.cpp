@@ -116,7 +116,7 @@ void NetSession::Service(std::uint32_t timeoutMs) {
     if (!event) break;
     Handle(*event);
   }
-  if (phase_ == Phase::Greeting && host_ && NowMs() - connectedAt_ >= helloLimitMs_) {
+  if (phase_ == Phase::Greeting && NowMs() - connectedAt_ >= helloLimitMs_) {
     link_->Drop();
     EndWith(NetEnd::NoHello, "");
   }
@@ -129,11 +129,13 @@ void NetSession::Handle(NetEvent& event) {
       connectedAt_ = NowMs();
       if (!host_) Send(ours_);
       return;
-    case NetEvent::Kind::Broken: return EndWith(NetEnd::Broke, event.Text);
+    case NetEvent::Kind::Broken:
+      return EndWith(NetEnd::Broke, event.Text);
     case NetEvent::Kind::Disconnected:
       if (phase_ == Phase::Connecting) return EndWith(NetEnd::NoAnswer, "");
       return EndWith(event.Text.empty() ? NetEnd::Left : NetEnd::Silent, event.Text);
-    case NetEvent::Kind::Message: return Take(event.Message);
+    case NetEvent::Kind::Message:
+      return Take(event.Message);
   }
 }
 
@@ -240,12 +242,11 @@ std::optional<MatchStartMessage> NetSession::TakeMatchStart() {
 }
 
 void NetSession::ClearMatch() {
-  intents_.clear();
+  // The shots count from 1 again. What the last match left and was not
+  // yet taken (the comparison of its last shot, the host's table for it)
+  // came before the start in the stream and is still the caller's.
   ourHashes_.clear();
   theirHashes_.clear();
-  comparisons_.clear();
-  table_.reset();
-  differed_.clear();
   aim_.reset();
   aimViews_ = 0;
 }

@@ -25,7 +25,8 @@
 
 namespace vellicor {
 
-// A guest has this long after connecting to say hello.
+// The other side's hello comes within this long of connecting, or the
+// connection is closed.
 inline constexpr int kNetHelloSeconds = 10;
 // More decisions waiting than any turn takes: the other side is not
 // waiting for this game at all.
@@ -35,7 +36,7 @@ inline constexpr std::size_t kMaxWaitingIntents = 16;
 enum class NetEnd {
   None,
   NoAnswer,      // the guest: the host never answered the connection
-  NoHello,       // the host: the guest connected and said no hello in time
+  NoHello,       // the other side connected and said no hello in time
   Refused,       // the host: the guest's match differs (Detail: as seen here)
   RefusedThere,  // the guest: the host refused the match (Detail: its reason)
   HelloDiffers,  // the guest: the host's hello differs (Detail)
@@ -100,8 +101,9 @@ class NetSession {
   bool Connected() const { return link_->Connected(); }
   NetCounters Counters() const { return link_->Counters(); }
 
-  // The host starts a match (this clears what the last one left); the guest
-  // takes the host's start once it is there.
+  // The host starts a match, and the guest's session at the start's
+  // arrival begins one: the shots count from 1 again. The guest takes the
+  // host's start once it is there.
   void StartMatch(const MatchStartMessage& start);
   std::optional<MatchStartMessage> TakeMatchStart();
 
@@ -144,7 +146,7 @@ class NetSession {
   // Says goodbye and waits up to timeoutMs for it to be acknowledged.
   void Close(std::uint32_t timeoutMs);
 
-  // Test-only: a shorter time for the guest's hello.
+  // Test-only: a shorter time for the other side's hello.
   void SetHelloLimitMs(std::uint32_t ms) { helloLimitMs_ = ms; }
   // Test-only: the raw link, to send what the encoder never would.
   NetLink& Link() { return *link_; }

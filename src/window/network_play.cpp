@@ -229,8 +229,8 @@ void NetworkPlay::EndAsSessionDid(GameControl& game) {
     case NetEnd::NoAnswer: return End(game, "no host answered", false);
     case NetEnd::NoHello:
       return End(game,
-                 "the guest said no hello within " + std::to_string(kNetHelloSeconds) +
-                     " s of connecting; disconnected",
+                 std::string(host_ ? "the guest" : "the host") + " said no hello within " +
+                     std::to_string(kNetHelloSeconds) + " s of connecting; disconnected",
                  false);
     case NetEnd::Refused: return End(game, "the guest's match differs, refused: " + detail, false);
     case NetEnd::RefusedThere: return End(game, "the host refused the match: " + detail, false);

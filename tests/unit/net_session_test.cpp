@@ -23,9 +23,8 @@ struct Pair {
     EXPECT_TRUE(host) << error;
     guest = NetSession::Join({"127.0.0.1", host->LocalPort()}, {}, "low", error);
     EXPECT_TRUE(guest) << error;
-    EXPECT_TRUE(ServiceUntil([&] {
-      return host->State() == NetSession::Phase::Ready && guest->State() == NetSession::Phase::Ready;
-    }));
+    EXPECT_TRUE(ServiceUntil(
+        [&] { return host->State() == NetSession::Phase::Ready && guest->State() == NetSession::Phase::Ready; }));
   }
   bool ServiceUntil(const std::function<bool()>& done, int ms = 5000) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);

@@ -173,13 +173,13 @@ std::optional<NetEvent> NetLink::Poll(std::uint32_t timeoutMs) {
   // seconds; a live peer is heard at least at every ping (half a second).
   // Checked once the socket is drained, so that a long pause of our own
   // is not taken for the peer's silence.
-  if (connected_ && SilentFor() >= kSilenceMs) {
+  if (connected_ && SilentFor() >= silenceMs_) {
     enet_peer_reset(peer_);
     peer_ = nullptr;
     connected_ = false;
     NetEvent out;
     out.What = NetEvent::Kind::Disconnected;
-    out.Text = "silent for " + std::to_string(kNetSilenceSeconds) + " s";
+    out.Text = "silent for " + std::to_string(silenceMs_ / 1000) + " s";
     return out;
   }
   return std::nullopt;

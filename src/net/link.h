@@ -92,6 +92,9 @@ class NetLink {
 
   NetCounters Counters() const;
 
+  // Test-only: a shorter silence than kNetSilenceSeconds.
+  void SetSilenceMs(std::uint32_t ms) { silenceMs_ = ms; }
+
  private:
   NetLink() = default;
   bool Open(const NetAddress* listen, std::string& error);
@@ -102,6 +105,7 @@ class NetLink {
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
   std::uint32_t connectedAt_ = 0;  // ENet's milliseconds
+  std::uint32_t silenceMs_ = kNetSilenceSeconds * 1000u;
   std::uint32_t polledAt_ = 0;     // the last Poll
   std::uint32_t resumedAt_ = 0;    // the first Poll after a stall of this side's own
   std::uint64_t messagesSent_ = 0, messagesReceived_ = 0;

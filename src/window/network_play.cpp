@@ -342,8 +342,11 @@ void NetworkPlay::Poll(GameControl& game, float power) {
   }
   if (!session_) return;
   // A decision of the other side's while the person here decides is out
-  // of turn, and refused as it arrives.
-  session_->SetLocalDeciding(phase_ == Phase::Playing && game.LocalPlayerDecides());
+  // of turn, and refused as it arrives; so is one that came early and is
+  // still held when his turn begins.
+  const bool localDecides = phase_ == Phase::Playing && game.LocalPlayerDecides();
+  if (localDecides && remote_.Holding()) return Break(game, "a decision sent out of turn");
+  session_->SetLocalDeciding(localDecides);
   session_->Service(0);
   if (phase_ != Phase::Playing) {
     if (session_->Ended()) return EndAsSessionDid(game);

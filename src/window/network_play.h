@@ -38,6 +38,8 @@ class RemotePlayerSource final : public PlayerSource {
   // The other player's aim view while the game waits for his strike.
   void ShowAim(const Vector3& eye, const Vector3& cueBall, float power);
   void Reset();
+  // Decisions have arrived that the game has not asked for yet.
+  bool Holding() const { return !queue_.empty(); }
   // A decision that had arrived early and did not fit the turn when the
   // game asked for it: the problem, once ("" for none).
   std::string TakeRefusal();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "net/session.h"
 
@@ -178,6 +179,32 @@ TEST(NetSession, DecisionsOutOfTurnAndOversizedPacketsAreRefusedWithALine) {
     EXPECT_EQ(p.host->EndedBy(), NetEnd::Broke);
     EXPECT_EQ(p.host->EndDetail(), "a message of 70000 bytes, above the limit of 65536");
   }
+}
+
+// Both sides stalled longer than the silence (a loaded machine): the first
+// to poll again does not take its own deafness for the other's silence,
+// and the connection goes on.
+TEST(NetSession, ASideThatStalledDoesNotBlameItsPeer) {
+  std::string error;
+  auto host = NetLink::Host({"127.0.0.1", 0}, error);
+  ASSERT_TRUE(host) << error;
+  auto guest = NetLink::Join({"127.0.0.1", host->LocalPort()}, error);
+  ASSERT_TRUE(guest) << error;
+  host->SetSilenceMs(1500);
+  guest->SetSilenceMs(1500);
+  Clock::time_point until = Clock::now() + std::chrono::seconds(5);
+  while (!(host->Connected() && guest->Connected()) && Clock::now() < until) host->Poll(2), guest->Poll(2);
+  ASSERT_TRUE(host->Connected() && guest->Connected());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  bool gone = false;
+  until = Clock::now() + std::chrono::milliseconds(1000);
+  while (Clock::now() < until) {
+    for (NetLink* side : {guest.get(), host.get()}) {
+      if (std::optional<NetEvent> event = side->Poll(2)) gone |= event->What == NetEvent::Kind::Disconnected;
+    }
+  }
+  EXPECT_FALSE(gone);
+  EXPECT_TRUE(host->Connected() && guest->Connected());
 }
 
 }  // namespace

@@ -145,6 +145,15 @@ void NetSession::Take(NetMessage& message) {
     if (host_ || phase_ != Phase::Greeting) return Break("a refusal out of turn");
     return EndWith(NetEnd::RefusedThere, refusal->Reason);
   }
+  if (auto* aim = std::get_if<AimMessage>(&message)) {
+    // The watcher's view only, and no progress of the match. On the
+    // unreliable channel it may overtake the hello it followed: before the
+    // hellos agree it is let go.
+    if (phase_ != Phase::Ready) return;
+    aim_ = *aim;
+    ++aimViews_;
+    return;
+  }
   // Nothing but the hellos comes before they agree.
   if (phase_ != Phase::Ready) return Break("a message before the match began");
   if (auto* start = std::get_if<MatchStartMessage>(&message)) {
@@ -167,12 +176,6 @@ void NetSession::Take(NetMessage& message) {
   }
   if (auto* rest = std::get_if<RestMessage>(&message)) return TakeRest(*rest);
   if (auto* table = std::get_if<TableMessage>(&message)) return TakeTableMessage(*table);
-  if (auto* aim = std::get_if<AimMessage>(&message)) {
-    // The watcher's view only: no progress of the match.
-    aim_ = *aim;
-    ++aimViews_;
-    return;
-  }
 }
 
 void NetSession::TakeHello(const HelloMessage& hello) {

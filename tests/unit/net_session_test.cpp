@@ -27,13 +27,16 @@ struct Pair {
     EXPECT_TRUE(ServiceUntil(
         [&] { return host->State() == NetSession::Phase::Ready && guest->State() == NetSession::Phase::Ready; }));
   }
+  // Services both until done holds (asked once a round: it may take what
+  // it looks for) or ms have passed.
   bool ServiceUntil(const std::function<bool()>& done, int ms = 5000) {
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
-    while (!done() && Clock::now() < until) {
+    while (Clock::now() < until) {
+      if (done()) return true;
       host->Service(2);
       guest->Service(2);
     }
-    return done();
+    return false;
   }
   std::unique_ptr<NetSession> host, guest;
 };
@@ -114,19 +117,21 @@ TEST(NetSession, AReceivedTableIsCheckedAsAPlacementIs) {
   p.host->SendRest(1, 6);
   TableMessage bad = PlayableTable();
   bad.Shot = 1;
-  bad.Balls[7].Matrix.m[3][1] = 1.05f;
+  // The highest the decoder lets a ball be: it leaves the rest to the check.
+  bad.Balls[7].Matrix.m[3][1] = 1.0f;
   p.host->SendTable(bad);
   ASSERT_TRUE(p.ServiceUntil([&] { return p.guest->Ended(); }));
   EXPECT_EQ(p.guest->EndedBy(), NetEnd::Broke);
-  EXPECT_EQ(p.guest->EndDetail(), "an impossible table: the table's ball 7 is 1 off the cloth");
+  EXPECT_EQ(p.guest->EndDetail(), "an impossible table: the table's ball 7 is 0.95 off the cloth");
   EXPECT_FALSE(p.guest->TakeTable());
 }
 
 TEST(NetSession, APeerCannotHoldTheHostOpen) {
-  // A bare peer that connects and never says hello: dropped once the
-  // hello's time is up; one that sends an aim view first: refused.
+  // A bare peer that connects and never says hello is dropped once the
+  // hello's time is up, aim views or not (they may overtake a hello, and
+  // are let go before it, but they are no hello).
   for (const bool aims : {false, true}) {
-    SCOPED_TRACE(aims ? "an aim view before the hello" : "silent");
+    SCOPED_TRACE(aims ? "aim views instead of a hello" : "silent");
     std::string error;
     auto host = NetSession::Host({"127.0.0.1", 0}, {}, "person", error);
     ASSERT_TRUE(host) << error;
@@ -135,14 +140,17 @@ TEST(NetSession, APeerCannotHoldTheHostOpen) {
     ASSERT_TRUE(peer) << error;
     const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
     while (!peer->Connected() && Clock::now() < until) host->Service(2), peer->Poll(2);
-    if (aims) {
-      peer->Send(AimMessage{{0, 1, 2}, {0, 0.05f, 0}, 0});
-      peer->Flush();
+    while (!host->Ended() && Clock::now() < until) {
+      if (aims) {
+        peer->Send(AimMessage{{0, 1, 2}, {0, 0.05f, 0}, 0});
+        peer->Flush();
+      }
+      host->Service(2);
+      peer->Poll(2);
     }
-    while (!host->Ended() && Clock::now() < until) host->Service(2), peer->Poll(2);
     ASSERT_TRUE(host->Ended());
-    EXPECT_EQ(host->EndedBy(), aims ? NetEnd::Broke : NetEnd::NoHello);
-    if (aims) EXPECT_EQ(host->EndDetail(), "a message before the match began");
+    EXPECT_EQ(host->EndedBy(), NetEnd::NoHello);
+    EXPECT_EQ(host->AimViewsHeard(), 0);
   }
   {
     // Aim views are no progress: the clock the tool's wait reads goes on.

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +13,7 @@
 #include "game/match_replay.h"
 #include "headless_ports.h"
 #include "match_records.h"
+#include "net/session.h"
 #include "tool_output.h"
 
 namespace vellicor {
@@ -22,148 +22,101 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-// Waiting for the other side's next message gives up after this long even
-// while ENet still hears it: its computer never thinks that long, so the
-// two sides must be waiting for each other.
-constexpr auto kLongestWait = std::chrono::seconds(30);
+// Waiting for the other side's next message gives up after this long
+// without one the protocol waits for (an aim view is none): its computer
+// never thinks that long, so the two sides must be waiting for each other.
+constexpr std::uint32_t kLongestWaitMs = 30'000;
 
 void Note(const std::string& line) { std::fprintf(stderr, "vellicor-match: %s\n", line.c_str()); }
 
-// One connection's conversation: what has arrived and is still to be
-// used, and whether it has ended (with its one line said).
-class Session {
+// The tool's side of the session: its lines, and its blocking waits, each a
+// loop over the session's poll.
+class Conversation {
  public:
-  Session(NetLink& link, bool host) : link_(link), host_(host) {}
+  explicit Conversation(NetSession& session) : session_(session) {}
 
-  int LocalPlayer() const { return host_ ? 1 : 2; }
-  int RemotePlayer() const { return host_ ? 2 : 1; }
-  bool Ended() const { return ended_; }
-  // The last match is decided: a goodbye is no longer news.
-  void Finish() { finished_ = true; }
-  bool Finished() const { return finished_; }
-
-  void End(const std::string& line) {
-    if (ended_) return;
-    ended_ = true;
-    Note(line);
+  // The conversation has ended; its line is said once.
+  bool Ended() {
+    if (session_.Ended() && !said_) Say();
+    return session_.Ended() || gaveUp_;
   }
   void Break(const std::string& problem) {
-    link_.Drop();
-    End("the other side broke the protocol (" + problem + "); disconnected");
+    session_.Break(problem);
+    Ended();
   }
-
-  // Takes in at most one event, waiting up to timeoutMs.
-  void Pump(std::uint32_t timeoutMs) {
-    if (ended_) return;
-    std::optional<NetEvent> event = link_.Poll(timeoutMs);
-    if (!event) return;
-    lastHeard_ = WallClock::now();
-    switch (event->What) {
-      case NetEvent::Kind::Connected: return;
-      case NetEvent::Kind::Broken:
-        return End("the other side broke the protocol (" + event->Text + "); disconnected");
-      case NetEvent::Kind::Disconnected:
-        if (finished_) {
-          ended_ = true;
-          return;
-        }
-        return End(event->Text.empty() ? "the other side left; the match ends"
-                                       : "the other side fell " + event->Text + "; the match ends");
-      case NetEvent::Kind::Message: Take(std::move(event->Message)); return;
-    }
-  }
-
-  // Pumps until pred holds or the session ends; false when it ended.
+  // Services the session until pred holds or the conversation ends; false
+  // when it ended.
   template <typename Pred>
   bool WaitFor(Pred pred, const std::string& what) {
-    lastHeard_ = WallClock::now();
-    while (!ended_ && !pred()) {
-      Pump(10);
-      if (WallClock::now() - lastHeard_ > kLongestWait) {
-        End("nothing from the other side for " + std::to_string(kLongestWait.count()) + " s while waiting for " +
-            what + "; the match ends");
+    session_.RestartProgressClock();
+    while (!Ended() && !pred()) {
+      session_.Service(10);
+      if (!session_.Ended() && session_.SinceProgressMs() > kLongestWaitMs) {
+        gaveUp_ = said_ = true;
+        Note("nothing from the other side for " + std::to_string(kLongestWaitMs / 1000) + " s while waiting for " +
+             what + "; the match ends");
       }
     }
-    return !ended_;
+    return !Ended();
   }
-
-  bool Send(const NetMessage& message) {
-    const bool sent = link_.Send(message);
-    link_.Flush();
-    return sent;
-  }
-
-  std::optional<HelloMessage> hello;
-  std::optional<RefuseMessage> refusal;
-  std::optional<MatchStartMessage> start;
-  std::deque<IntentMessage> intents;
-  std::deque<RestMessage> rests;
-  std::optional<TableMessage> table;
-  long aimViews = 0;
 
  private:
-  void Take(NetMessage message) {
-    if (auto* m = std::get_if<HelloMessage>(&message)) {
-      if (hello) return Break("a second hello");
-      hello = std::move(*m);
-    } else if (auto* r = std::get_if<RefuseMessage>(&message)) {
-      refusal = std::move(*r);
-    } else if (auto* s = std::get_if<MatchStartMessage>(&message)) {
-      if (host_) return Break("the guest cannot start a match");
-      start = *s;
-    } else if (auto* i = std::get_if<IntentMessage>(&message)) {
-      if (i->Player != RemotePlayer()) {
-        return Break("a decision for player " + std::to_string(i->Player) + ", who plays on this side");
-      }
-      intents.push_back(*i);
-    } else if (auto* rest = std::get_if<RestMessage>(&message)) {
-      rests.push_back(*rest);
-    } else if (auto* t = std::get_if<TableMessage>(&message)) {
-      if (host_) return Break("the guest cannot send its table: the host's table wins");
-      table = *t;
-    } else if (std::holds_alternative<AimMessage>(message)) {
-      ++aimViews;
+  void Say() {
+    said_ = true;
+    const std::string& detail = session_.EndDetail();
+    switch (session_.EndedBy()) {
+      case NetEnd::None: return;
+      case NetEnd::NoAnswer: return;  // said by the caller, which knows the address
+      case NetEnd::NoHello:
+        return Note(std::string(session_.IsHost() ? "the guest" : "the host") + " said no hello within " +
+                    std::to_string(kNetHelloSeconds) + " s of connecting; disconnected");
+      case NetEnd::Refused: return Note("the guest's match differs, refused: " + detail);
+      case NetEnd::RefusedThere: return Note("the host refused the match: " + detail);
+      case NetEnd::HelloDiffers: return Note("the host's match differs: " + detail);
+      case NetEnd::Broke: return Note("the other side broke the protocol (" + detail + "); disconnected");
+      case NetEnd::Left:
+        if (session_.Finished()) return;
+        return Note("the other side left; the match ends");
+      case NetEnd::Silent:
+        if (session_.Finished()) return;
+        return Note("the other side fell " + detail + "; the match ends");
     }
   }
 
-  NetLink& link_;
-  bool host_;
-  bool ended_ = false;
-  bool finished_ = false;
-  WallClock::time_point lastHeard_ = WallClock::now();
+  NetSession& session_;
+  bool said_ = false;
+  bool gaveUp_ = false;
 };
 
 // The other side's player: his decisions come over the network and are
 // carried out here as any player's are.
 class RemoteSource final : public PlayerSource {
  public:
-  explicit RemoteSource(Session& session) : session_(session) {}
+  RemoteSource(NetSession& session, Conversation& talk) : session_(session), talk_(talk) {}
   bool TakesWindowInput() const override { return false; }
   const char* LabelTag() const override { return ""; }
 
   void TakeTurn(IntentKind kind, TurnStage& stage) override {
-    while (!session_.Ended() && stage.StillWaiting()) {
-      if (session_.intents.empty()) {
-        session_.WaitFor([&] { return !session_.intents.empty(); }, std::string("the other side's ") + IntentKindName(kind));
+    while (!talk_.Ended() && stage.StillWaiting()) {
+      const std::optional<ShotIntent> next = session_.TakeIntent();
+      if (!next) {
+        talk_.WaitFor([&] { return session_.IntentWaiting(); },
+                      std::string("the other side's ") + IntentKindName(kind));
         continue;
       }
-      const IntentMessage next = session_.intents.front();
-      session_.intents.pop_front();
-      const IntentKind got = KindOf(next.Intent);
-      // A push-out is declared on the shooter's turn, before his strike.
-      const bool fits = got == kind || (kind == IntentKind::Strike && got == IntentKind::PushOut);
-      if (!fits) {
-        return session_.Break(std::string("a ") + IntentKindName(got) + " where the game waits for a " + IntentKindName(kind));
-      }
-      if (!stage.Submit(next.Intent)) {
-        return session_.Break(std::string("a ") + IntentKindName(got) + " that does not fit the table");
+      const IntentKind got = KindOf(*next);
+      const std::string misfit = IntentMisfit(kind, got);
+      if (!misfit.empty()) return talk_.Break(misfit);
+      if (!stage.Submit(*next)) {
+        return talk_.Break(std::string("a ") + IntentKindName(got) + " that does not fit the table");
       }
       if (got == kind) return;
     }
   }
 
  private:
-  Session& session_;
+  NetSession& session_;
+  Conversation& talk_;
 };
 
 TableMessage TableOf(const Game& game, int shot) {
@@ -208,28 +161,39 @@ struct MatchResult {
 
 ComputerLevel LevelNamed(const std::string& name) { return ParseComputerLevel(name.c_str()); }
 
-MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& link, const MatchStartMessage& start,
-                    Tally& total) {
+// Whether the game waits for this player's decision now: a decision of the
+// other side's then is out of turn.
+bool Decides(const Game& game, int player) {
+  if (game.CurrentPlayer() != player) return false;
+  switch (game.State()) {
+    case GameState::Rolling:
+    case GameState::GameOver:
+    case GameState::WaitNewGame:
+    case GameState::Replay: return false;
+    default: return true;
+  }
+}
+
+MatchResult PlayOne(const NetworkMatchOptions& o, NetSession& session, Conversation& talk,
+                    const MatchStartMessage& start, Tally& total) {
   MatchResult result;
-  session.intents.clear();
-  session.rests.clear();
-  session.table.reset();
-  session.aimViews = 0;
   const bool last = start.Matches != 0 && start.Number >= start.Matches;
   HeadlessMatch h(start.Rack);
   Game& game = h.game;
   const int local = session.LocalPlayer(), remote = session.RemotePlayer();
-  RemoteSource remoteSource(session);
+  RemoteSource remoteSource(session, talk);
   std::mt19937_64 seeds(start.Seed * 1000003ULL + static_cast<unsigned long long>(start.Number));
   game.SetComputerLevel(local, o.Level);
   game.SetComputerLevel(remote, ComputerLevel::None);
   game.SetPlayerSource(remote, &remoteSource);
   game.SetComputerSeed(seeds() + static_cast<unsigned long long>(local));
-  game.SetComputerThinksInline(true);
+  // The computer thinks on a worker while this thread keeps the connection
+  // serviced: a long decision is never taken for silence.
+  game.SetComputerThinksInline(false);
   game.SetPhysics(o.Physics);
   if (o.NineBall) game.SetGameType(GameType::NineBall);
 
-  const NetCounters before = link.Counters();
+  const NetCounters before = session.Counters();
   int shot = 0;
   std::vector<int> shooters;
   BallGroup shooterGroup = BallGroup::None;
@@ -240,8 +204,8 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
 
   game.OnIntent = [&](int player, const ShotIntent& intent) {
     if (player == local) {
-      if (!session.intents.empty()) return session.Break("a decision sent out of turn");
-      session.Send(IntentMessage{player, intent});
+      if (session.IntentWaiting()) return talk.Break("a decision sent out of turn");
+      session.SendIntent(intent);
     }
     if (KindOf(intent) != IntentKind::Strike) return;
     shooters.push_back(player);
@@ -258,7 +222,7 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
   };
   game.OnRest = [&] {
     ++shot;
-    if (session.Ended()) return;
+    if (talk.Ended()) return;
     if (!o.Host && shot == o.TestDifferAt) {
       // A ball nudged by a thousandth of a unit: a table that went its own
       // way, as a broken build's would.
@@ -272,34 +236,29 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
       }
     }
     const std::uint64_t hash = HashOfGame(game);
-    session.Send(RestMessage{shot, hash});
-    if (!session.WaitFor([&] { return !session.rests.empty(); }, "the table's hash")) return;
-    const RestMessage theirs = session.rests.front();
-    session.rests.pop_front();
-    if (theirs.Shot != shot) {
-      return session.Break("the hash of shot " + std::to_string(theirs.Shot) + " after shot " + std::to_string(shot));
-    }
-    if (theirs.Hash != hash) {
+    session.SendRest(shot, hash);
+    std::optional<ShotComparison> compared;
+    if (!talk.WaitFor([&] { return (compared = session.TakeComparison()).has_value(); }, "the table's hash")) return;
+    if (!compared->Agree()) {
       ++total.resyncs;
       if (o.Host) {
         Note("match " + std::to_string(start.Number) + ", shot " + std::to_string(shot) +
-             ": the tables differ (here " + HashText(hash) + ", the guest " + HashText(theirs.Hash) +
+             ": the tables differ (here " + HashText(hash) + ", the guest " + HashText(compared->Theirs) +
              "); the host's table is sent");
-        session.Send(TableOf(game, shot));
+        session.SendTable(TableOf(game, shot));
       } else {
         Note("match " + std::to_string(start.Number) + ", shot " + std::to_string(shot) +
-             ": the tables differ (here " + HashText(hash) + ", the host " + HashText(theirs.Hash) +
+             ": the tables differ (here " + HashText(hash) + ", the host " + HashText(compared->Theirs) +
              "); the host's table is taken");
-        if (!session.WaitFor([&] { return session.table.has_value(); }, "the host's table")) return;
-        const TableMessage table = *session.table;
-        session.table.reset();
-        if (table.Shot != shot) return session.Break("the host's table of another shot");
-        Adopt(game, *game.World(), table);
-        if (HashOfGame(game) != theirs.Hash) return session.Break("the host's table does not give the host's hash");
+        std::optional<TableMessage> table;
+        if (!talk.WaitFor([&] { return (table = session.TakeTable()).has_value(); }, "the host's table")) return;
+        if (table->Shot != shot) return talk.Break("the host's table of another shot");
+        Adopt(game, *game.World(), *table);
+        if (HashOfGame(game) != compared->Theirs) return talk.Break("the host's table does not give the host's hash");
       }
       // Both records say it alike: the host's hash closes the shot, the
       // guest's follows as the note.
-      game.NoteResync(o.Host ? theirs.Hash : hash);
+      game.NoteResync(o.Host ? compared->Theirs : hash);
     }
     if (game.Foul()) ++fouls;
     if (game.State() == GameState::GameOver) {
@@ -313,21 +272,25 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
     }
   };
   h.window.OnEveryPump([&](GameControl& control) {
-    session.Pump(0);
-    if (session.Ended() && !session.Finished()) control.RequestExit();
+    // While this side's computer decides, the pump waits a little on the
+    // connection instead of spinning beside the thinking worker.
+    const bool deciding = Decides(game, local);
+    session.SetLocalDeciding(deciding);
+    session.Service(deciding ? 1 : 0);
+    if (talk.Ended() && !session.Finished()) control.RequestExit();
     // The watcher sees the aimer's camera, at most ten times a second.
     if (game.CurrentPlayer() == local && game.State() == GameState::Aiming) {
       const WallClock::time_point now = WallClock::now();
       if (now - lastAim >= std::chrono::milliseconds(1000 / kAimViewsPerSecond)) {
         lastAim = now;
-        session.Send(AimMessage{game.Camera(1).Position(), game.Balls()->GetPosition(0), 0});
+        session.SendAim(AimMessage{game.Camera(1).Position(), game.Balls()->GetPosition(0), 0});
       }
     }
     if (game.State() == GameState::WaitNewGame) control.RequestExit();
   });
   h.window.SetPumpLimit(50'000'000);
   h.Run();
-  if (session.Ended() && !session.Finished()) return result;
+  if (talk.Ended() && !session.Finished()) return result;
   result.played = true;
   if (!o.RecordDir.empty()) {
     // Both sides write one and the same record: each game sees the other's
@@ -335,18 +298,18 @@ MatchResult PlayOne(const NetworkMatchOptions& o, Session& session, NetLink& lin
     // the other's level as its hello said.
     MatchRecord record = game.Record();
     const RecordedPlayer ours = RecordedPlayerOf(PlayerKind::Computer, o.Level);
-    const RecordedPlayer theirs = RecordedPlayerOf(PlayerKind::Computer, LevelNamed(session.hello->Player));
+    const RecordedPlayer theirs = RecordedPlayerOf(PlayerKind::Computer, LevelNamed(session.TheirPlayer()));
     record.Header.Players = o.Host ? std::array{ours, theirs} : std::array{theirs, ours};
     WriteRecordFile(o.RecordDir + "/match-" + std::to_string(start.Number) + ".jsonl", record);
   }
 
-  const NetCounters after = link.Counters();
+  const NetCounters after = session.Counters();
   const std::uint64_t sent = after.BytesSent - before.BytesSent;
   Note("match " + std::to_string(start.Number) + ": " + std::to_string(shooters.size()) + " shots, " +
        std::to_string(sent) + " bytes sent in " + std::to_string(after.PacketsSent - before.PacketsSent) +
        " datagrams (" + std::to_string(shooters.empty() ? 0 : sent / shooters.size()) + " per shot), " +
        std::to_string(after.BytesReceived - before.BytesReceived) + " received, " +
-       std::to_string(session.aimViews) + " aim views heard");
+       std::to_string(session.AimViewsHeard()) + " aim views heard");
 
   // The host is A and breaks every match.
   const char* winnerName = winner == 0 ? nullptr : (winner == 1 ? "a" : "b");
@@ -376,60 +339,34 @@ const char* PlayerName(ComputerLevel level) { return level == ComputerLevel::Non
 }  // namespace
 
 int RunNetworkMatches(const NetworkMatchOptions& o) {
+  const NetMatchOptions options{o.NineBall ? GameType::NineBall : GameType::EightBall, o.Physics, false};
   std::string error;
-  std::unique_ptr<NetLink> link = o.Host ? NetLink::Host(o.Address, error) : NetLink::Join(o.Address, error);
-  if (!link) {
+  std::unique_ptr<NetSession> connection = o.Host ? NetSession::Host(o.Address, options, PlayerName(o.Level), error)
+                                                  : NetSession::Join(o.Address, options, PlayerName(o.Level), error);
+  if (!connection) {
     Note(error);
     return 1;
   }
-  Session session(*link, o.Host);
-  HelloMessage ours;
-  ours.GameVersion = NetGameVersion();
-  ours.Options = {o.NineBall ? GameType::NineBall : GameType::EightBall, o.Physics, false};
-  ours.Player = PlayerName(o.Level);
+  NetSession& session = *connection;
+  Conversation talk(session);
 
-  if (o.Host) {
-    Note("hosting on " + o.Address.Host + ":" + std::to_string(link->LocalPort()));
-    const WallClock::time_point until = WallClock::now() + std::chrono::seconds(o.WaitSeconds);
-    while (!link->Connected() && WallClock::now() < until) session.Pump(50);
-    if (!link->Connected()) {
-      Note("no guest came within " + std::to_string(o.WaitSeconds) + " s");
-      return 1;
-    }
-    if (!session.WaitFor([&] { return session.hello.has_value(); }, "the guest's hello")) return 1;
-    const std::string differs = HelloMismatch(ours, *session.hello);
-    if (!differs.empty()) {
-      session.Send(RefuseMessage{HelloMismatch(*session.hello, ours)});
-      link->Close(1000);
-      Note("the guest's match differs, refused: " + differs);
-      return 1;
-    }
-    session.Send(ours);
-  } else {
-    const WallClock::time_point until = WallClock::now() + std::chrono::seconds(o.WaitSeconds);
-    while (!link->Connected() && !session.Ended() && WallClock::now() < until) session.Pump(50);
-    if (!link->Connected()) {
-      if (!session.Ended()) Note("no host answered at " + o.Address.Host + ":" + std::to_string(o.Address.Port));
-      return 1;
-    }
-    session.Send(ours);
-    if (!session.WaitFor([&] { return session.hello.has_value() || session.refusal.has_value(); }, "the host's hello")) {
-      return 1;
-    }
-    if (session.refusal) {
-      Note("the host refused the match: " + session.refusal->Reason);
-      link->Close(1000);
-      return 1;
-    }
-    const std::string differs = HelloMismatch(ours, *session.hello);
-    if (!differs.empty()) {
-      Note("the host's match differs: " + differs);
-      link->Close(1000);
-      return 1;
-    }
+  if (o.Host) Note("hosting on " + o.Address.Host + ":" + std::to_string(session.LocalPort()));
+  const WallClock::time_point until = WallClock::now() + std::chrono::seconds(o.WaitSeconds);
+  while (session.State() == NetSession::Phase::Connecting && WallClock::now() < until) session.Service(50);
+  if (session.State() == NetSession::Phase::Connecting || session.EndedBy() == NetEnd::NoAnswer) {
+    if (o.Host) Note("no guest came within " + std::to_string(o.WaitSeconds) + " s");
+    else Note("no host answered at " + o.Address.Host + ":" + std::to_string(o.Address.Port));
+    return 1;
   }
-  const ComputerLevel levelA = o.Host ? o.Level : LevelNamed(session.hello->Player);
-  const ComputerLevel levelB = o.Host ? LevelNamed(session.hello->Player) : o.Level;
+  // The session greets, and refuses a guest whose match differs; a guest
+  // says hello within kNetHelloSeconds or is dropped.
+  if (!talk.WaitFor([&] { return session.State() == NetSession::Phase::Ready; },
+                    o.Host ? "the guest's hello" : "the host's hello")) {
+    session.Close(1000);
+    return 1;
+  }
+  const ComputerLevel levelA = o.Host ? o.Level : LevelNamed(session.TheirPlayer());
+  const ComputerLevel levelB = o.Host ? LevelNamed(session.TheirPlayer()) : o.Level;
 
   Tally total;
   long matches = o.Matches;
@@ -440,29 +377,30 @@ int RunNetworkMatches(const NetworkMatchOptions& o) {
     if (o.Host) {
       std::mt19937_64 seeds(o.Seed * 1000003ULL + static_cast<unsigned long long>(m));
       start = {m, o.Matches, static_cast<double>(seeds() >> 11) * 0x1.0p-53, o.Seed};
-      session.Send(start);
+      session.StartMatch(start);
     } else {
-      if (!session.WaitFor([&] { return session.start.has_value(); }, "the next match")) return 1;
-      start = *session.start;
-      session.start.reset();
+      std::optional<MatchStartMessage> next;
+      if (!talk.WaitFor([&] { return (next = session.TakeMatchStart()).has_value(); }, "the next match")) return 1;
+      start = *next;
       if (start.Number != m) {
-        session.Break("match " + std::to_string(start.Number) + " where match " + std::to_string(m) + " comes next");
+        talk.Break("match " + std::to_string(start.Number) + " where match " + std::to_string(m) + " comes next");
         return 1;
       }
       matches = start.Matches;
       seed = start.Seed;
       if (o.TestHostile && m == 1) {
-        session.Send(IntentMessage{1, PocketIntent{PocketNumber::Of(1)}});
+        session.Link().Send(IntentMessage{1, PocketIntent{PocketNumber::Of(1)}});
+        session.Link().Flush();
       }
     }
-    const MatchResult result = PlayOne(o, session, *link, start, total);
+    const MatchResult result = PlayOne(o, session, talk, start, total);
     if (!result.played) return 1;
     WriteStandardOutput(result.line + "\n");
     FlushStandardOutput();
     if (!o.Host && m >= matches) break;
   }
   session.Finish();
-  const NetCounters c = link->Counters();
+  const NetCounters c = session.Counters();
   Note("in all: " + std::to_string(c.BytesSent) + " bytes sent in " + std::to_string(c.PacketsSent) +
        " datagrams, " + std::to_string(c.BytesReceived) + " received in " + std::to_string(c.PacketsReceived) + ", " +
        std::to_string(c.MessagesSent) + " messages sent, " + std::to_string(c.MessagesReceived) + " received");
@@ -479,7 +417,7 @@ int RunNetworkMatches(const NetworkMatchOptions& o) {
   WriteStandardOutput(summary);
   FlushStandardOutput();
   // The host leaves last: the guest has its last hash by now.
-  link->Close(o.Host ? 2000 : 500);
+  session.Close(o.Host ? 2000 : 500);
   return 0;
 }
 

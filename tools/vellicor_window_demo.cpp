@@ -99,6 +99,7 @@ class StubGame final : public vellicor::GameControl {
   void StartRemoteMatch(const vellicor::RemoteMatch&) override {}
   void EndRemoteMatch() override {}
   bool AimView(vellicor::Vector3&, vellicor::Vector3&) const override { return false; }
+  bool LocalPlayerDecides() const override { return false; }
   vellicor::RestingTable TableAtRest() const override { return {}; }
   std::string AdoptTable(int, const vellicor::RestingTable&, std::uint64_t) override { return {}; }
   void NoteResync(int, std::uint64_t) override {}

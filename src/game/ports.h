@@ -253,6 +253,9 @@ class GameControl {
   // While the person here aims: the play camera's eye and the cue ball it
   // looks over, for the watcher at the other computer.
   virtual bool AimView(Vector3& eye, Vector3& cueBall) const = 0;
+  // In a network match: the game waits for the decision of the player at
+  // this window (a decision of the other's now is out of turn).
+  virtual bool LocalPlayerDecides() const = 0;
   // When the two tables differ after a shot the host's wins. TableAtRest:
   // the table and the match as they stand (the host reads it as each shot
   // comes to rest, to send should the guest's hash differ).

@@ -467,4 +467,15 @@ bool Game::AimView(Vector3& eye, Vector3& cueBall) const {
   return true;
 }
 
+bool Game::LocalPlayerDecides() const {
+  if (!remoteMatch_ || !CurrentSource().TakesWindowInput()) return false;
+  switch (state_) {
+    case GameState::Rolling:
+    case GameState::GameOver:
+    case GameState::WaitNewGame:
+    case GameState::Replay: return false;
+    default: return true;
+  }
+}
+
 }  // namespace vellicor

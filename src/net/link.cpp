@@ -17,6 +17,13 @@ bool EnetReady() {
 }
 
 constexpr std::uint32_t kSilenceMs = kNetSilenceSeconds * 1000;
+// ENet's own timeout is left well beyond ours: it runs before the socket is
+// read, so after a stall of this side's own it would blame a peer whose
+// datagrams are waiting unread. Our check (SilentFor) runs after the read.
+constexpr std::uint32_t kEnetTimeoutMs = 3 * kSilenceMs;
+// A gap between two polls longer than this is a stall of this side's own:
+// the peer's silence is counted from the poll after it.
+constexpr std::uint32_t kStallMs = 1000;
 
 bool HostCharacters(const std::string& host) {
   if (host.empty() || host.size() > 253) return false;
@@ -82,8 +89,11 @@ bool NetLink::Open(const NetAddress* listen, std::string& error) {
     return false;
   }
   // A packet above this is never put together, whatever its fragments say.
-  host_->maximumPacketSize = kMaxNetMessageBytes;
-  host_->maximumWaitingData = 4 * kMaxNetMessageBytes;
+  // It lies above the protocol's own limit, so that a message too large
+  // reaches the decoder, which refuses it with a line, instead of being
+  // dropped by ENet without a word.
+  host_->maximumPacketSize = kMaxNetPacketBytes;
+  host_->maximumWaitingData = 2 * kMaxNetPacketBytes;
   return true;
 }
 
@@ -107,7 +117,7 @@ std::unique_ptr<NetLink> NetLink::Join(const NetAddress& address, std::string& e
     error = "cannot connect to " + EscapeText(address.Host);
     return nullptr;
   }
-  enet_peer_timeout(link->peer_, 0, kSilenceMs, kSilenceMs);
+  enet_peer_timeout(link->peer_, 0, kEnetTimeoutMs, kEnetTimeoutMs);
   return link;
 }
 
@@ -118,6 +128,9 @@ std::uint16_t NetLink::LocalPort() const {
 }
 
 std::optional<NetEvent> NetLink::Poll(std::uint32_t timeoutMs) {
+  const std::uint32_t now = enet_time_get();
+  if (polledAt_ != 0 && now - polledAt_ > kStallMs) resumedAt_ = now;
+  polledAt_ = now;
   ENetEvent event;
   while (enet_host_service(host_, &event, timeoutMs) > 0) {
     NetEvent out;
@@ -126,7 +139,7 @@ std::optional<NetEvent> NetLink::Poll(std::uint32_t timeoutMs) {
         peer_ = event.peer;
         connected_ = true;
         connectedAt_ = enet_time_get();
-        enet_peer_timeout(peer_, 0, kSilenceMs, kSilenceMs);
+        enet_peer_timeout(peer_, 0, kEnetTimeoutMs, kEnetTimeoutMs);
         out.What = NetEvent::Kind::Connected;
         return out;
       case ENET_EVENT_TYPE_RECEIVE: {
@@ -160,13 +173,13 @@ std::optional<NetEvent> NetLink::Poll(std::uint32_t timeoutMs) {
   // seconds; a live peer is heard at least at every ping (half a second).
   // Checked once the socket is drained, so that a long pause of our own
   // is not taken for the peer's silence.
-  if (connected_ && SilentFor() >= kSilenceMs) {
+  if (connected_ && SilentFor() >= silenceMs_) {
     enet_peer_reset(peer_);
     peer_ = nullptr;
     connected_ = false;
     NetEvent out;
     out.What = NetEvent::Kind::Disconnected;
-    out.Text = "silent for " + std::to_string(kNetSilenceSeconds) + " s";
+    out.Text = "silent for " + std::to_string(silenceMs_ / 1000) + " s";
     return out;
   }
   return std::nullopt;
@@ -178,13 +191,16 @@ std::uint32_t NetLink::SilentFor() const {
   const std::uint32_t now = enet_time_get();
   std::uint32_t heard = peer_->lastReceiveTime;
   if (heard == 0 || connectedAt_ - heard < 0x80000000u) heard = connectedAt_;
+  // This side did not listen while it stalled: the peer is given the whole
+  // silence again from the poll that ended the stall.
+  if (resumedAt_ != 0 && resumedAt_ - heard < 0x80000000u) heard = resumedAt_;
   return now - heard;
 }
 
 bool NetLink::Send(const NetMessage& message) { return SendBytes(EncodeMessage(message), ChannelOf(message)); }
 
 bool NetLink::SendBytes(std::string_view bytes, NetChannel channel) {
-  if (!Connected() || bytes.size() > kMaxNetMessageBytes) return false;
+  if (!Connected() || bytes.size() > kMaxNetPacketBytes) return false;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
                                           channel == NetChannel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
   if (packet == nullptr) return false;

@@ -23,6 +23,9 @@ typedef struct _ENetPeer ENetPeer;
 namespace vellicor {
 
 inline constexpr int kNetSilenceSeconds = 10;
+// The largest packet ENet puts together: above the protocol's limit
+// (kMaxNetMessageBytes), which the decoder enforces with a line.
+inline constexpr std::size_t kMaxNetPacketBytes = 2 * kMaxNetMessageBytes;
 
 // "HOST:PORT" or "PORT" (the host's address then defaults), checked: the
 // host a dotted IPv4 address or a name of letters, digits, dots and
@@ -76,8 +79,8 @@ class NetLink {
   // Queues a message on its channel and sends it at the next Poll (or now).
   // False when there is no peer.
   bool Send(const NetMessage& message);
-  // Sends these bytes as they are: for the tests and the match tool's
-  // hostile peer, which must send what the encoder never would.
+  // Sends these bytes as they are (up to kMaxNetPacketBytes): for the
+  // tests, which must send what the encoder never would.
   bool SendBytes(std::string_view bytes, NetChannel channel);
   // Sends what is queued without waiting for anything.
   void Flush();
@@ -89,6 +92,9 @@ class NetLink {
 
   NetCounters Counters() const;
 
+  // Test-only: a shorter silence than kNetSilenceSeconds.
+  void SetSilenceMs(std::uint32_t ms) { silenceMs_ = ms; }
+
  private:
   NetLink() = default;
   bool Open(const NetAddress* listen, std::string& error);
@@ -99,6 +105,9 @@ class NetLink {
   ENetPeer* peer_ = nullptr;
   bool connected_ = false;
   std::uint32_t connectedAt_ = 0;  // ENet's milliseconds
+  std::uint32_t silenceMs_ = kNetSilenceSeconds * 1000u;
+  std::uint32_t polledAt_ = 0;     // the last Poll
+  std::uint32_t resumedAt_ = 0;    // the first Poll after a stall of this side's own
   std::uint64_t messagesSent_ = 0, messagesReceived_ = 0;
 };
 

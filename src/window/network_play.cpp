@@ -107,7 +107,7 @@ std::string RemotePlayerSource::Take(const ShotIntent& intent) {
   queue_.push_back(intent);
   // More decisions than any turn takes: the other side is not waiting for
   // this game at all.
-  if (queue_.size() > 16) return "decisions sent far ahead of the game";
+  if (queue_.size() > kMaxWaitingIntents) return "decisions sent far ahead of the game";
   return Deliver();
 }
 
@@ -120,9 +120,8 @@ std::string RemotePlayerSource::Deliver() {
     const ShotIntent next = queue_.front();
     queue_.pop_front();
     const IntentKind got = KindOf(next);
-    // A push-out is declared on the shooter's turn, before his strike.
-    const bool fits = got == asked_ || (asked_ == IntentKind::Strike && got == IntentKind::PushOut);
-    if (!fits) return std::string("a ") + IntentKindName(got) + " where the game waits for a " + IntentKindName(asked_);
+    const std::string misfit = IntentMisfit(asked_, got);
+    if (!misfit.empty()) return misfit;
     if (!stage_->Submit(next)) return std::string("a ") + IntentKindName(got) + " that does not fit the table";
     if (got == asked_) {
       waiting_ = false;
@@ -151,13 +150,12 @@ bool NetworkPlay::Host(std::uint16_t port, const NetworkChoices& choices) {
   problem_.clear();
   opponentLeft_ = false;
   matchCutShort_ = false;
-  link_ = NetLink::Host({"0.0.0.0", port}, problem_);
-  if (!link_) return false;
-  host_ = true;
-  helloSent_ = false;
   choices_ = choices;
+  session_ = NetSession::Host({"0.0.0.0", port}, Options(), "person", problem_);
+  if (!session_) return false;
+  host_ = true;
   phase_ = Phase::Hosting;
-  Note("hosting a network match on port " + std::to_string(link_->LocalPort()));
+  Note("hosting a network match on port " + std::to_string(session_->LocalPort()));
   return true;
 }
 
@@ -178,19 +176,18 @@ bool NetworkPlay::Join(const std::string& host, const std::string& port, const N
     problem_ = "port 0 is no host's port: type the port the host's dialog shows";
     return false;
   }
-  link_ = NetLink::Join(*address, problem_);
-  if (!link_) return false;
-  host_ = false;
-  helloSent_ = false;
   choices_ = choices;
+  session_ = NetSession::Join(*address, Options(), "person", problem_);
+  if (!session_) return false;
+  host_ = false;
   phase_ = Phase::Joining;
   return true;
 }
 
 void NetworkPlay::Leave(GameControl& game) {
   if (phase_ == Phase::Playing) game.EndRemoteMatch();
-  if (link_) link_->Close(200);
-  link_.reset();
+  if (session_) session_->Close(200);
+  session_.reset();
   remote_.Reset();
   phase_ = Phase::Idle;
   opponentLeft_ = false;
@@ -199,15 +196,8 @@ void NetworkPlay::Leave(GameControl& game) {
   pendingBreak_.clear();
 }
 
-HelloMessage NetworkPlay::OurHello() const {
-  HelloMessage hello;
-  hello.GameVersion = NetGameVersion();
-  hello.Options = {choices_.Game, choices_.Physics, choices_.NameEightBallPocket};
-  return hello;
-}
-
-void NetworkPlay::Send(const NetMessage& message) {
-  if (link_ && link_->Send(message)) link_->Flush();
+NetMatchOptions NetworkPlay::Options() const {
+  return {choices_.Game, choices_.Physics, choices_.NameEightBallPocket};
 }
 
 void NetworkPlay::End(GameControl& game, const std::string& problem, bool opponentLeft) {
@@ -219,8 +209,8 @@ void NetworkPlay::End(GameControl& game, const std::string& problem, bool oppone
   problem_ = problem;
   opponentLeft_ = opponentLeft;
   phase_ = Phase::Ended;
-  if (link_) link_->Close(0);
-  link_.reset();
+  if (session_) session_->Close(0);
+  session_.reset();
 }
 
 void NetworkPlay::Break(GameControl& game, const std::string& problem) {
@@ -228,43 +218,73 @@ void NetworkPlay::Break(GameControl& game, const std::string& problem) {
     if (pendingBreak_.empty()) pendingBreak_ = problem;
     return;
   }
-  if (link_) link_->Drop();
-  End(game, "the other side broke the protocol (" + problem + "); disconnected", false);
+  if (session_) session_->Break(problem);
+  EndAsSessionDid(game);
 }
 
-void NetworkPlay::Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs) {
+void NetworkPlay::EndAsSessionDid(GameControl& game) {
+  const std::string& detail = session_->EndDetail();
+  switch (session_->EndedBy()) {
+    case NetEnd::None: return;
+    case NetEnd::NoAnswer: return End(game, "no host answered", false);
+    case NetEnd::NoHello:
+      return End(game,
+                 std::string(host_ ? "the guest" : "the host") + " said no hello within " +
+                     std::to_string(kNetHelloSeconds) + " s of connecting; disconnected",
+                 false);
+    case NetEnd::Refused: return End(game, "the guest's match differs, refused: " + detail, false);
+    case NetEnd::RefusedThere: return End(game, "the host refused the match: " + detail, false);
+    case NetEnd::HelloDiffers: return End(game, "the host's match differs: " + detail, false);
+    case NetEnd::Broke: return End(game, "the other side broke the protocol (" + detail + "); disconnected", false);
+    case NetEnd::Left: return End(game, "the opponent left", true);
+    case NetEnd::Silent: return End(game, "the opponent fell " + detail, true);
+  }
+}
+
+void NetworkPlay::Compare(GameControl& game, const ShotComparison& compared) {
+  const int shot = compared.Shot;
   const std::string which = "shot " + std::to_string(shot);
-  if (ours == theirs) {
+  if (compared.Agree()) {
     Note(which + ": both tables agree");
     NoteNextTurn(shot);
     ourTables_.erase(shot);
-    if (!host_ && hostTable_ && hostTable_->Shot == shot) Break(game, "a table for a shot whose tables agree");
     return;
   }
   if (host_) {
-    Note(which + ": the tables differ (here " + HashDigits(ours) + ", the guest " + HashDigits(theirs) +
-         "); the host's table is sent");
+    Note(which + ": the tables differ (here " + HashDigits(compared.Ours) + ", the guest " +
+         HashDigits(compared.Theirs) + "); the host's table is sent");
     NoteNextTurn(shot);
     const auto table = ourTables_.find(shot);
     if (table == ourTables_.end()) return;
-    Send(TableMessageOf(shot, table->second));
+    session_->SendTable(TableMessageOf(shot, table->second));
     ourTables_.erase(table);
-    game.NoteResync(shot, theirs);
+    game.NoteResync(shot, compared.Theirs);
     return;
   }
-  Note(which + ": the tables differ (here " + HashDigits(ours) + ", the host " + HashDigits(theirs) +
+  Note(which + ": the tables differ (here " + HashDigits(compared.Ours) + ", the host " + HashDigits(compared.Theirs) +
        "); the host's table is taken");
   tableAwaited_ = shot;
+  hostHash_ = compared.Theirs;
   TakeHostTable(game);
 }
 
+void NetworkPlay::TakeComparisons(GameControl& game) {
+  while (session_ && phase_ == Phase::Playing && !session_->Ended()) {
+    const std::optional<ShotComparison> compared = session_->TakeComparison();
+    if (!compared) return;
+    Compare(game, *compared);
+  }
+}
+
 void NetworkPlay::TakeHostTable(GameControl& game) {
-  if (tableAwaited_ == 0 || !hostTable_ || hostTable_->Shot != tableAwaited_) return;
+  if (tableAwaited_ == 0 || !session_) return;
+  const std::optional<TableMessage> taken = session_->TakeTable();
+  if (!taken) return;
   const int shot = tableAwaited_;
-  const RestingTable table = RestingTableOf(*hostTable_);
-  hostTable_.reset();
   tableAwaited_ = 0;
-  const std::string problem = game.AdoptTable(shot, table, theirHashes_[shot]);
+  if (taken->Shot != shot) return Break(game, "the host's table of another shot");
+  const RestingTable table = RestingTableOf(*taken);
+  const std::string problem = game.AdoptTable(shot, table, hostHash_);
   if (!problem.empty()) return Break(game, problem);
   Note("shot " + std::to_string(shot) + ": this side now stands where the host's table does");
   nextTurns_.erase(shot);
@@ -281,11 +301,8 @@ void NetworkPlay::NoteNextTurn(int shot) {
 void NetworkPlay::Start(GameControl& game, double rack) {
   phase_ = Phase::Playing;
   remote_.Reset();
-  ourHashes_.clear();
-  theirHashes_.clear();
   ourTables_.clear();
   nextTurns_.clear();
-  hostTable_.reset();
   tableAwaited_ = 0;
   pendingBreak_.clear();
   RemoteMatch match;
@@ -297,23 +314,20 @@ void NetworkPlay::Start(GameControl& game, double rack) {
   match.NameEightBallPocket = choices_.NameEightBallPocket;
   const int local = match.LocalPlayer;
   match.OnIntent = [this, local](int player, const ShotIntent& intent) {
-    if (player == local && phase_ == Phase::Playing) Send(IntentMessage{player, intent});
+    if (player == local && phase_ == Phase::Playing && session_) session_->SendIntent(intent);
   };
   match.OnRest = [this, &game](int shot, std::uint64_t hash) {
-    if (phase_ != Phase::Playing) return;
-    ourHashes_[shot] = hash;
+    if (phase_ != Phase::Playing || !session_) return;
     // The table as this shot left it, should the guest's differ: the game
     // may have moved on by the time his hash is here.
     const RestingTable table = game.TableAtRest();
     nextTurns_[shot] = NextTurn(table.Match, host_ ? 1 : 2);
     if (host_) ourTables_[shot] = table;
-    Send(RestMessage{shot, hash});
-    const auto theirs = theirHashes_.find(shot);
-    if (theirs == theirHashes_.end()) return;
+    session_->SendRest(shot, hash);
     // Ending the match lets go of the game's hooks, this one among them:
     // a break found here waits for the next poll.
     inHook_ = true;
-    Compare(game, shot, hash, theirs->second);
+    TakeComparisons(game);
     inHook_ = false;
   };
   Note(std::string("the network match begins: this side is player ") + (host_ ? "1" : "2"));
@@ -326,106 +340,43 @@ void NetworkPlay::Poll(GameControl& game, float power) {
     problem.swap(pendingBreak_);
     return Break(game, problem);
   }
-  // A few events a frame at most: the frame is never held up.
-  for (int i = 0; i < 32 && link_; ++i) {
-    std::optional<NetEvent> event = link_->Poll(0);
-    if (!event) break;
-    Handle(game, *event);
+  if (!session_) return;
+  // A decision of the other side's while the person here decides is out
+  // of turn, and refused as it arrives; so is one that came early and is
+  // still held when his turn begins.
+  const bool localDecides = phase_ == Phase::Playing && game.LocalPlayerDecides();
+  if (localDecides && remote_.Holding()) return Break(game, "a decision sent out of turn");
+  session_->SetLocalDeciding(localDecides);
+  session_->Service(0);
+  if (phase_ != Phase::Playing) {
+    if (session_->Ended()) return EndAsSessionDid(game);
+    if (host_ && session_->State() == NetSession::Phase::Ready) {
+      const double rack = FreshRack();
+      session_->StartMatch(MatchStartMessage{1, 1, rack, 0});
+      Start(game, rack);
+    } else if (!host_) {
+      if (const std::optional<MatchStartMessage> start = session_->TakeMatchStart()) Start(game, start->Rack);
+    }
+    if (phase_ != Phase::Playing) return;
   }
-  if (phase_ != Phase::Playing || !link_) return;
+  // The ends of shots first: a table the host sent is taken before any
+  // decision made after it is played.
+  TakeComparisons(game);
+  TakeHostTable(game);
+  if (!session_ || phase_ != Phase::Playing) return;
+  if (session_->Ended()) return EndAsSessionDid(game);
+  while (const std::optional<ShotIntent> intent = session_->TakeIntent()) {
+    const std::string problem = remote_.Take(*intent);
+    if (!problem.empty()) return Break(game, problem);
+  }
+  if (const std::optional<AimMessage> aim = session_->TakeAim()) remote_.ShowAim(aim->Eye, aim->LookAt, aim->Power);
   const std::string refused = remote_.TakeRefusal();
   if (!refused.empty()) return Break(game, refused);
   Vector3 eye, cueBall;
   const std::uint32_t now = NowMs();
   if (game.AimView(eye, cueBall) && now - lastAim_ >= 1000u / kAimViewsPerSecond) {
     lastAim_ = now;
-    Send(AimMessage{eye, cueBall, power});
-  }
-}
-
-void NetworkPlay::Handle(GameControl& game, NetEvent& event) {
-  switch (event.What) {
-    case NetEvent::Kind::Connected:
-      if (!host_ && !helloSent_) {
-        helloSent_ = true;
-        Send(OurHello());
-      }
-      return;
-    case NetEvent::Kind::Broken:
-      return End(game, "the other side broke the protocol (" + event.Text + "); disconnected", false);
-    case NetEvent::Kind::Disconnected:
-      if (phase_ == Phase::Joining && !helloSent_) return End(game, "no host answered", false);
-      return End(game, event.Text.empty() ? "the opponent left" : "the opponent fell " + event.Text, true);
-    case NetEvent::Kind::Message: return Take(game, event.Message);
-  }
-}
-
-void NetworkPlay::Take(GameControl& game, NetMessage& message) {
-  const auto broke = [&](const std::string& problem) { Break(game, problem); };
-  if (auto* hello = std::get_if<HelloMessage>(&message)) {
-    if (phase_ == Phase::Playing) return broke("a second hello");
-    const HelloMessage ours = OurHello();
-    const std::string differs = HelloMismatch(ours, *hello);
-    if (host_) {
-      if (!differs.empty()) {
-        Send(RefuseMessage{HelloMismatch(*hello, ours)});
-        return End(game, "the guest's match differs, refused: " + differs, false);
-      }
-      Send(ours);
-      const double rack = FreshRack();
-      Send(MatchStartMessage{1, 1, rack, 0});
-      return Start(game, rack);
-    }
-    if (!differs.empty()) return End(game, "the host's match differs: " + differs, false);
-    return;
-  }
-  if (auto* refusal = std::get_if<RefuseMessage>(&message)) {
-    return End(game, "the host refused the match: " + refusal->Reason, false);
-  }
-  if (auto* start = std::get_if<MatchStartMessage>(&message)) {
-    if (host_ || phase_ != Phase::Joining) return broke("a match started out of turn");
-    return Start(game, start->Rack);
-  }
-  if (phase_ != Phase::Playing) return broke("a message before the match began");
-  const int remotePlayer = host_ ? 2 : 1;
-  if (auto* intent = std::get_if<IntentMessage>(&message)) {
-    if (intent->Player != remotePlayer) {
-      return broke("a decision for player " + std::to_string(intent->Player) + ", who plays on this side");
-    }
-    const std::string problem = remote_.Take(intent->Intent);
-    if (!problem.empty()) return broke(problem);
-    return;
-  }
-  if (auto* rest = std::get_if<RestMessage>(&message)) {
-    // One end of each shot, in order: the hashes are kept by shot.
-    const int expected = theirHashes_.empty() ? 1 : theirHashes_.rbegin()->first + 1;
-    if (rest->Shot != expected) {
-      return broke("the end of shot " + std::to_string(rest->Shot) + " where shot " + std::to_string(expected) +
-                   " ends next");
-    }
-    theirHashes_[rest->Shot] = rest->Hash;
-    const auto ours = ourHashes_.find(rest->Shot);
-    if (ours != ourHashes_.end()) Compare(game, rest->Shot, ours->second, rest->Hash);
-    return;
-  }
-  if (auto* aim = std::get_if<AimMessage>(&message)) {
-    remote_.ShowAim(aim->Eye, aim->LookAt, aim->Power);
-    return;
-  }
-  if (auto* table = std::get_if<TableMessage>(&message)) {
-    if (host_) return broke("the guest cannot send its table: the host's table wins");
-    // The host sends one only after its own end of that shot, and only when
-    // the guest's hash differed.
-    const auto theirs = theirHashes_.find(table->Shot);
-    if (theirs == theirHashes_.end()) return broke("a table for a shot the host has not ended");
-    if (hostTable_) return broke("a second table before the first was taken");
-    const auto ours = ourHashes_.find(table->Shot);
-    if (ours != ourHashes_.end() && ours->second == theirs->second) {
-      return broke("a table for a shot whose tables agree");
-    }
-    hostTable_ = *table;
-    TakeHostTable(game);
-    return;
+    session_->SendAim(AimMessage{eye, cueBall, power});
   }
 }
 

@@ -20,7 +20,7 @@
 
 #include "game/player_source.h"
 #include "game/ports.h"
-#include "net/link.h"
+#include "net/session.h"
 
 namespace vellicor {
 
@@ -38,6 +38,8 @@ class RemotePlayerSource final : public PlayerSource {
   // The other player's aim view while the game waits for his strike.
   void ShowAim(const Vector3& eye, const Vector3& cueBall, float power);
   void Reset();
+  // Decisions have arrived that the game has not asked for yet.
+  bool Holding() const { return !queue_.empty(); }
   // A decision that had arrived early and did not fit the turn when the
   // game asked for it: the problem, once ("" for none).
   std::string TakeRefusal();
@@ -85,7 +87,7 @@ class NetworkPlay {
   Phase State() const { return phase_; }
   bool Active() const { return phase_ != Phase::Idle; }
   bool IsHost() const { return host_; }
-  std::uint16_t Port() const { return link_ ? link_->LocalPort() : 0; }
+  std::uint16_t Port() const { return session_ ? session_->LocalPort() : 0; }
   // Why connecting failed or the match ended (one line, English).
   const std::string& Problem() const { return problem_; }
   // The other side left or fell silent: the window says so.
@@ -95,42 +97,40 @@ class NetworkPlay {
   bool MatchCutShort() const { return matchCutShort_; }
 
  private:
-  void Handle(GameControl& game, NetEvent& event);
-  void Take(GameControl& game, NetMessage& message);
   void Start(GameControl& game, double rack);
   void End(GameControl& game, const std::string& problem, bool opponentLeft);
+  // The session ended: the line says how.
+  void EndAsSessionDid(GameControl& game);
   // The other side broke the protocol: it is dropped and the match ends.
   void Break(GameControl& game, const std::string& problem);
-  void Send(const NetMessage& message);
   // Both hashes of a shot are known: the log says whether they agree; where
   // they differ the host sends the table it had after that shot and the
   // guest takes it once it is there.
-  void Compare(GameControl& game, int shot, std::uint64_t ours, std::uint64_t theirs);
+  void TakeComparisons(GameControl& game);
+  void Compare(GameControl& game, const ShotComparison& compared);
   void TakeHostTable(GameControl& game);
   // The log's line on who decides next after this shot, once its tables
   // are settled (the host's wins where they differ).
   void NoteNextTurn(int shot);
-  HelloMessage OurHello() const;
+  NetMatchOptions Options() const;
 
-  std::unique_ptr<NetLink> link_;
+  std::unique_ptr<NetSession> session_;
   Phase phase_ = Phase::Idle;
   bool host_ = false;
-  bool helloSent_ = false;
   NetworkChoices choices_;
   std::string problem_;
   bool opponentLeft_ = false;
   bool matchCutShort_ = false;
   RemotePlayerSource remote_;
-  std::map<int, std::uint64_t> ourHashes_, theirHashes_;
   // The host: its tables at rest of the shots whose guest hash is still to
-  // come. The guest: the host's table, and the shot whose difference waits
-  // for it (0: none).
+  // come. The guest: the shot whose difference waits for the host's table
+  // (0: none) and the host's hash of it.
   std::map<int, RestingTable> ourTables_;
-  std::optional<TableMessage> hostTable_;
+  int tableAwaited_ = 0;
+  std::uint64_t hostHash_ = 0;
   // Who decides next after each shot whose tables are not yet settled, as
   // this side's game judged it.
   std::map<int, std::string> nextTurns_;
-  int tableAwaited_ = 0;
   // Inside the game's hook at a shot's end, a break is told at the next poll.
   bool inHook_ = false;
   std::string pendingBreak_;

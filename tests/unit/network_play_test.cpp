@@ -174,6 +174,17 @@ TEST(NetworkPlayEnd, AnEarlyDecisionThatDoesNotFitEndsIt) {
   EXPECT_TRUE(stage.submitted.empty());
 }
 
+// A decision sent while the person here decides is refused as it arrives,
+// not kept for a turn that is not his.
+TEST(NetworkPlayEnd, ADecisionOutOfTurnEndsItAtOnce) {
+  HostedMatch m;
+  m.game.localDecides = true;
+  m.SendFromGuest(kGuestStrike);
+  m.PumpUntil([&] { return m.host.State() == NetworkPlay::Phase::Ended && m.guestDropped; });
+  EXPECT_EQ(m.host.Problem(), "the other side broke the protocol (a decision sent out of turn); disconnected");
+  EXPECT_EQ(m.Ends(), 1);
+}
+
 TEST(NetworkPlayEnd, NothingSentBeforeTheEndIsPlayedAfterIt) {
   HostedMatch m;
   PlayerSource* remote = m.game.remoteMatch.Remote;
@@ -195,6 +206,17 @@ TEST(NetworkPlayEnd, NothingSentBeforeTheEndIsPlayedAfterIt) {
 }
 
 // ---- When the two tables differ after a shot, the host's wins.
+
+// The balls of a table the host sends, each on the cloth and apart from
+// the others, as a guest takes only such a table.
+void SpreadOnTheCloth(TableMessage& table) {
+  for (std::size_t i = 0; i < table.Balls.size(); ++i) {
+    table.Balls[i].Matrix = IdentityMatrix();
+    table.Balls[i].Matrix.m[3][0] = -0.6f + 0.3f * static_cast<float>(i % 5);
+    table.Balls[i].Matrix.m[3][1] = 0.05f;
+    table.Balls[i].Matrix.m[3][2] = -1.5f + 0.4f * static_cast<float>(i / 5);
+  }
+}
 
 // A table at rest that differs from a default one in every part a fault
 // could drop: a ball placed and pocketed, the match's state and player.
@@ -319,7 +341,7 @@ TEST(NetworkPlayResync, TheGuestTakesTheHostsTableOnlyWhereTheirHashesDiffer) {
     ASSERT_EQ(m.game.remoteMatch.LocalPlayer, 2);
     TableMessage table;
     table.Shot = 1;
-    for (std::size_t i = 0; i < table.Balls.size(); ++i) table.Balls[i].Matrix = IdentityMatrix();
+    SpreadOnTheCloth(table);
     table.Balls[3].Matrix.m[3][2] = 1.25f;
     table.State = static_cast<std::int32_t>(GameState::StartTurn);
     const std::uint64_t guestHash = 5, hostHash = c.order == Order::TablesAgree ? 5 : 6;
@@ -422,7 +444,7 @@ TEST(NetworkPlayNextTurn, TheLogNamesWhoDecidesAsTheSettledTableSays) {
       } else {
         TableMessage table;
         table.Shot = 1;
-        for (auto& ball : table.Balls) ball.Matrix = IdentityMatrix();
+        SpreadOnTheCloth(table);
         table.State = static_cast<std::int32_t>(GameState::StartTurn);
         table.Match.CurrentPlayer = 1;
         m.SendFromHost(table);

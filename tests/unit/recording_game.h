@@ -54,6 +54,8 @@ class RecordingGame final : public GameControl {
   }
   void EndRemoteMatch() override { calls.push_back("end remote match"); }
   bool AimView(Vector3&, Vector3&) const override { return false; }
+  bool LocalPlayerDecides() const override { return localDecides; }
+  bool localDecides = false;
   RestingTable TableAtRest() const override { return tableAtRest; }
   std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override {
     calls.push_back("adopt " + std::to_string(shot) + " " + std::to_string(hostHash));

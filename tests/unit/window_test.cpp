@@ -225,6 +225,7 @@ class MockGame : public GameControl {
   void StartRemoteMatch(const RemoteMatch&) override {}
   void EndRemoteMatch() override {}
   bool AimView(Vector3&, Vector3&) const override { return false; }
+  bool LocalPlayerDecides() const override { return false; }
   RestingTable TableAtRest() const override { return {}; }
   std::string AdoptTable(int, const RestingTable&, std::uint64_t) override { return {}; }
   void NoteResync(int, std::uint64_t) override {}

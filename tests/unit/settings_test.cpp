@@ -180,8 +180,9 @@ TEST_F(SettingsFileTest, EveryWrittenFileReadsBack) {
       {"small", R"({"version":1,"cloth":"blue"})", true, true},
       // Indented, 3,000 values 63 levels deep take nearly 400 KB.
       {"deep and wide", R"({"version":1,"later":)" + nested(62, ones) + "}", true, false},
-      // 48 KB read, 108 KB written even compactly ("100000.0").
-      {"grows when written", R"({"version":1,"later":[)" + hundredThousands + "]}", false, false},
+      // 48 KB read, 108 KB written even compactly ("100000.0"): the
+      // player's keys alone, indented.
+      {"grows when written", R"({"version":1,"later":[)" + hundredThousands + "]}", false, true},
   };
   Settings changed;
   changed.volume = 3;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/outside_file.h"
 #include "core/text.h"
 
 namespace vellicor {
@@ -196,18 +197,20 @@ PlayersSetup ParsePlayers(const json& value, bool nineBall) {
 // The whole text of path ("-": standard input, already open as descriptor
 // 0), at most kMaxScenarioBytes of it; name is how messages call it.
 std::string ReadScenarioText(const std::string& path, const std::string& name) {
-  int fd = 0;
+  auto tooLarge = [&name] {
+    Fail(name + ": larger than " + std::to_string(kMaxScenarioBytes >> 20) + " MB, more than any scenario holds");
+  };
   if (path != "-") {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail(name + ": cannot be opened (" + std::strerror(errno) + ")");
+    // A named file must be a regular one: a FIFO in its place would hold
+    // the tool for ever.
+    OutsideFile file = ReadOutsideFile(path, kMaxScenarioBytes);
+    if (file.What != OutsideFile::Problem::None) Fail(name + ": " + OutsideFileProblem(file));
+    if (file.Text.size() > kMaxScenarioBytes) tooLarge();
+    if (file.Text.empty()) Fail(name + ": no input (it is empty)");
+    return std::move(file.Text);
   }
-  struct Closer {
-    int fd;
-    bool own;
-    ~Closer() {
-      if (own) ::close(fd);
-    }
-  } closer{fd, path != "-"};
+  // Standard input may be a pipe: it is read to its end.
+  const int fd = 0;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     if (errno == EBADF) Fail(name + ": no input (it is closed)");
@@ -231,10 +234,7 @@ std::string ReadScenarioText(const std::string& path, const std::string& name) {
     }
     if (count == 0) break;
     text.append(buffer, static_cast<std::size_t>(count));
-    if (text.size() > kMaxScenarioBytes) {
-      Fail(name + ": larger than " + std::to_string(kMaxScenarioBytes >> 20) +
-           " MB, more than any scenario holds");
-    }
+    if (text.size() > kMaxScenarioBytes) tooLarge();
   }
   if (text.empty()) Fail(name + ": no input (it is empty)");
   return text;

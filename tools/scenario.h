@@ -85,9 +85,10 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
 // (a device that never ends, a wrong file) is refused before it fills memory.
 constexpr std::size_t kMaxScenarioBytes = std::size_t(16) << 20;
 
-// Reads the whole file ("-" for standard input) and parses it. Throws
-// ScenarioError naming the file (escaped) when it cannot be read, is a
-// directory, is empty or larger than kMaxScenarioBytes.
+// Reads the whole file ("-" for standard input, which may be a pipe) and
+// parses it. Throws ScenarioError naming the file (escaped) when it cannot be
+// read, is a directory, is not a regular file (a named FIFO or device), is
+// empty or larger than kMaxScenarioBytes.
 Scenario LoadScenario(const std::string& path, const std::set<std::string>& extraKeys = {});
 
 // Sets up a ball set (already through CreatePhysicalBalls) as the scenario

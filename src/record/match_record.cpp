@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
 
+#include "core/outside_file.h"
 #include "core/text.h"
 #include "physics/real_physics_parameters.h"
 #include "table/pool_table.h"
@@ -475,19 +475,15 @@ RecordReadResult ReadMatchRecord(std::string_view text, std::string_view fileNam
 
 RecordReadResult ReadMatchRecordFile(const std::string& path) {
   RecordReadResult result;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    result.Error = EscapeText(path) + ": cannot be opened";
-    return result;
+  OutsideFile file = ReadOutsideFile(path, kMaxRecordBytes);
+  switch (file.What) {
+    case OutsideFile::Problem::None: return ReadMatchRecord(file.Text, path);
+    case OutsideFile::Problem::Missing:
+    case OutsideFile::Problem::CannotOpen: result.Error = EscapeText(path) + ": cannot be opened"; break;
+    case OutsideFile::Problem::CannotRead: result.Error = EscapeText(path) + ": cannot be read"; break;
+    default: result.Error = EscapeText(path) + ": " + OutsideFileProblem(file) + ", not a match record"; break;
   }
-  std::string text(kMaxRecordBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (file.bad()) {
-    result.Error = EscapeText(path) + ": cannot be read";
-    return result;
-  }
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  return ReadMatchRecord(text, path);
+  return result;
 }
 
 }  // namespace vellicor

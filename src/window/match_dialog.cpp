@@ -30,7 +30,15 @@ void FrmPool::Impl::DrawOpenDialog() {
   const std::string title = ParseMenuCaption(Localized(kCaptionOpenMatch, language)).display + "###open";
   if (ImGui::Begin(title.c_str(), nullptr, flags)) {
     const std::vector<SavedMatch>& matches = Handlers.SavedMatches();
-    const float buttons = ImGui::GetFrameHeightWithSpacing() * (Handlers.OpenError().empty() ? 1.0f : 2.0f);
+    const std::string& error = Handlers.OpenError();
+    // The error is wrapped to the dialog's width and shown whole (a path
+    // and its reason are often wider than the dialog); the list leaves it
+    // room, with the buttons'.
+    float buttons = ImGui::GetFrameHeightWithSpacing();
+    if (!error.empty()) {
+      buttons += ImGui::CalcTextSize(error.c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y +
+                 ImGui::GetStyle().ItemSpacing.y;
+    }
     if (matches.empty()) {
       ImGui::TextDisabled("%s", Localized(kCaptionNoSavedMatches, language));
     } else if (ImGui::BeginListBox("##matches", ImVec2(-1, -buttons))) {
@@ -44,9 +52,11 @@ void FrmPool::Impl::DrawOpenDialog() {
       }
       ImGui::EndListBox();
     }
-    if (!Handlers.OpenError().empty()) {
+    if (!error.empty()) {
       ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(176, 0, 0, 255));
-      ImGui::TextUnformatted(Handlers.OpenError().c_str());
+      ImGui::PushTextWrapPos(0.0f);
+      ImGui::TextUnformatted(error.c_str());
+      ImGui::PopTextWrapPos();
       ImGui::PopStyleColor();
     }
     ImGui::BeginDisabled(matches.empty());

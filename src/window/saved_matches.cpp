@@ -17,6 +17,10 @@ namespace vellicor {
 
 namespace {
 
+// Far more than a player saves in a second; a folder already holding this
+// many of one second is not worth searching further.
+constexpr int kMostSavesInASecond = 100000;
+
 std::string Problem(const std::string& path, const std::string& why) {
   return "vellicor: match not saved to \"" + EscapeText(path) + "\": " + why;
 }
@@ -47,12 +51,25 @@ SaveResult SaveMatchText(const std::string& folder, const std::string& text, std
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H-%M-%S", &local);
-  std::string path = folder + "/" + stamp + ".jsonl";
-  for (int n = 2; std::filesystem::exists(path, error) && n < 100; ++n) {
-    path = folder + "/" + stamp + "-" + std::to_string(n) + ".jsonl";
+  // The name is taken with O_EXCL before anything is written, so that no
+  // save, of this game or another, ever replaces an earlier one; the record
+  // then arrives whole over that empty file.
+  std::string path;
+  for (int n = 1;; ++n) {
+    path = folder + "/" + stamp + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".jsonl";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      close(fd);
+      break;
+    }
+    if (errno != EEXIST || n >= kMostSavesInASecond) {
+      result.error = Problem(path, errno == EEXIST ? "too many saves in one second" : std::strerror(errno));
+      return result;
+    }
   }
   const std::string temporary = folder + "/." + stamp + ".tmp-" + std::to_string(getpid());
   if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
+    unlink(path.c_str());
     result.error = Problem(path, why);
     return result;
   }

@@ -19,8 +19,9 @@ struct SaveResult {
 };
 
 // Writes text into folder as "YYYY-MM-DD-HH-MM-SS.jsonl" of the local time
-// when (a second file in the same second gets "-2", "-3", ...): to a
-// temporary file first, renamed into place once whole.
+// when (a second file in the same second gets "-2", "-3", ...; a name is
+// taken with O_EXCL, so no save replaces another): to a temporary file
+// first, renamed into place once whole.
 SaveResult SaveMatchText(const std::string& folder, const std::string& text, std::time_t when);
 
 struct SavedMatch {

@@ -1,6 +1,7 @@
 #include "window/settings.h"
 
-#include <fcntl.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <type_traits>
 
+#include "core/outside_file.h"
 #include "core/text.h"
 #include "window/whole_file.h"
 
@@ -18,7 +21,12 @@ namespace vellicor {
 namespace {
 
 // The settings are a few hundred bytes; anything near this is not ours.
-constexpr off_t kLargestFile = 64 * 1024;
+constexpr std::size_t kLargestFile = 64 * 1024;
+// Deepest nesting of objects and lists the file may hold; this version's
+// deepest key ("window") needs 2. Deeper is refused while the file is read,
+// before any copy or dump could recurse through it (a 64 KiB file nests
+// 32,000 deep), and so the writer never meets it.
+constexpr int kMaxDepth = 64;
 constexpr int kVersion = 1;
 
 constexpr std::array<std::string_view, 4> kVolumes = {"mute", "quiet", "balanced", "loud"};
@@ -42,6 +50,10 @@ std::optional<int> IndexOf(const nlohmann::json& value, const std::array<std::st
 std::optional<int> IntIn(const nlohmann::json& object, const char* key, int low, int high) {
   const auto it = object.find(key);
   if (it == object.end() || !it->is_number_integer()) return std::nullopt;
+  // Above the signed range the number would wrap into it.
+  if (it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(high)) {
+    return std::nullopt;
+  }
   const auto value = it->get<long long>();
   if (value < low || value > high) return std::nullopt;
   return static_cast<int>(value);
@@ -57,43 +69,60 @@ std::optional<WindowPlace> PlaceOf(const nlohmann::json& value) {
   return WindowPlace{*x, *y, *width, *height};
 }
 
-// Reads the whole file, or says in a few words why not.
-std::string ReadWhole(const std::string& path, std::string& problem) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-    return {};
+// Builds the document as the library's own parser does, refusing nesting
+// deeper than kMaxDepth as it goes. Without exceptions: a parse error or a
+// number beyond a double's range ends the parse with its byte noted.
+class DepthLimitedBuilder {
+ public:
+  using Json = nlohmann::json;
+  explicit DepthLimitedBuilder(Json& root) : dom_(root, false) {}
+
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return dom_.number_float(value, text);
   }
-  std::string text;
-  struct stat info {};
-  if (fstat(fd, &info) != 0) {
-    problem = std::string("cannot be read: ") + std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    problem = "is a directory";
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "is not a regular file";
-  } else if (info.st_size > kLargestFile) {
-    problem = "is larger than 64 KiB";
-  } else {
-    char buffer[4096];
-    while (true) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        problem = std::string("cannot be read: ") + std::strerror(errno);
-        break;
-      }
-      if (got == 0) break;
-      text.append(buffer, static_cast<std::size_t>(got));
-      if (text.size() > static_cast<std::size_t>(kLargestFile)) {
-        problem = "is larger than 64 KiB";
-        break;
-      }
+  bool string(Json::string_t& value) { return dom_.string(value); }
+  bool binary(Json::binary_t& value) { return dom_.binary(value); }
+  bool key(Json::string_t& value) { return dom_.key(value); }
+  bool start_object(std::size_t size) { return Enter() && dom_.start_object(size); }
+  bool end_object() {
+    --depth_;
+    return dom_.end_object();
+  }
+  bool start_array(std::size_t size) { return Enter() && dom_.start_array(size); }
+  bool end_array() {
+    --depth_;
+    return dom_.end_array();
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& error) {
+    errorByte_ = position;
+    outOfRange_ = std::is_same_v<Exception, nlohmann::detail::out_of_range>;
+    return dom_.parse_error(position, token, error);
+  }
+
+  bool TooDeep() const { return tooDeep_; }
+  bool OutOfRange() const { return outOfRange_; }
+  std::size_t ErrorByte() const { return errorByte_; }
+
+ private:
+  bool Enter() {
+    if (depth_ >= kMaxDepth) {
+      tooDeep_ = true;
+      return false;
     }
+    ++depth_;
+    return true;
   }
-  close(fd);
-  return text;
-}
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  int depth_ = 0;
+  bool tooDeep_ = false, outOfRange_ = false;
+  std::size_t errorByte_ = 0;
+};
 
 std::string Line(const std::string& path, const std::string& problem) {
   return "vellicor: settings file \"" + EscapeText(path) + "\" " + problem;
@@ -114,25 +143,26 @@ std::string SettingsPath() {
   return folder + "/vellicor/settings.json";
 }
 
-LoadedSettings ReadSettings(const std::string& path) {
-  LoadedSettings loaded;
-  if (path.empty()) return loaded;
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 && errno == ENOENT) return loaded;
+namespace {
 
-  std::string problem;
-  const std::string text = ReadWhole(path, problem);
-  if (!problem.empty()) {
-    loaded.problem = Line(path, problem + "; the start values are used");
+LoadedSettings ParseSettingsDocument(const std::string& text, const std::string& path) {
+  LoadedSettings loaded;
+  if (text.empty()) {
+    loaded.problem = Line(path, "is empty; the start values are used");
     return loaded;
   }
   nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    loaded.problem = Line(path, (text.empty() ? std::string("is empty")
-                                              : "is not JSON (at byte " + std::to_string(error.byte) + ")") +
-                                    "; the start values are used");
+  DepthLimitedBuilder builder(document);
+  if (!nlohmann::json::sax_parse(text, &builder) || builder.TooDeep()) {
+    std::string why;
+    if (builder.TooDeep()) {
+      why = "is nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } else if (builder.OutOfRange()) {
+      why = "holds a number beyond a double's range (at byte " + std::to_string(builder.ErrorByte()) + ")";
+    } else {
+      why = "is not JSON (at byte " + std::to_string(builder.ErrorByte()) + ")";
+    }
+    loaded.problem = Line(path, why + "; the start values are used");
     return loaded;
   }
   if (!document.is_object()) {
@@ -201,8 +231,71 @@ LoadedSettings ReadSettings(const std::string& path) {
   return loaded;
 }
 
+}  // namespace
+
+LoadedSettings ReadSettings(const std::string& path) {
+  if (path.empty()) return {};
+  OutsideFile file = ReadOutsideFile(path, kLargestFile);
+  std::string problem;
+  switch (file.What) {
+    case OutsideFile::Problem::None: break;
+    case OutsideFile::Problem::Missing: return {};
+    case OutsideFile::Problem::CannotOpen:
+    case OutsideFile::Problem::CannotRead: problem = std::string("cannot be read: ") + std::strerror(file.Errno); break;
+    default: problem = OutsideFileProblem(file); break;
+  }
+  if (problem.empty() && file.Text.size() > kLargestFile) problem = "is larger than 64 KiB";
+  if (!problem.empty()) {
+    LoadedSettings loaded;
+    loaded.problem = Line(path, problem + "; the start values are used");
+    return loaded;
+  }
+  return ParseSettings(file.Text, path);
+}
+
+LoadedSettings ParseSettings(const std::string& text, const std::string& path) {
+  try {
+    return ParseSettingsDocument(text, path);
+  } catch (const nlohmann::json::exception&) {
+    // The checks below ask before they take; this is the last guard that
+    // keeps the library's surprises from ending the game.
+    LoadedSettings loaded;
+    loaded.problem = Line(path, "cannot be read as settings; the start values are used");
+    return loaded;
+  }
+}
+
+
+namespace {
+void SetOwnKeys(const Settings& values, nlohmann::json& document);
+}  // namespace
+
 nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& kept) {
   nlohmann::json document = kept.is_object() ? kept : nlohmann::json::object();
+  SetOwnKeys(values, document);
+  // Unknown keys that would take the file past what the reader reads are
+  // not kept: the player's own values matter more.
+  if (SettingsText(document).empty()) {
+    document = nlohmann::json::object();
+    SetOwnKeys(values, document);
+  }
+  return document;
+}
+
+std::string SettingsText(const nlohmann::json& document) {
+  // Invalid UTF-8 cannot come from the reader, which refuses it; replacing
+  // it keeps the dump from throwing all the same.
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  std::string text = document.dump(2, ' ', false, kReplace) + "\n";
+  if (text.size() <= kLargestFile) return text;
+  text = document.dump(-1, ' ', false, kReplace) + "\n";
+  if (text.size() <= kLargestFile) return text;
+  return {};
+}
+
+namespace {
+
+void SetOwnKeys(const Settings& values, nlohmann::json& document) {
   document["version"] = kVersion;
   document["volume"] = kVolumes[static_cast<std::size_t>(values.volume)];
   document["opponent"] = kOpponents[static_cast<std::size_t>(values.opponent)];
@@ -222,8 +315,30 @@ nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& ke
   if (values.game != 1 || document.contains("game")) {
     document["game"] = kGames[static_cast<std::size_t>(values.game - 1)];
   }
-  return document;
 }
+
+// Temporaries of writers that were killed mid-write: named after this file
+// and a process that no longer exists. Anything else in the folder, and a
+// temporary whose process lives (another game writing now), stays.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const std::string prefix = target.filename().string() + ".tmp-";
+  DIR* folder = opendir(target.parent_path().c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(digits)));
+    if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat info {};
+    const std::string path = (target.parent_path() / std::string(name)).string();
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) unlink(path.c_str());
+  }
+  closedir(folder);
+}
+
+}  // namespace
 
 std::string WriteSettings(const std::string& path, const nlohmann::json& document) {
   if (path.empty()) return "vellicor: settings not saved: neither XDG_CONFIG_HOME nor HOME names a folder";
@@ -231,8 +346,10 @@ std::string WriteSettings(const std::string& path, const nlohmann::json& documen
   std::error_code error;
   std::filesystem::create_directories(target.parent_path(), error);
   if (error) return Line(path, "not saved: its folder cannot be made: " + error.message());
+  RemoveStaleTemporaries(target);
   const std::string temporary = path + ".tmp-" + std::to_string(getpid());
-  const std::string text = document.dump(2) + "\n";
+  const std::string text = SettingsText(document);
+  if (text.empty()) return Line(path, "not saved: it would be larger than 64 KiB");
   if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
     return Line(path, "not saved: " + why);
   }

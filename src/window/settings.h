@@ -4,9 +4,12 @@
 // start and written, through a temporary file and a rename, only when the
 // player changes one; a player who never does leaves no file.
 //
-// A damaged, unreadable or foreign file costs one line on standard error and
-// the start values; a single value out of range costs that key alone. Keys
-// this version does not know are kept when the file is written again.
+// A damaged, unreadable or foreign file (one that is not a regular file,
+// nests deeper than the reader goes, holds a number beyond a double's range)
+// costs one line on standard error and the start values, and is left as it
+// is; a single value out of range costs that key alone. Keys this version
+// does not know are kept when the file is written again, as long as the file
+// stays within what the reader reads.
 #pragma once
 
 #include <optional>
@@ -60,14 +63,22 @@ std::string SettingsPath();
 // keeps it from being read whole as a settings document is, and gives the
 // start values.
 LoadedSettings ReadSettings(const std::string& path);
+// The same for the file's text; path only names it in the line.
+LoadedSettings ParseSettings(const std::string& text, const std::string& path);
 
 // The document to write: the kept document with this version's keys set
-// from values.
+// from values; without the kept keys when with them it would not fit the
+// reader's limit even written compactly.
 nlohmann::json SettingsDocument(const Settings& values, const nlohmann::json& kept);
 
+// The file's text for a document: indented, or compact when indented it
+// would be larger than the reader reads; empty when neither fits.
+std::string SettingsText(const nlohmann::json& document);
+
 // Writes the document to path through a temporary file beside it and a
-// rename, creating the folder when needed. Returns the problem as one line,
-// empty on success.
+// rename, creating the folder when needed; temporaries left by writers that
+// were killed (their process is gone) are removed first. Returns the
+// problem as one line, empty on success.
 std::string WriteSettings(const std::string& path, const nlohmann::json& document);
 
 // Whether a saved window place fits the screens (each given in the same

@@ -14,7 +14,7 @@ export LSAN_OPTIONS="suppressions=$here/../../tools/sanitizers/lsan.supp:print_s
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 status=0
 mkdir -p "$build/fuzz-crashes"
-for name in image_bmp image_dds scenario wave net_message; do
+for name in image_bmp image_dds scenario wave net_message settings match_record; do
   program=$build/bin/vellicor-fuzz-$name
   corpus=$build/fuzz-corpus/$name
   mkdir -p "$corpus"

@@ -2,7 +2,8 @@
 # vellicor-match --record writes records that vellicor-replay plays again
 # without a difference (exit 0, one line per shot); one strike's strength
 # one bit off fails at that shot (exit 1); a record that cannot be read
-# gets one line naming the file and line (exit 2).
+# gets one line naming the file and line (exit 2), as does one that is not a
+# regular file, for the tool and for the game's --replay.
 #   replay_tool.sh BIN_DIR
 set -u
 bin=$1
@@ -76,4 +77,20 @@ rc=$?
 [[ $rc == 2 ]] || fail "bad record: exit $rc, expected 2"
 [[ $(wc -l <"$dir/replay.err") == 1 && ! -s $dir/replay.out ]] || fail "bad record: not one line alone"
 grep -qF "bad.jsonl:3: pocket 9 is not 1 to 6" "$dir/replay.err" || fail "bad record: $(cat "$dir/replay.err")"
-echo "replay tool: eight-ball, nine-ball and Real records replay, an altered strike fails at its shot, a bad line is refused"
+
+# A FIFO or a device named as the record: refused in one line, exit 2, by the
+# tool and by the game's --replay (which reads it before any window opens),
+# without waiting for a writer that never comes.
+mkfifo "$dir/fifo.jsonl"
+for input in "$dir/fifo.jsonl" /dev/zero; do
+  for program in "$bin/vellicor-replay" "$bin/vellicor --replay"; do
+    # shellcheck disable=SC2086
+    timeout 20 $program "$input" >"$dir/replay.out" 2>"$dir/replay.err"
+    rc=$?
+    [[ $rc == 2 ]] || fail "$program $input: exit $rc, expected 2"
+    [[ $(wc -l <"$dir/replay.err") == 1 ]] || fail "$program $input: not one line: $(cat "$dir/replay.err")"
+    grep -qF "$(basename "$input"): is not a regular file" "$dir/replay.err" ||
+      fail "$program $input: $(cat "$dir/replay.err")"
+  done
+done
+echo "replay tool: eight-ball, nine-ball and Real records replay, an altered strike fails at its shot, a bad line, a FIFO and a device are refused"

@@ -43,7 +43,10 @@ check "a directory" 2 'folder.json: is a directory' "$sim" "$dir/folder.json"
 check "a directory as standard input" 2 'standard input: is a directory' sh -c '"$1" - <"$2"' sh "$sim" "$dir/folder.json"
 check "closed standard input" 2 'standard input: no input' sh -c '"$1" - <&-' sh "$sim"
 check "empty standard input" 2 'standard input: no input' sh -c '"$1" - </dev/null' sh "$sim"
-check "an endless file" 2 'larger than 16 MB' "$sim" /dev/zero
+check "a device named as the scenario" 2 '/dev/zero: is not a regular file' "$sim" /dev/zero
+# A FIFO with no writer: opened without waiting for one, and refused.
+mkfifo "$dir/fifo.json"
+check "a FIFO named as the scenario" 2 'fifo.json: is not a regular file' timeout 20 "$sim" "$dir/fifo.json"
 check "endless standard input" 2 'larger than 16 MB' sh -c '"$1" - </dev/zero' sh "$sim"
 check "a file of 16 MB and one byte" 2 'larger than 16 MB' "$sim" "$dir/large.json"
 check "200,000 empty objects" 2 'more than 100000 values' "$sim" "$dir/objects.json"

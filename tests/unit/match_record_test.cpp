@@ -2,11 +2,15 @@
 // same text, and every hostile line gets its one line of error.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "ai/shot_planner.h"
 #include "record/match_record.h"
@@ -229,12 +233,36 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
        "f\\n.jsonl:3: the guest's hash is not 16 lowercase hexadecimal digits"},
       {header + "{\"player\":1,\"pocket\":18446744073709551615}\n", "f\\n.jsonl:2: the pocket is out of range"},
       {std::string(kMaxRecordBytes + 1, '\n'), "f\\n.jsonl: larger than 8 MiB, not a match record"},
+      {header + "{\"player\":1,\"pocket\":1e400}\n", "f\\n.jsonl:2: not valid JSON"},
+      {header + std::string(2000, '[') + std::string(2000, ']') + "\n", "f\\n.jsonl:2: the line is not a JSON object"},
   };
   for (const Case& c : cases) {
     const RecordReadResult read = ReadMatchRecord(c.text, "f\n.jsonl");
     EXPECT_FALSE(read.Record.has_value()) << c.error;
     EXPECT_EQ(read.Error, c.error);
   }
+}
+
+// What is not a regular file is refused on its open descriptor, without
+// waiting for a FIFO's writer or reading a device that never ends.
+TEST(MatchRecord, OnlyARegularFileIsRead) {
+  const std::string folder = testing::TempDir() + "vellicor-record-files-" + std::to_string(getpid());
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string fifo = folder + "/fifo.jsonl";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, fifo + ": is not a regular file, not a match record"},
+      {"/dev/zero", "/dev/zero: is not a regular file, not a match record"},
+      {folder, folder + ": is a directory, not a match record"},
+      {folder + "/missing.jsonl", folder + "/missing.jsonl: cannot be opened"},
+  };
+  for (const auto& [path, error] : cases) {
+    const RecordReadResult read = ReadMatchRecordFile(path);
+    EXPECT_FALSE(read.Record.has_value()) << path;
+    EXPECT_EQ(read.Error, error);
+  }
+  unlink(fifo.c_str());
+  rmdir(folder.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,15 @@ TEST_F(SettingsFileTest, DamagedFilesGiveTheStartValuesAndOneLine) {
       {"foreign", R"({"volume": "loud"})", "has no \"version\""},
       {"newer", R"({"version": 2, "volume": "loud"})", "has version 2"},
       {"huge", std::string(70000, ' ') + "{}", "is larger than 64 KiB"},
+      // The library's own range error once ended the game at every start.
+      {"beyond a double", R"({"version":1,"future_key":1e400})", "holds a number beyond a double's range (at byte"},
+      // 64 KB nested 32,000 deep: a copy or an indented dump of it once
+      // overflowed the stack or grew to gigabytes at the first write.
+      {"nested 32,000 deep",
+       R"({"version":1,"later":)" + std::string(32000, '[') + std::string(32000, ']') + "}",
+       "is nested deeper than 64 levels"},
+      {"nested 65 deep", R"({"version":1,"later":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       "is nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     Write(c.text);
@@ -136,6 +146,83 @@ TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
   for (const auto& entry : fs::directory_iterator(fs::path(path).parent_path())) {
     EXPECT_EQ(entry.path().filename(), "settings.json");
   }
+}
+
+TEST_F(SettingsFileTest, AFifoOrADeviceIsRefusedWithoutWaiting) {
+  fs::create_directories(fs::path(path).parent_path());
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  LoadedSettings loaded = ReadSettings(path);
+  EXPECT_EQ(loaded.values, Settings{});
+  EXPECT_NE(loaded.problem.find("is not a regular file; the start values are used"), std::string::npos)
+      << loaded.problem;
+  loaded = ReadSettings("/dev/zero");
+  EXPECT_NE(loaded.problem.find("is not a regular file"), std::string::npos) << loaded.problem;
+}
+
+// Whatever the reader accepted, the writer writes a file the reader accepts
+// again with the same values: indented while that fits the reader's 64 KiB,
+// compact when only that fits, without the unknown keys when neither does.
+TEST_F(SettingsFileTest, EveryWrittenFileReadsBack) {
+  auto nested = [](int depth, const std::string& inside) {
+    return std::string(static_cast<std::size_t>(depth), '[') + inside + std::string(static_cast<std::size_t>(depth), ']');
+  };
+  std::string ones = "1";
+  for (int k = 1; k < 3000; ++k) ones += ",1";
+  std::string hundredThousands = "1E5";
+  for (int k = 1; k < 12000; ++k) hundredThousands += ",1E5";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool keepsUnknown;
+    bool indented;
+  };
+  const Case cases[] = {
+      {"small", R"({"version":1,"cloth":"blue"})", true, true},
+      // Indented, 3,000 values 63 levels deep take nearly 400 KB.
+      {"deep and wide", R"({"version":1,"later":)" + nested(62, ones) + "}", true, false},
+      // 48 KB read, 108 KB written even compactly ("100000.0"): the
+      // player's keys alone, indented.
+      {"grows when written", R"({"version":1,"later":[)" + hundredThousands + "]}", false, true},
+  };
+  Settings changed;
+  changed.volume = 3;
+  changed.window = WindowPlace{5, 6, 1000, 700};
+  changed.game = 2;
+  for (const Case& c : cases) {
+    Write(c.text);
+    ASSERT_LE(c.text.size(), 64u * 1024) << c.name;
+    const LoadedSettings first = ReadSettings(path);
+    ASSERT_EQ(first.problem, "") << c.name;
+    const nlohmann::json document = SettingsDocument(changed, first.document);
+    ASSERT_EQ(WriteSettings(path, document), "") << c.name;
+    const std::string written = Read();
+    EXPECT_LE(written.size(), 64u * 1024) << c.name;
+    EXPECT_EQ(written.find("\n  \"version\": 1") != std::string::npos, c.indented) << c.name;
+    const LoadedSettings again = ReadSettings(path);
+    EXPECT_EQ(again.problem, "") << c.name;
+    EXPECT_EQ(again.values, changed) << c.name;
+    EXPECT_EQ(again.document.size() > 9, c.keepsUnknown) << c.name;
+  }
+}
+
+// A writer killed mid-write leaves its temporary; the next write removes
+// the temporaries of processes that are gone and nothing else.
+TEST_F(SettingsFileTest, TemporariesOfDeadWritersAreRemoved) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = path + ".tmp-" + std::to_string(child);
+  const std::string live = path + ".tmp-" + std::to_string(getppid());
+  const std::string others[] = {live, path + ".tmp-12x", path + ".tmp-", path + ".bak-" + std::to_string(child),
+                                (fs::path(path).parent_path() / ("other.tmp-" + std::to_string(child))).string()};
+  Write("{}");
+  std::ofstream(dead) << "half a file";
+  for (const std::string& other : others) std::ofstream(other) << "not ours to remove";
+  ASSERT_EQ(WriteSettings(path, SettingsDocument(Settings{}, nullptr)), "");
+  EXPECT_FALSE(fs::exists(dead));
+  for (const std::string& other : others) EXPECT_TRUE(fs::exists(other)) << other;
+  EXPECT_EQ(ReadSettings(path).problem, "");
 }
 
 TEST_F(SettingsFileTest, AFolderThatCannotBeMadeIsOneLine) {

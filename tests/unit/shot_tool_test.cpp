@@ -2,6 +2,7 @@
 // and its refusal of bad input.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -134,8 +135,10 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
     fs::path scenario;
     const char* reason;
   } inputs[] = {{folder_ / "folder.json", "folder.json: is a directory"},
-                {"/dev/zero", "/dev/zero: larger than 16 MB"},
-                {"/dev/null", "/dev/null: no input"}};
+                {"/dev/zero", "/dev/zero: is not a regular file"},
+                {"/dev/null", "/dev/null: is not a regular file"},
+                {folder_ / "fifo.json", "fifo.json: is not a regular file"}};
+  ASSERT_EQ(mkfifo((folder_ / "fifo.json").c_str(), 0600), 0);
   for (const auto& input : inputs) {
     SCOPED_TRACE(input.scenario);
     EXPECT_EQ(Run(input.scenario, folder_ / "none.png"), 2);

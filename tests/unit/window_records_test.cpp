@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <filesystem>
@@ -119,6 +120,25 @@ TEST_F(SavedMatchesTest, SavedByLocalTimeWholeAndListedNewestFirst) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
   EXPECT_EQ(files, 4);
   EXPECT_TRUE(ListSavedMatches((folder / "missing").string()).empty());
+}
+
+// However many saves share a second, each gets a name of its own and none
+// replaces another (the hundredth once reused "-99").
+TEST_F(SavedMatchesTest, ManySavesInOneSecondKeepEveryOne) {
+  const std::time_t t = 1'800'000'000;
+  constexpr int kSaves = 120;
+  for (int k = 0; k < kSaves; ++k) {
+    const SaveResult saved = SaveMatchText(folder.string(), std::to_string(k) + "\n", t);
+    ASSERT_EQ(saved.error, "") << k;
+  }
+  std::vector<std::string> texts;
+  for (const SavedMatch& match : ListSavedMatches(folder.string())) {
+    std::ifstream in(match.path);
+    texts.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(texts.size(), static_cast<std::size_t>(kSaves));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
 }
 
 TEST_F(SavedMatchesTest, SaveAndOpenFromTheMenus) {

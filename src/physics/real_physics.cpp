@@ -90,7 +90,7 @@ const char* BallMotionName(BallMotion motion) {
   return "stationary";
 }
 
-RealPhysics::RealPhysics(const PoolTable& table, const RealPhysicsParameters& parameters)
+RealPhysics::RealPhysics(const TableGeometry& table, const RealPhysicsParameters& parameters)
     : parameters_(parameters) {
   CushionPointTable points{};
   table.GetCushionOutlines(points);

@@ -26,7 +26,7 @@
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "physics/real_physics.h"
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
@@ -154,14 +154,14 @@ class TableWorld {
   PoolCollisionController& Collisions() { return collisions_; }
   const PoolCollisionController& Collisions() const { return collisions_; }
   // The table's geometry (no meshes): pockets, cushions, bounds of play.
-  const PoolTable& Table() const { return table_; }
+  const TableGeometry& Table() const { return table_; }
   // The Real model's own state (motion states, exact values); null with the
   // FixedTick model. The ball set holds its state as of the last step.
   const RealPhysics* Real() const { return real_.get(); }
 
  private:
   PhysicsModel model_;
-  PoolTable table_;
+  TableGeometry table_;
   PoolBalls balls_;
   PoolCollisionController collisions_;
   std::function<void(const PoolBalls&)> contactsObserver_;

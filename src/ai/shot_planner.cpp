@@ -172,47 +172,6 @@ int ClusterPairs(const BallSnapshot& balls) {
   return pairs;
 }
 
-bool InGroup(int ball, BallGroup group, const BallSnapshot& balls) {
-  const BallGroup g = balls[ball].Group;
-  switch (group) {
-    case BallGroup::None: return g == BallGroup::Red || g == BallGroup::Yellow;
-    default: return g == group;
-  }
-}
-
-// The balls a player of this group may strike first and pot.
-std::vector<int> LegalTargets(const BallSnapshot& balls, BallGroup group) {
-  std::vector<int> targets;
-  if ((group == BallGroup::Red || group == BallGroup::Yellow)) {
-    bool any = false;
-    for (int i = 1; i < kBallCount; ++i) any = any || (OnTable(balls[i]) && balls[i].Group == group);
-    if (!any) group = BallGroup::Eight;
-  }
-  for (int i = 1; i < kBallCount; ++i) {
-    if (OnTable(balls[i]) && InGroup(i, group, balls)) targets.push_back(i);
-  }
-  return targets;
-}
-
-// Nine-ball: the lowest ball on the table, alone.
-std::vector<int> LowestTarget(const BallSnapshot& balls) {
-  for (int i = 1; i < kBallCount; ++i) {
-    if (OnTable(balls[i])) return {i};
-  }
-  return {};
-}
-
-// Whether a pot into pocket p counts: with the eight's pocket named, only
-// that one does.
-bool PocketOpenFor(const ShotMatch& match, int p) {
-  return match.NineBall || match.Own != BallGroup::Eight || !match.NameEightBallPocket ||
-         !match.NamedPocket.IsPocket() || p == match.NamedPocket.Number();
-}
-
-std::vector<int> TargetsFor(const BallSnapshot& balls, const ShotMatch& match) {
-  return match.NineBall ? LowestTarget(balls) : LegalTargets(balls, match.Own);
-}
-
 // How well a ball travelling along u enters pocket p (0: it cannot, 1:
 // straight in). Corner pockets take balls up to about 50 degrees off their
 // bisector, middle pockets up to about 40 degrees off straight across.
@@ -296,13 +255,23 @@ PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cu
 
 }  // namespace
 
-ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts) {
+MatchState ShooterMatch(const ShotMatch& match) {
   // The shooter is player 1 of the rules' match.
   MatchState before;
   before.CurrentPlayer = 1;
   before.Groups = {match.Own, match.Other};
   before.NameEightBallPocket = match.NameEightBallPocket;
   before.NamedPocket = match.NamedPocket;
+  if (match.NineBall) {
+    before.Fouls = {static_cast<std::int16_t>(match.OwnFouls), static_cast<std::int16_t>(match.OtherFouls)};
+    before.Break = match.BreakShot;
+    before.PushOutState = match.PushOutState;
+  }
+  return before;
+}
+
+ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts) {
+  const MatchState before = ShooterMatch(match);
   ShotOutcome shot;
   shot.FirstContact = static_cast<BallGroup>(facts.FirstContact);
   for (int i = 0; i < kBallCount; ++i) {
@@ -312,9 +281,6 @@ ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const 
     shot.OnTable[i] = facts.OnTable[i] || facts.Pocket[i] > 0;
   }
   if (match.NineBall) {
-    before.Fouls = {static_cast<std::int16_t>(match.OwnFouls), static_cast<std::int16_t>(match.OtherFouls)};
-    before.Break = match.BreakShot;
-    before.PushOutState = match.PushOutState;
     shot.FirstBall = static_cast<std::int16_t>(facts.FirstBall);
     shot.CushionAfterContact = facts.CushionAfterContact;
   }
@@ -443,12 +409,25 @@ bool ShotPlanner::ClearAim(const Vector3& from, int pocket, Vector3& aim) const 
   return false;
 }
 
+ShotConstraints ShotPlanner::ConstraintsOf(const BallSnapshot& balls, const ShotMatch& match) const {
+  const Rules& rules = match.NineBall ? static_cast<const Rules&>(nineRules_) : rules_;
+  return rules.ConstraintsFor(ShooterMatch(match), balls);
+}
+
+std::vector<int> ShotPlanner::GroupTargets(const BallSnapshot& balls, BallGroup group) const {
+  ShotMatch match;
+  match.Own = group;
+  return ConstraintsOf(balls, match).OnBalls();
+}
+
 ShotPlanner::Prospect ShotPlanner::ProspectFor(const BallSnapshot& balls, BallGroup group) const {
-  return ProspectAmong(balls, LegalTargets(balls, group));
+  return ProspectAmong(balls, GroupTargets(balls, group));
 }
 
 ShotPlanner::Prospect ShotPlanner::NineBallProspect(const BallSnapshot& balls) const {
-  return ProspectAmong(balls, LowestTarget(balls));
+  ShotMatch match;
+  match.NineBall = true;
+  return ProspectAmong(balls, ConstraintsOf(balls, match).OnBalls());
 }
 
 ShotPlanner::Prospect ShotPlanner::ProspectAmong(const BallSnapshot& balls, const std::vector<int>& targets) const {
@@ -532,9 +511,10 @@ double ShotPlanner::Evaluate(const BallSnapshot& balls, const ShotMatch& match, 
 void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& match,
                                    std::vector<Candidate>& out) {
   const Vector3 cue = PositionOf(balls[0]);
-  for (int t : TargetsFor(balls, match)) {
+  const ShotConstraints constraints = ConstraintsOf(balls, match);
+  for (int t : constraints.OnBalls()) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!PocketOpenFor(match, p)) continue;
+      if (!constraints.PocketCounts(p)) continue;
       const Vector3& centre = pockets_[p - 1];
       PotLine line = LineFor(ReachFrom(radius_, maxX_, maxZ_), balls, cue, t, p, centre, centre);
       if (!line.Ok || line.MinPower > kMaxShotPower) continue;
@@ -632,9 +612,10 @@ void ShotPlanner::AddSpinPotCandidates(const BallSnapshot& balls, const ShotMatc
   if (settings_.PlaysPosition) {
     for (const TipOffset& tip : TipOffsetsFor(level_)) tips.push_back(tip);
   }
-  for (int t : TargetsFor(balls, match)) {
+  const ShotConstraints constraints = ConstraintsOf(balls, match);
+  for (int t : constraints.OnBalls()) {
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!PocketOpenFor(match, p)) continue;
+      if (!constraints.PocketCounts(p)) continue;
       const Vector3& centre = pockets_[p - 1];
       Vector3 aim{};
       PotLine plain;
@@ -709,7 +690,7 @@ void ShotPlanner::LookAhead(const BallSnapshot& balls, const ShotMatch& match, s
       int target, pocket;
     };
     std::vector<NextPot> nexts;
-    for (int t : LegalTargets(first.Rest, own)) {
+    for (int t : GroupTargets(first.Rest, own)) {
       for (int p = 1; p <= kPocketCount; ++p) {
         Vector3 aim{};
         PotLine line;
@@ -739,10 +720,11 @@ void ShotPlanner::AddBankCandidates(const BallSnapshot& balls, const ShotMatch& 
   // The lines the centre of a ball bounces on.
   const float lineX = maxX_ - radius_, lineZ = maxZ_ - radius_;
   const int budget = simulations_ + kBankSimulations;
-  for (int t : TargetsFor(balls, match)) {
+  const ShotConstraints constraints = ConstraintsOf(balls, match);
+  for (int t : constraints.OnBalls()) {
     const Vector3 tp = PositionOf(balls[t]);
     for (int p = 1; p <= kPocketCount; ++p) {
-      if (!PocketOpenFor(match, p)) continue;
+      if (!constraints.PocketCounts(p)) continue;
       const Vector3& centre = pockets_[p - 1];
       for (int rail = 0; rail < 4; ++rail) {
         const bool side = rail < 2;  // a long rail, x = +-lineX
@@ -830,7 +812,7 @@ void ShotPlanner::AddSafetyCandidates(const BallSnapshot& balls, const ShotMatch
     c.Score = Evaluate(balls, match, angle, c.Shot.Power);
     out.push_back(c);
   };
-  const std::vector<int> targets = TargetsFor(balls, match);
+  const std::vector<int> targets = ConstraintsOf(balls, match).OnBalls();
   // Full hits on each legal ball it can see.
   for (int t : targets) {
     const Vector3 tp = PositionOf(balls[t]);
@@ -1072,7 +1054,7 @@ Vector3 ShotPlanner::PlaceCueBall(const BallSnapshot& balls, const ShotMatch& ma
   double bestValue = -1;
   Vector3 best{0, radius_, -1};
   // Straight in from behind each legal ball, a short way back.
-  for (int t : TargetsFor(balls, match)) {
+  for (int t : ConstraintsOf(balls, match).OnBalls()) {
     const Vector3 tp = PositionOf(balls[t]);
     for (int p = 1; p <= kPocketCount; ++p) {
       const Vector3& centre = pockets_[p - 1];

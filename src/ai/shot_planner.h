@@ -77,6 +77,9 @@ struct ShotJudgement {
   BallGroup Other = BallGroup::None;
 };
 
+// The rules' match before a shot, the shooter as player 1.
+MatchState ShooterMatch(const ShotMatch& match);
+
 // The rules' verdict on a shot the planner played out, seen from the shooter.
 ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts);
 
@@ -182,6 +185,11 @@ class ShotPlanner {
     BallSnapshot Rest;
   };
 
+  // What the rules ask of this shot: the balls the shooter is on, the
+  // pockets that count.
+  ShotConstraints ConstraintsOf(const BallSnapshot& balls, const ShotMatch& match) const;
+  // The balls an eight-ball player of this group is on (None: an open table).
+  std::vector<int> GroupTargets(const BallSnapshot& balls, BallGroup group) const;
   Outcome Play(const BallSnapshot& balls, float angle, float power, float side = 0, float height = 0);
   double Judge(const ShotMatch& match, const Outcome& outcome) const;
   double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power,

@@ -12,6 +12,14 @@
 // The strongest candidates are then played again with the level's own
 // execution noise, and the shot whose results hold up best is chosen.
 //
+// Where each part lives: shot_planner.cpp (the levels, playing a shot out,
+// ChooseShot, PickRobust, the noise, the decisions that are not shots),
+// shot_evaluation.cpp (the rules' verdict for the shooter, the prospects,
+// Judge), aim_geometry.h/.cpp (pot lines, pocket angles, clear paths,
+// strengths), and one file per kind of candidate: pot_shots.cpp,
+// bank_shots.cpp, safety_shots.cpp, break_shots.cpp, look_ahead.cpp and
+// cue_ball_placement.cpp.
+//
 // Directions are angles in radians about the vertical, the cue ball moving
 // along (sin a, 0, cos a); strengths are launch speeds in table units per
 // second, within the power indicator's range 1/3 .. 22/3. Everything is

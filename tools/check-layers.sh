@@ -13,11 +13,11 @@ declare -A allowed=(
   [platform]="core"
   [table]="platform core"
   [view]="platform core"
-  [physics]="table platform core"
-  [rules]="physics table platform core"
-  [ai]="rules physics table platform core"
-  [record]="rules physics table platform core"
-  [net]="record rules physics table platform core"
+  [physics]="table core"
+  [rules]="physics table core"
+  [ai]="rules physics table core"
+  [record]="rules physics table core"
+  [net]="record rules physics table core"
   [game]="ai record rules physics table view platform core"
   [window]="game net platform core"
 )
@@ -30,6 +30,9 @@ while IFS= read -r -d '' file; do
   rule=${allowed[$folder]}
   # The entry point wires every layer together; it alone sees them all.
   [[ "$file" == src/window/main.cpp ]] && rule="game ai record rules physics table view platform core"
+  # Only the drawn table draws: the table's geometry and its meshes as plain
+  # arrays, which the physics and everything above it see, need core alone.
+  [[ "$folder" == table && "$file" != src/table/pool_table.h && "$file" != src/table/pool_table_drawing.cpp ]] && rule="core"
   while IFS= read -r line; do
     number=${line%%:*}
     target=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
@@ -41,7 +44,7 @@ while IFS= read -r -d '' file; do
     [[ "$layer" == "$folder" ]] && continue
     if [[ " $rule " != *" $layer "* ]]; then
       echo "$file:$number: includes \"$target\", but $folder/ may include only:" \
-           "${rule:-nothing outside itself} (dependencies point down: core <- platform <- table, view <- physics <- rules <- ai, record; ai, record <- game <- window; record <- net <- window)"
+           "${rule:-nothing outside itself} (dependencies point down: core <- table <- physics <- rules <- ai, record; core <- platform <- view; the drawn table (table/pool_table.h) <- platform; ai, record, view <- game <- window; record <- net <- window)"
       status=1
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)

@@ -12,6 +12,14 @@
 // The strongest candidates are then played again with the level's own
 // execution noise, and the shot whose results hold up best is chosen.
 //
+// Where each part lives: shot_planner.cpp (the levels, playing a shot out,
+// ChooseShot, PickRobust, the noise, the decisions that are not shots),
+// shot_evaluation.cpp (the rules' verdict for the shooter, the prospects,
+// Judge), aim_geometry.h/.cpp (pot lines, pocket angles, clear paths,
+// strengths), and one file per kind of candidate: pot_shots.cpp,
+// bank_shots.cpp, safety_shots.cpp, break_shots.cpp, look_ahead.cpp and
+// cue_ball_placement.cpp.
+//
 // Directions are angles in radians about the vertical, the cue ball moving
 // along (sin a, 0, cos a); strengths are launch speeds in table units per
 // second, within the power indicator's range 1/3 .. 22/3. Everything is
@@ -76,6 +84,9 @@ struct ShotJudgement {
   BallGroup Own = BallGroup::None;
   BallGroup Other = BallGroup::None;
 };
+
+// The rules' match before a shot, the shooter as player 1.
+MatchState ShooterMatch(const ShotMatch& match);
 
 // The rules' verdict on a shot the planner played out, seen from the shooter.
 ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts);
@@ -182,6 +193,11 @@ class ShotPlanner {
     BallSnapshot Rest;
   };
 
+  // What the rules ask of this shot: the balls the shooter is on, the
+  // pockets that count.
+  ShotConstraints ConstraintsOf(const BallSnapshot& balls, const ShotMatch& match) const;
+  // The balls an eight-ball player of this group is on (None: an open table).
+  std::vector<int> GroupTargets(const BallSnapshot& balls, BallGroup group) const;
   Outcome Play(const BallSnapshot& balls, float angle, float power, float side = 0, float height = 0);
   double Judge(const ShotMatch& match, const Outcome& outcome) const;
   double Evaluate(const BallSnapshot& balls, const ShotMatch& match, float angle, float power,

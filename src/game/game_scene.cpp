@@ -1,11 +1,14 @@
 #include "game/game_scene.h"
 
+#include <array>
+
 namespace vellicor {
 
-void GameScene::Attach(Game& game, Device* device, Sprite* sprite) {
+void GameScene::Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView) {
   game_ = &game;
   device_ = device;
   sprite_ = sprite;
+  ballView_ = ballView;
   memory_.Forget();
 }
 
@@ -76,7 +79,11 @@ void GameScene::DrawTable() {
 }
 
 void GameScene::DrawBalls() {
-  if (game_->Balls()) game_->Balls()->DrawBalls();
+  const PoolBalls* balls = game_->Balls();
+  if (!balls || !ballView_) return;
+  std::array<BallPose, kBallCount> poses;
+  for (int i = 0; i < kBallCount; ++i) poses[i] = {balls->BallRecords[i].Matrix, balls->IsBallDrawn(i)};
+  ballView_->Draw(poses);
 }
 
 bool GameScene::StickerVisible(Sticker sticker) const { return game_->Sticker(sticker).Visible; }

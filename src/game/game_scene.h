@@ -7,14 +7,16 @@
 #include "game/ports.h"
 #include "platform/device.h"
 #include "platform/sprite.h"
+#include "view/ball_set_view.h"
 #include "view/render_frame.h"
 
 namespace vellicor {
 
 class GameScene final : public FrameScene, public FrameRenderer {
  public:
-  // game must outlive the scene; device and sprite may be null (no drawing).
-  void Attach(Game& game, Device* device, Sprite* sprite);
+  // game must outlive the scene; device, sprite and ballView may be null
+  // (no drawing). The ball view draws the game's balls as they stand.
+  void Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView);
 
   // FrameRenderer
   void RenderFrame() override;
@@ -49,6 +51,7 @@ class GameScene final : public FrameScene, public FrameRenderer {
   Game* game_ = nullptr;
   Device* device_ = nullptr;
   Sprite* sprite_ = nullptr;
+  BallSetView* ballView_ = nullptr;
   FrameMemory memory_;
   bool haveSeconds_ = false;
   double seconds_ = 0;

@@ -18,7 +18,8 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
   game.CreateCameras();
   objects.Table.CreateTable(game.TableWidth(), game.TableLength(), device, appPath, lightVector);
   game.AttachTable(objects.Table);
-  objects.World.Balls().CreateBalls(device, appPath, lightVector);
+  objects.World.Balls().CreatePhysicalBalls();
+  objects.BallView.Create(device, appPath, lightVector, objects.World.Balls().Radius);
   game.AttachWorld(objects.World);
 
   game.Arrow().CreateBillboard(AssetPath(appPath, "\\Arrow.dds"), 0.2f, 0.2f, device);
@@ -33,7 +34,7 @@ void CreateGameObjects(Game& game, GameObjects& objects, const std::string& appP
 
 void ReleaseGameObjects(Game& game, GameObjects& objects) {
   objects.Table = PoolTable{};
-  objects.World.Balls() = PoolBalls{};
+  objects.BallView = BallSetView{};
   game.Arrow() = PoolBillboard{};
   for (const Sticker which : kAllStickers) game.Sticker(which) = ScreenSticker{};
   objects.Sprite.reset();

@@ -14,6 +14,7 @@
 #include "platform/device.h"
 #include "platform/sprite.h"
 #include "table/pool_table.h"
+#include "view/ball_set_view.h"
 
 namespace vellicor {
 
@@ -23,6 +24,7 @@ struct GameObjects {
   Light SceneLight;
   PoolTable Table;  // drawn; the world keeps the geometry the balls meet
   TableWorld World;
+  BallSetView BallView;  // the balls' meshes and pictures; the world keeps their state
   std::unique_ptr<vellicor::Sprite> Sprite;
 };
 

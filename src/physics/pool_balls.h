@@ -8,20 +8,17 @@
 // are carried out in double precision say so where they happen, because the
 // exact bytes of a shot depend on them.
 //
-// This half needs no graphics device: the simulator and the tests drive it
-// directly. The meshes, textures and shadows of the balls (CreateBalls,
-// DrawBalls) live in pool_balls_drawing.cpp and add their fields to this class.
+// No graphics device here: the simulator and the tests drive it directly,
+// and the balls' meshes, pictures and shadows are the view's (BallSetView in
+// src/view), which the game's scene hands each ball's matrix and whether it
+// is shown.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 
 #include "core/math.h"
-#include "platform/device.h"
-#include "platform/mesh.h"
 
 namespace vellicor {
 
@@ -41,7 +38,6 @@ inline constexpr double kTickSeconds = 0.025;
 
 // The state of one ball.
 struct BallRecord {
-  // (The number texture of the drawing half goes here.)
   BallGroup Group = BallGroup::None;
   // Orientation in the upper 3x3 part, centre in the translation row
   // (m[3][0..2]); there is no other position field.
@@ -62,9 +58,7 @@ class PoolBalls {
 
   PoolBalls();
 
-  // The device-free part of ball creation: the physical constants and the
-  // group of every ball. CreateBalls (drawing half) calls it first; the
-  // simulator and the tests call it directly.
+  // The physical constants and the group of every ball.
   void CreatePhysicalBalls();
 
   // Replaces the random source of RackBalls (tests and the simulator pass a
@@ -134,34 +128,14 @@ class PoolBalls {
   // The number the last rack was drawn from (a match record's header).
   double LastRackNumber = 0;
 
-  // ---- The drawing half (pool_balls_drawing.cpp) ----
-  // The physical constants and groups, then the sphere with its picture
-  // coordinates, the number pictures from appPath ("Ball Numbers/BallN.bmp"),
-  // the material and the shadow disc. lightVector: the scene light's
-  // direction, w = 0. Throws GameError(kErrorBalls, "Unable to create Balls")
-  // on any failure. The device must outlive the balls.
-  void CreateBalls(Device& device, const std::string& appPath, const Vector4& lightVector);
-  // Whether DrawBalls draws ball index (SinkCounter <= SinkTicks).
+  // Whether ball index is still shown: on the table, or captured and still
+  // sinking (SinkCounter <= SinkTicks).
   bool IsBallDrawn(int index) const { return BallRecords[index].SinkCounter <= SinkTicks; }
-  // Every ball still drawn (SinkCounter <= SinkTicks), then their shadows;
-  // restores the base state. Does nothing before CreateBalls.
-  void DrawBalls();
-
-  std::unique_ptr<Mesh> BallMesh;  // radius 0.05, layout Vertex
-  Material BallMaterial{};
-  // Ball n's number picture; none for the cue ball, which shows plain white.
-  std::array<std::unique_ptr<Texture>, kBallCount> BallTextures{};
-  std::unique_ptr<VertexBuffer> ShadowBuffer;  // the shadow disc, a fan
-  std::int32_t ShadowVertexCount = 0;
-  std::uint32_t ShadowStride = 0;  // bytes per shadow vertex
-  Plane ShadowPlane{};             // y = 0.005
-  Vector4 LightVector{};           // the scene light's direction, w = 0
 
  private:
   static bool InRange(std::int32_t index) { return index >= 0 && index < kBallCount; }
 
   UniformSource randomSource_;
-  Device* device_ = nullptr;
 };
 
 }  // namespace vellicor

@@ -34,7 +34,7 @@ inline float DotOf(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y 
 
 }  // namespace
 
-void PoolCollisionController::CreateController(PoolBalls* balls, PoolTable* table) {
+void PoolCollisionController::CreateController(PoolBalls* balls, TableGeometry* table) {
   Balls = balls;
   Table = table;
   if (!balls) FailCreation();

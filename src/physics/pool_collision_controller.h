@@ -21,7 +21,7 @@
 
 #include "core/math.h"
 #include "physics/pool_balls.h"
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
@@ -31,7 +31,7 @@ class PoolCollisionController {
   // keeps both references for later ticks. Throws GameError
   // (kErrorCollisionController, "Unable to create the Collision Controller")
   // when either is missing.
-  void CreateController(PoolBalls* balls, PoolTable* table);
+  void CreateController(PoolBalls* balls, TableGeometry* table);
 
   // One tick of contacts; must run before MoveBalls of the same tick.
   void ResolveCollisions();
@@ -58,7 +58,7 @@ class PoolCollisionController {
   }
 
   PoolBalls* Balls = nullptr;
-  PoolTable* Table = nullptr;
+  TableGeometry* Table = nullptr;
   std::int16_t BallTotal = 0;  // 16
   float Mass = 0, Radius = 0, Restitution = 0;
   // (2 x Radius)^2, squared distance of two centres at contact.

@@ -35,7 +35,7 @@
 #include "core/math.h"
 #include "physics/pool_balls.h"
 #include "physics/real_physics_parameters.h"
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
@@ -94,7 +94,7 @@ class RealPhysics {
  public:
   // The table's cushion outlines and pockets; the table must have its
   // geometry computed. The parameters are copied.
-  explicit RealPhysics(const PoolTable& table, const RealPhysicsParameters& parameters = {});
+  explicit RealPhysics(const TableGeometry& table, const RealPhysicsParameters& parameters = {});
 
   const RealPhysicsParameters& Parameters() const { return parameters_; }
 

@@ -2,43 +2,44 @@
 
 namespace vellicor {
 
-TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& parameters) : model_(model) {
+TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& parameters) {
   table_.ComputeGeometry(kTableWidth, kTableLength);
   balls_.CreatePhysicalBalls();
   collisions_.CreateController(&balls_, &table_);
-  if (model_ == PhysicsModel::Real) real_ = std::make_unique<RealPhysics>(table_, parameters);
+  physics_ = MakePhysics(model, parameters);
+}
+
+std::unique_ptr<ShotPhysics> TableWorld::MakePhysics(PhysicsModel model, const RealPhysicsParameters& parameters) {
+  if (model == PhysicsModel::Real)
+    return std::make_unique<RealModelPhysics>(table_, parameters, balls_, collisions_);
+  return std::make_unique<FixedTickPhysics>(balls_, collisions_, contactsObserver_);
 }
 
 void TableWorld::SetModel(PhysicsModel model) {
-  if (model == model_) return;
-  model_ = model;
-  realStarted_ = false;
-  if (model_ == PhysicsModel::Real) {
-    real_ = std::make_unique<RealPhysics>(table_);
-  } else {
-    real_.reset();
-  }
+  if (model == Model()) return;
+  physics_ = MakePhysics(model, {});
+}
+
+const RealPhysics* TableWorld::Real() const {
+  const auto* real = dynamic_cast<const RealModelPhysics*>(physics_.get());
+  return real ? &real->Physics() : nullptr;
 }
 
 void TableWorld::Strike(const Vector3& velocity, float side, float height) {
   balls_.SetCueVelocity(velocity);
-  if (real_) {
-    real_->SetUp(balls_.BallRecords);
-    real_->Strike(velocity, side, height);
-    realStarted_ = true;
-  }
+  physics_->Strike(velocity, side, height);
 }
 
 void TableWorld::Rack() {
   balls_.RackBalls();
   collisions_.ClearFirstContact();
-  realStarted_ = false;
+  physics_->NewPosition();
 }
 
 void TableWorld::RackNineBall() {
   balls_.RackNineBall();
   collisions_.ClearFirstContact();
-  realStarted_ = false;
+  physics_->NewPosition();
 }
 
 void TableWorld::SpotBall(std::int32_t ball) {
@@ -75,41 +76,11 @@ void TableWorld::SetUp(const BallSnapshot& balls) {
   balls_.BallRecords = balls;
   balls_.SinkTicks = 20;
   collisions_.ClearFirstContact();
-  realStarted_ = false;
+  physics_->NewPosition();
 }
 
 StepEvents TableWorld::Step() {
-  StepEvents events;
-  switch (model_) {
-    case PhysicsModel::FixedTick:
-      // Contacts first, timed within the coming tick; then the motion of
-      // that tick. The drawing and the sounds see the state after both.
-      collisions_.ResolveCollisions();
-      if (contactsObserver_) contactsObserver_(balls_);
-      balls_.MoveBalls();
-      events.BallHitStrength = collisions_.GetBallHitStrength();
-      events.CushionHitStrength = collisions_.GetCushionHitStrength();
-      events.Pocketed = collisions_.WasBallPocketed();
-      events.FirstContact = static_cast<BallGroup>(collisions_.GetFirstContactGroup());
-      break;
-    case PhysicsModel::Real: {
-      // A position arranged without a strike (velocities given by hand)
-      // starts from the ball set as it stands.
-      if (!realStarted_) {
-        real_->SetUp(balls_.BallRecords);
-        realStarted_ = true;
-      }
-      // The events that fall within the step, then the table at its end.
-      const RealStepEvents step = real_->Step(kTickSeconds);
-      real_->WriteTo(balls_.BallRecords);
-      balls_.AnyMoving = step.Moving;
-      events.BallHitStrength = step.BallHitStrength;
-      events.CushionHitStrength = step.CushionHitStrength;
-      events.Pocketed = step.Pocketed;
-      events.FirstContact = step.FirstContact;
-      break;
-    }
-  }
+  StepEvents events = physics_->Step();
   events.Moving = balls_.IsAnyBallMoving();
   return events;
 }
@@ -127,15 +98,8 @@ ShotRun TableWorld::RunToRest(long maxSteps, const std::function<void(const Step
 
 ShotOutcome TableWorld::Outcome() const {
   ShotOutcome shot;
-  shot.FirstContact = static_cast<BallGroup>(collisions_.GetFirstContactGroup());
-  shot.FirstBall = static_cast<std::int16_t>(collisions_.GetFirstContactBall());
-  const bool real = real_ && realStarted_;
-  if (real) {
-    shot.FirstContact = real_->FirstContact();
-    shot.FirstBall = static_cast<std::int16_t>(real_->FirstContactBall());
-  }
+  physics_->ReadContacts(shot);
   for (std::int32_t i = 0; i < kBallCount; ++i) {
-    shot.CushionAfterContact[i] = real ? real_->CushionAfterContact(i) : collisions_.CushionAfterContact(i);
     shot.Pocket[i] = balls_.GetPocket(i);
     shot.Group[i] = balls_.GetGroup(i);
     shot.OnTable[i] = balls_.IsOnTable(i);
@@ -146,7 +110,7 @@ ShotOutcome TableWorld::Outcome() const {
 void TableWorld::FinishShot() {
   collisions_.ClearFirstContact();
   balls_.CommitPocketedBalls();
-  realStarted_ = false;
+  physics_->NewPosition();
 }
 
 }  // namespace vellicor

@@ -6,11 +6,12 @@
 // cue ball and then steps or runs to rest through it; nobody writes the loop
 // again.
 //
-// The physics behind the calls is chosen by PhysicsModel. The present one,
-// FixedTick, answers the contacts of a 0.025 s tick (PoolCollisionController)
-// and then moves, damps and turns the balls by that tick (MoveBalls). A
-// second model can join the enumeration and sit behind the same calls; the
-// callers read only the step's events and the shot's outcome.
+// The physics behind the calls is a ShotPhysics (shot_physics.h), chosen by
+// PhysicsModel: FixedTick answers the contacts of a 0.025 s tick
+// (PoolCollisionController) and then moves, damps and turns the balls by
+// that tick (MoveBalls); Real is the event-based model with spin. The world
+// holds one and forwards to it; the callers read only the step's events and
+// the shot's outcome.
 //
 // Units: table units (the table 2 wide and 4 long), seconds, units per
 // second, impulses in mass times units per second.
@@ -26,51 +27,14 @@
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "physics/real_physics.h"
-#include "table/pool_table.h"
+#include "physics/shot_physics.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
-
-// The physics a table world runs its shots with.
-enum class PhysicsModel : std::int32_t {
-  // One contact pass and one motion tick per 0.025 s, no spin but rolling.
-  FixedTick = 1,
-  // The event-based model with spin (RealPhysics): closed-form motion
-  // between exactly timed events, sampled at the end of every 0.025 s step.
-  Real = 2,
-};
 
 // The state of every ball, as a position to play from and as the world
 // leaves it at rest.
 using BallSnapshot = std::array<BallRecord, kBallCount>;
-
-// What one step did, for the sounds and the drawing.
-struct StepEvents {
-  float BallHitStrength = 0;     // sum of the ball-ball impulses of the step
-  float CushionHitStrength = 0;  // sum of the ball-cushion impulses of the step
-  bool Pocketed = false;         // a pocket captured a ball in the step
-  // The group of the first ball the cue ball struck in this shot so far
-  // (None while it has struck nothing).
-  BallGroup FirstContact = BallGroup::None;
-  bool Moving = false;           // a ball still moves after the step
-};
-
-// What one shot did, read once the balls are at rest and before the
-// pocketed balls are taken off the table: what the rules judge.
-struct ShotOutcome {
-  // The group of the first ball the cue ball struck (None: struck nothing).
-  BallGroup FirstContact = BallGroup::None;
-  // The number of that ball (0: struck nothing).
-  std::int16_t FirstBall = 0;
-  // Per ball: whether it reached a cushion after the cue ball's first
-  // contact (nine-ball's rail rule and its break read it).
-  std::array<bool, kBallCount> CushionAfterContact{};
-  // Per ball (index = ball number): the pocket it fell into during the shot
-  // (1..6, 0 when it did not), its group, and whether it was on the table
-  // before the shot's pocketed balls are taken off.
-  std::array<std::int16_t, kBallCount> Pocket{};
-  std::array<BallGroup, kBallCount> Group{};
-  std::array<bool, kBallCount> OnTable{};
-};
 
 // How a run to rest ended.
 struct ShotRun {
@@ -88,7 +52,7 @@ class TableWorld {
   TableWorld(const TableWorld&) = delete;
   TableWorld& operator=(const TableWorld&) = delete;
 
-  PhysicsModel Model() const { return model_; }
+  PhysicsModel Model() const { return physics_->Model(); }
   // Plays the shots from the next set-up on with another model (the Real
   // one with its start constants); the balls stay as they stand.
   void SetModel(PhysicsModel model);
@@ -118,7 +82,7 @@ class TableWorld {
   // starts: what the last shot struck first is forgotten.
   void BeginShot() {
     collisions_.ClearFirstContact();
-    realStarted_ = false;
+    physics_->NewPosition();
   }
   // The balls as they stand.
   const BallSnapshot& Snapshot() const { return balls_.BallRecords; }
@@ -154,21 +118,20 @@ class TableWorld {
   PoolCollisionController& Collisions() { return collisions_; }
   const PoolCollisionController& Collisions() const { return collisions_; }
   // The table's geometry (no meshes): pockets, cushions, bounds of play.
-  const PoolTable& Table() const { return table_; }
+  const TableGeometry& Table() const { return table_; }
   // The Real model's own state (motion states, exact values); null with the
   // FixedTick model. The ball set holds its state as of the last step.
-  const RealPhysics* Real() const { return real_.get(); }
+  const RealPhysics* Real() const;
 
  private:
-  PhysicsModel model_;
-  PoolTable table_;
+  std::unique_ptr<ShotPhysics> MakePhysics(PhysicsModel model, const RealPhysicsParameters& parameters);
+
+  TableGeometry table_;
   PoolBalls balls_;
   PoolCollisionController collisions_;
   std::function<void(const PoolBalls&)> contactsObserver_;
-  // The Real model, and whether it has taken the ball set's state since the
-  // position was last set up (a strike or the first step of a shot does).
-  std::unique_ptr<RealPhysics> real_;
-  bool realStarted_ = false;
+  // The model; it refers to the parts above.
+  std::unique_ptr<ShotPhysics> physics_;
 };
 
 }  // namespace vellicor

@@ -13,7 +13,7 @@
 #include "core/outside_file.h"
 #include "core/text.h"
 #include "physics/real_physics_parameters.h"
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 

@@ -6,6 +6,10 @@ namespace {
 
 std::int16_t Other(std::int16_t player) { return static_cast<std::int16_t>(3 - player); }
 
+// On the table between shots: not captured, and not dropped in a shot
+// still to be finished.
+bool RestsOnTable(const BallRecord& ball) { return ball.SinkCounter == 0 && ball.Pocket == 0; }
+
 // Whether the group has no ball left once the shot's pocketed balls are off.
 bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
   for (std::int32_t i = 1; i < kBallCount; ++i) {
@@ -117,15 +121,39 @@ Verdict EightBallRules::Judge(const MatchState& match, const ShotOutcome& shot) 
 }
 
 BallInHandStart EightBallRules::AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const {
+  const ShotConstraints constraints = ConstraintsFor(match, balls, true);
   BallInHandStart start;
-  start.Group = match.Groups[match.CurrentPlayer - 1];
-  if (start.Group == BallGroup::None) return start;
-  for (std::int32_t i = 1; i < kBallCount; ++i) {
-    if (i != 8 && balls[i].Group == start.Group && balls[i].SinkCounter == 0) return start;
-  }
-  start.Group = BallGroup::Eight;
-  start.NamePocket = match.NameEightBallPocket;
+  start.Group = constraints.Group;
+  start.NamePocket = constraints.NamePocket;
   return start;
+}
+
+ShotConstraints EightBallRules::ConstraintsFor(const MatchState& match, const BallSnapshot& balls,
+                                               bool cueBallInHand) const {
+  ShotConstraints constraints;
+  const BallGroup own = match.Groups[match.CurrentPlayer - 1];
+  BallGroup group = own;
+  // A cleared colour moves the player on to the eight, a clean shot's
+  // verdict or not.
+  if (group != BallGroup::None && group != BallGroup::Eight) {
+    bool left = false;
+    for (std::int32_t i = 1; i < kBallCount; ++i) {
+      left = left || (i != 8 && RestsOnTable(balls[i]) && balls[i].Group == group);
+    }
+    if (!left) group = BallGroup::Eight;
+  }
+  constraints.Group = group;
+  for (std::int32_t i = 1; i < kBallCount; ++i) {
+    const BallGroup g = balls[i].Group;
+    const bool on = group == BallGroup::None ? g == BallGroup::Red || g == BallGroup::Yellow : g == group;
+    constraints.On[i] = on && RestsOnTable(balls[i]);
+  }
+  constraints.Placement = cueBallInHand ? CueBallPlacement::Anywhere : CueBallPlacement::Nowhere;
+  constraints.NamePocket = group == BallGroup::Eight && match.NameEightBallPocket;
+  // The pocket, once named, binds the player the match has on the eight.
+  if (own == BallGroup::Eight && match.NameEightBallPocket && match.NamedPocket.IsPocket())
+    constraints.CalledPocket = match.NamedPocket;
+  return constraints;
 }
 
 Verdict NineBallRules::Judge(const MatchState& match, const ShotOutcome& shot) const {
@@ -209,11 +237,32 @@ BallInHandStart NineBallRules::AfterBallInHand(const MatchState&, const BallSnap
   return {};
 }
 
+ShotConstraints NineBallRules::ConstraintsFor(const MatchState&, const BallSnapshot& balls,
+                                              bool cueBallInHand) const {
+  ShotConstraints constraints;
+  for (std::int32_t i = 1; i < kBallCount; ++i) {
+    if (RestsOnTable(balls[i])) {
+      constraints.On[i] = true;
+      break;
+    }
+  }
+  constraints.Placement = cueBallInHand ? CueBallPlacement::Anywhere : CueBallPlacement::Nowhere;
+  return constraints;
+}
+
 int NineBallRules::LowestBall(const BallSnapshot& balls) {
   for (std::int32_t i = 1; i < kBallCount; ++i) {
     if (balls[i].SinkCounter == 0 || balls[i].Pocket > 0) return i;
   }
   return 0;
+}
+
+std::vector<int> ShotConstraints::OnBalls() const {
+  std::vector<int> balls;
+  for (int i = 1; i < kBallCount; ++i) {
+    if (On[i]) balls.push_back(i);
+  }
+  return balls;
 }
 
 const Rules& RulesFor(GameType type) {

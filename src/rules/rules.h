@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "physics/table_world.h"
 #include "table/pocket_number.h"
@@ -89,6 +90,36 @@ struct Verdict {
   bool ThreeFouls = false;
 };
 
+// Where the cue ball may be put down before a shot.
+enum class CueBallPlacement : std::int32_t {
+  Nowhere = 0,           // it stays where it lies
+  Anywhere = 1,          // anywhere inside the bounds of play, clear of the balls
+  BehindHeadString = 2,  // behind the head string only (no rule set here asks for it yet)
+};
+
+// What the rules ask of the coming shot, before it is played: the balls
+// the shooter is on, where the cue ball may go down, the eight's pocket.
+// The computer plans within them; the judge holds a shot to the same.
+struct ShotConstraints {
+  // The group the shooter plays: his colour, Eight once it is cleared, None
+  // on an open table and in nine-ball.
+  BallGroup Group = BallGroup::None;
+  // Per ball: the shooter may strike it first and pot it (an open table:
+  // every red and yellow; nine-ball: the lowest ball alone).
+  std::array<bool, kBallCount> On{};
+  CueBallPlacement Placement = CueBallPlacement::Nowhere;
+  // The shooter on the eight names its pocket (the option is on).
+  bool NamePocket = false;
+  // The one pocket a pot of the eight counts in once it is named (none:
+  // every pocket counts).
+  PocketNumber CalledPocket{};
+
+  // The balls the shooter is on, in ball order.
+  std::vector<int> OnBalls() const;
+  // Whether a pot of the shooter's ball into pocket (1..6) counts.
+  bool PocketCounts(int pocket) const { return !CalledPocket.IsPocket() || pocket == CalledPocket.Number(); }
+};
+
 // Where a player stands once he has put the cue ball in hand down.
 struct BallInHandStart {
   BallGroup Group = BallGroup::None;  // his group, Eight if it is cleared
@@ -105,6 +136,11 @@ class Rules {
   // foul gave him the table without the move on to the eight that a clean
   // shot makes, so it is made here.
   virtual BallInHandStart AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const = 0;
+  // What the current player's coming shot must respect on this table (the
+  // balls as they rest, before the shot); cueBallInHand: he puts the cue
+  // ball down first.
+  virtual ShotConstraints ConstraintsFor(const MatchState& match, const BallSnapshot& balls,
+                                         bool cueBallInHand = false) const = 0;
 };
 
 // Eight-ball as this game plays it: on an open table the colour potted gives
@@ -117,6 +153,8 @@ class EightBallRules final : public Rules {
  public:
   Verdict Judge(const MatchState& match, const ShotOutcome& shot) const override;
   BallInHandStart AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const override;
+  ShotConstraints ConstraintsFor(const MatchState& match, const BallSnapshot& balls,
+                                 bool cueBallInHand = false) const override;
 };
 
 // Nine-ball, World Pool-Billiard Association standard rules. Every shot must
@@ -132,6 +170,10 @@ class NineBallRules final : public Rules {
  public:
   Verdict Judge(const MatchState& match, const ShotOutcome& shot) const override;
   BallInHandStart AfterBallInHand(const MatchState& match, const BallSnapshot& balls) const override;
+  // The push-out, declared, frees the shot of the lowest ball; the
+  // constraints still name it, the ball a player means to play.
+  ShotConstraints ConstraintsFor(const MatchState& match, const BallSnapshot& balls,
+                                 bool cueBallInHand = false) const override;
   // The lowest-numbered object ball on the table before the shot's pocketed
   // balls are taken off, 0 when none is.
   static int LowestBall(const BallSnapshot& balls);

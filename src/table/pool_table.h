@@ -1,9 +1,5 @@
-// PoolTable: the table's fixed geometry (outer rectangle, pockets, cushion
-// outlines, bounds of play) as plain data, plus, later, its meshes and drawing.
-//
-// Table units, y up, the cloth at y = 0, the centre at the origin; x across
-// the table, z along it. Pocket p (1..6) and cushion k (1..6) are stored at
-// index p - 1 and k - 1.
+// PoolTable: the table as it is drawn, its geometry (TableGeometry,
+// table_geometry.h) with the meshes, textures and drawing.
 #pragma once
 
 #include <array>
@@ -13,23 +9,15 @@
 
 #include "core/math.h"
 #include "platform/device.h"
-#include "table/pocket_number.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
 struct TableMesh;
 
-// The game's table: its outer size in table units, x across and z along.
-inline constexpr float kTableWidth = 2;
-inline constexpr float kTableLength = 4;
-inline constexpr int kCushionCount = 6;
-
-// Points 1..5 of each cushion as the collision controller reads them: the
-// first outline point twice, then the B jaw, the nose and the A jaw.
-using CushionPointTable = std::array<std::array<Vector3, 5>, kCushionCount>;
-using PocketTable = std::array<Vector3, kPocketCount>;
-
-class PoolTable {
+// The drawn table: the geometry with its meshes in device buffers, its
+// textures and materials, and the drawing of one frame of it.
+class PoolTable : public TableGeometry {
  public:
   PoolTable();
   ~PoolTable();
@@ -52,29 +40,7 @@ class PoolTable {
   // The pocket decal: a public builder, as the drawing of holes needs only it.
   bool CreatePocket();
 
-  // The geometry step of table creation: fixes every field below from the
-  // outer width (along x) and length (along z). Any values are accepted.
-  void ComputeGeometry(float width, float length);
-
-  // Pocket centres in pocket order and the pocket radius.
-  void GetPockets(PocketTable& pockets, float& radius) const;
-  // Bounds of play enclosed by the cushion noses, z first: min z, max z, min x, max x.
-  void GetPlayBounds(float& minZ, float& maxZ, float& minX, float& maxX) const;
-  void GetCushionOutlines(CushionPointTable& points) const;
-
-  // Outer edges of the table.
-  float MaxX = 0, MinX = 0, MaxZ = 0, MinZ = 0;
-  float RailHeight = 0;    // rail top above the bed
-  float RailWidth = 0;     // outer edge to the pocket-centre line
-  float PocketRadius = 0;
-  PocketTable TablePockets{};
-  // Four outline points per cushion: O1 = Q5, O2 = Q6, O3 = Q3, O4 = Q2.
-  std::array<std::array<Vector3, 4>, kCushionCount> CushionOutlines{};
-  // The six profile points Q1..Q6 of every cushion; the cushion meshes are
-  // built from the same points so that what is drawn is what balls strike.
-  std::array<std::array<Vector3, 6>, kCushionCount> CushionProfiles{};
-
-  // ---- The drawing half, filled by CreateTable ----
+  // ---- Filled by CreateTable ----
   // One indexed mesh in device buffers; counts as drawn.
   struct MeshBuffers {
     std::unique_ptr<VertexBuffer> Vertices;

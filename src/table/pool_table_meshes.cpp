@@ -81,7 +81,7 @@ void MirrorQuarter(TableMesh& mesh) {
   mirror(2 * n, 2 * t, false);
 }
 
-TableMesh BuildPocketMesh(const PoolTable& table) {
+TableMesh BuildPocketMesh(const TableGeometry& table) {
   const float r = table.PocketRadius;
   const Vector3 up = MakeVector3(0, 1, 0);
   TableMesh mesh;
@@ -90,7 +90,7 @@ TableMesh BuildPocketMesh(const PoolTable& table) {
   return mesh;
 }
 
-TableMesh BuildBedMesh(const PoolTable& table) {
+TableMesh BuildBedMesh(const TableGeometry& table) {
   const float x0 = table.MinX + kBedInset, x1 = table.MaxX - kBedInset;
   const float z0 = table.MinZ + kBedInset, z1 = table.MaxZ - kBedInset;
   const Vector3 up = MakeVector3(0, 1, 0);
@@ -106,7 +106,7 @@ TableMesh BuildBedMesh(const PoolTable& table) {
   return mesh;
 }
 
-TableMesh BuildBodyMesh(const PoolTable& table) {
+TableMesh BuildBodyMesh(const TableGeometry& table) {
   TableMesh mesh;
   const Vector3 up = MakeVector3(0, 1, 0);
   const float h = table.RailHeight;
@@ -139,7 +139,7 @@ TableMesh BuildBodyMesh(const PoolTable& table) {
   return mesh;
 }
 
-TableMesh BuildRailTopMesh(const PoolTable& table) {
+TableMesh BuildRailTopMesh(const TableGeometry& table) {
   const float r = table.PocketRadius;
   const float h = table.RailHeight;
   const Vector3 corner = table.TablePockets[2];  // pocket 3
@@ -168,7 +168,7 @@ TableMesh BuildRailTopMesh(const PoolTable& table) {
   return mesh;
 }
 
-TableMesh BuildPocketWallMesh(const PoolTable& table) {
+TableMesh BuildPocketWallMesh(const TableGeometry& table) {
   const float r = table.PocketRadius;
   const float h = table.RailHeight;
   const Vector3 corner = table.TablePockets[2];
@@ -203,7 +203,7 @@ TableMesh BuildPocketWallMesh(const PoolTable& table) {
   return mesh;
 }
 
-TableMesh BuildCushionMesh(const PoolTable& table) {
+TableMesh BuildCushionMesh(const TableGeometry& table) {
   // Profile points Q1..Q6 (0-based here) of each face, and its triangles.
   constexpr int kCorners[14] = {0, 1, 2, 1, 4, 5, 2, 3, 5, 4, 0, 2, 5, 3};
   constexpr std::uint16_t kTriangles[18] = {0, 1, 2, 3, 4, 5, 3, 5, 6, 7, 8, 9, 10, 11, 12, 10, 12, 13};

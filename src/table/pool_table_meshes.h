@@ -1,6 +1,6 @@
 // The table's meshes as plain arrays, computed from its geometry.
 //
-// Every builder here is a pure function of the PoolTable's geometry fields, so
+// Every builder here is a pure function of the table's geometry fields, so
 // the shapes can be checked without a device; PoolTable's creation copies
 // these arrays into device buffers. Positions in table units, triangles wound
 // clockwise when seen from the side their normal points to.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/math.h"
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
@@ -36,17 +36,17 @@ struct TableMesh {
 
 // A pocket-sized square at the origin facing up, drawn as a strip of two
 // triangles and moved onto each pocket when drawn.
-TableMesh BuildPocketMesh(const PoolTable& table);
+TableMesh BuildPocketMesh(const TableGeometry& table);
 // The wooden pedestal, underside and apron: 36 vertices, 54 indices.
-TableMesh BuildBodyMesh(const PoolTable& table);
+TableMesh BuildBodyMesh(const TableGeometry& table);
 // The rail band with the pocket discs cut out: 84 vertices, 228 indices.
-TableMesh BuildRailTopMesh(const PoolTable& table);
+TableMesh BuildRailTopMesh(const TableGeometry& table);
 // The cloth: 4 vertices, 6 indices.
-TableMesh BuildBedMesh(const PoolTable& table);
+TableMesh BuildBedMesh(const TableGeometry& table);
 // Pocket arcs and inner rail faces down to y = -0.1: 144 vertices, 336 indices.
-TableMesh BuildPocketWallMesh(const PoolTable& table);
+TableMesh BuildPocketWallMesh(const TableGeometry& table);
 // The six cushions from their profile points: 84 vertices, 108 indices.
-TableMesh BuildCushionMesh(const PoolTable& table);
+TableMesh BuildCushionMesh(const TableGeometry& table);
 // The cushion vertices as translucent black shadow vertices, one for one.
 std::vector<MeshShadowVertex> BuildCushionShadow(const TableMesh& cushions);
 // The outline points O1..O4 of every cushion, read back from the finished

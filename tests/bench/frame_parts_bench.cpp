@@ -96,7 +96,7 @@ void BM_GameFrameParts(benchmark::State& state) {
     lap(kClear);
     game.Table()->DrawTable();
     lap(kTable);
-    game.Balls()->DrawBalls();
+    frame.scene.DrawBalls();
     lap(kBalls);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, device.Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, windowFramebuffer);

@@ -6,13 +6,13 @@
 
 #include <array>
 
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
 class TableOutline {
  public:
-  explicit TableOutline(const PoolTable& table) {
+  explicit TableOutline(const TableGeometry& table) {
     // Cushion 1, then round the table the way the outline runs: each
     // cushion's last point (its A end) meets the next one's first across a
     // pocket.

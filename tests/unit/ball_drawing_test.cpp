@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "picture_files.h"
 #include "physics/pool_balls.h"
+#include "view/ball_set_view.h"
 #include "core/error.h"
 #include "testing/recording_device.h"
 
@@ -29,9 +31,9 @@ class BallDrawing : public ::testing::Test {
 
   // causePart: what the error must name underneath its fixed description.
   void ExpectCreationFails(RecordingDevice& device, const std::string& causePart = "") {
-    PoolBalls balls;
+    BallSetView view;
     try {
-      balls.CreateBalls(device, folder_.string(), kGameLight);
+      view.Create(device, folder_.string(), kGameLight, 0.05f);
       FAIL() << "no error";
     } catch (const GameError& error) {
       EXPECT_EQ(error.Code(), kErrorBalls);
@@ -44,11 +46,16 @@ class BallDrawing : public ::testing::Test {
   RecordingDevice device_;
 };
 
+// The poses of a ball set as the game's scene hands them to the view.
+std::array<BallPose, kBallCount> PosesOf(const PoolBalls& balls) {
+  std::array<BallPose, kBallCount> poses;
+  for (int i = 0; i < kBallCount; ++i) poses[i] = {balls.BallRecords[i].Matrix, balls.IsBallDrawn(i)};
+  return poses;
+}
+
 TEST_F(BallDrawing, CreatesTheSphereTexturesMaterialAndShadow) {
-  PoolBalls balls;
-  balls.CreateBalls(device_, folder_.string(), kGameLight);
-  EXPECT_EQ(balls.Radius, 0.05f);
-  EXPECT_EQ(balls.GetGroup(8), BallGroup::Eight);
+  BallSetView balls;
+  balls.Create(device_, folder_.string(), kGameLight, 0.05f);
   ASSERT_TRUE(balls.BallMesh);
   EXPECT_EQ(balls.BallMesh->GetFVF(), kFvfVertex);
   // 36 slices and 12 stacks: two poles and eleven rings of 36.
@@ -107,18 +114,22 @@ TEST_F(BallDrawing, FailsAsAWholeWhenAPictureOrABufferIsMissing) {
 }
 
 TEST_F(BallDrawing, DrawsNothingWithoutADevice) {
-  // A ball set made for the physics alone, beside a device that records.
+  // A ball set made for the physics alone and a view never created, beside
+  // a device that records.
   PoolBalls balls;
   balls.CreatePhysicalBalls();
+  BallSetView view;
   device_.ClearCalls();
-  balls.DrawBalls();
+  view.Draw(PosesOf(balls));
   EXPECT_TRUE(device_.Calls().empty()) << device_.Calls().size() << " calls, the first "
                                        << device_.Calls().front().name;
 }
 
 TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
+  BallSetView view;
+  view.Create(device_, folder_.string(), kGameLight, 0.05f);
   PoolBalls balls;
-  balls.CreateBalls(device_, folder_.string(), kGameLight);
+  balls.CreatePhysicalBalls();
   balls.SetRandomSource([] { return 0.5; });
   balls.RackBalls();
   // Ball 3 is still sinking (drawn), ball 5 has gone (not drawn).
@@ -130,7 +141,7 @@ TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
   device_.SetRenderState(RenderState::SpecularEnable, 1);
   device_.SetRenderState(RenderState::AlphaBlendEnable, 1);  // whatever it was before
   device_.ClearCalls();
-  balls.DrawBalls();
+  view.Draw(PosesOf(balls));
 
   const std::vector<std::string> texts = device_.CallTexts();
   const std::vector<std::string> opening = {"SetRenderState(128, 1)", "SetRenderState(27, 0)", "SetVertexShader(274)",
@@ -159,8 +170,8 @@ TEST_F(BallDrawing, DrawsVisibleBallsThenTheirShadowsAndRestores) {
   // Ball i's own picture, none for the cue ball, and ball 5 skipped.
   ASSERT_GE(textures.size(), 6u);
   EXPECT_EQ(textures[0], 0u);
-  EXPECT_EQ(textures[3], balls.BallTextures[3]->Id());
-  EXPECT_EQ(textures[5], balls.BallTextures[6]->Id());
+  EXPECT_EQ(textures[3], view.BallTextures[3]->Id());
+  EXPECT_EQ(textures[5], view.BallTextures[6]->Id());
   // The cue ball's shadow centre lands 0.015 towards +x and +z, at 0.005.
   const Matrix4& m = shadowWorlds[0];
   // Products of values below 1 in single precision.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "physics/pool_balls_model.h"
+#include "view/ball_set_model.h"
 
 namespace vellicor {
 namespace {

@@ -302,5 +302,56 @@ TEST(EightBallRules, AfterBallInHand) {
   }
 }
 
+// What a shot must respect, asked before it: the balls the shooter is on,
+// the pockets that count for the eight, where the cue ball may go down.
+TEST(Rules, ConstraintsForTheComingShot) {
+  struct Case {
+    const char* name;
+    GameType type;
+    BallGroup group;
+    std::vector<int> off;  // balls already off the table
+    bool nameEightPocket;
+    int namedPocket;
+    bool inHand;
+    std::vector<int> on;
+    BallGroup playing;
+    bool namePocket;
+    int calledPocket;  // 0: every pocket counts
+  };
+  const std::vector<int> allReds{1, 3, 7, 9, 10, 14, 15};
+  const Case cases[] = {
+      {"open table: every colour, not the eight", GameType::EightBall, N, {2, 3}, false, 0, false,
+       {1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}, N, false, 0},
+      {"reds left, only those on the table", GameType::EightBall, R, kAllRedsButFifteen, true, 0, true, {15}, R,
+       false, 0},
+      {"reds cleared: the eight", GameType::EightBall, R, allReds, false, 0, false, {8}, E, false, 0},
+      {"on the eight, pocket to be named", GameType::EightBall, E, allReds, true, 0, false, {8}, E, true, 0},
+      {"on the eight, pocket named", GameType::EightBall, E, allReds, true, 4, false, {8}, E, true, 4},
+      {"nine-ball: the lowest ball alone", GameType::NineBall, N, {1, 2, 4}, false, 0, true, {3}, N, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableWorld world;
+    world.Balls().SetRandomSource([] { return 0.5; });
+    world.Rack();
+    for (int ball : c.off) world.Balls().SetPocket(ball, 1);
+    world.FinishShot();
+    MatchState match;
+    match.CurrentPlayer = 2;
+    match.Groups = {Opposite(c.group), c.group};
+    match.NameEightBallPocket = c.nameEightPocket;
+    if (c.namedPocket != 0) match.NamedPocket = PocketNumber::Of(c.namedPocket);
+    match.Type = c.type;
+    const ShotConstraints constraints = RulesFor(c.type).ConstraintsFor(match, world.Snapshot(), c.inHand);
+    EXPECT_EQ(constraints.OnBalls(), c.on);
+    EXPECT_EQ(constraints.Group, c.playing);
+    EXPECT_EQ(constraints.NamePocket, c.namePocket);
+    EXPECT_EQ(constraints.Placement, c.inHand ? CueBallPlacement::Anywhere : CueBallPlacement::Nowhere);
+    for (int p = 1; p <= kPocketCount; ++p) {
+      EXPECT_EQ(constraints.PocketCounts(p), c.calledPocket == 0 || p == c.calledPocket) << "pocket " << p;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

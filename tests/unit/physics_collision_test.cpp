@@ -45,7 +45,7 @@ class CollisionTest : public ::testing::Test {
   TableWorld world;
   PoolBalls& balls = world.Balls();
   PoolCollisionController& controller = world.Collisions();
-  const PoolTable& table = world.Table();
+  const TableGeometry& table = world.Table();
 };
 
 TEST(CollisionController, CreationFailsWithoutBallsOrTable) {

@@ -12,6 +12,7 @@
 #include "platform/offscreen.h"
 #include "physics/pool_balls.h"
 #include "table/pool_table.h"
+#include "view/ball_set_view.h"
 #include "view/device_setup.h"
 
 namespace vellicor {
@@ -33,7 +34,8 @@ class SceneRender : public ::testing::Test {
     device_->SetViewport(Viewport{0, 0, kWidth - 1, kHeight, 0, 1});
     light_ = InitLights(*device_);
     table_.CreateTable(2, 4, *device_, VELLICOR_BIN_DIR, LightVector(light_));
-    balls_.CreateBalls(*device_, VELLICOR_BIN_DIR, LightVector(light_));
+    balls_.CreatePhysicalBalls();
+    ballView_.Create(*device_, VELLICOR_BIN_DIR, LightVector(light_), balls_.Radius);
     balls_.SetRandomSource([] { return 0.0; });
     balls_.RackBalls();
     for (BallRecord& ball : balls_.BallRecords) ball.SinkCounter = static_cast<std::int16_t>(balls_.SinkTicks + 1);
@@ -52,7 +54,9 @@ class SceneRender : public ::testing::Test {
     device_->Clear(kClearTarget | kClearZBuffer, 0, 1, 0);
     device_->BeginScene();
     table_.DrawTable();
-    balls_.DrawBalls();
+    std::array<BallPose, kBallCount> poses;
+    for (int i = 0; i < kBallCount; ++i) poses[i] = {balls_.BallRecords[i].Matrix, balls_.IsBallDrawn(i)};
+    ballView_.Draw(poses);
     device_->EndScene();
     pixels_ = static_cast<GlDevice&>(*device_).ReadPixels();
   }
@@ -99,6 +103,7 @@ class SceneRender : public ::testing::Test {
   Light light_;
   PoolTable table_;
   PoolBalls balls_;
+  BallSetView ballView_;
   Matrix4 view_, projection_;
   std::vector<std::uint32_t> pixels_;
 };

@@ -12,8 +12,8 @@ namespace {
 // a few ulps of 2 is about 1e-6.
 constexpr float kTol = 1e-5f;
 
-PoolTable GameTable() {
-  PoolTable table;
+TableGeometry GameTable() {
+  TableGeometry table;
   table.ComputeGeometry(kTableWidth, kTableLength);
   return table;
 }
@@ -46,7 +46,7 @@ Vector3 FaceDirection(const MeshVertex& a, const MeshVertex& b, const MeshVertex
 
 struct MeshCase {
   const char* name;
-  std::function<TableMesh(const PoolTable&)> build;
+  std::function<TableMesh(const TableGeometry&)> build;
   std::size_t vertices;
   std::size_t indices;
   bool flat;  // one normal per face (the pocket walls' arcs are smooth)
@@ -61,7 +61,7 @@ const MeshCase kMeshes[] = {
 };
 
 TEST(TableMeshes, CountsOfEveryMesh) {
-  const PoolTable table = GameTable();
+  const TableGeometry table = GameTable();
   for (const MeshCase& m : kMeshes) {
     SCOPED_TRACE(m.name);
     const TableMesh mesh = m.build(table);
@@ -75,7 +75,7 @@ TEST(TableMeshes, CountsOfEveryMesh) {
 }
 
 TEST(TableMeshes, EveryTriangleFacesTheSideOfItsNormal) {
-  const PoolTable table = GameTable();
+  const TableGeometry table = GameTable();
   for (const MeshCase& m : kMeshes) {
     SCOPED_TRACE(m.name);
     ForEachTriangle(m.build(table), [&](const MeshVertex& a, const MeshVertex& b, const MeshVertex& c) {
@@ -146,7 +146,7 @@ TEST(TableMeshes, BodyPedestalLooksOutAndDownUndersideDownApronOut) {
 }
 
 TEST(TableMeshes, RailTopStaysOutOfThePocketsAndCoversTheBand) {
-  const PoolTable table = GameTable();
+  const TableGeometry table = GameTable();
   const TableMesh rail = BuildRailTopMesh(table);
   const float r = table.PocketRadius;
   for (const MeshVertex& v : rail.Vertices) {
@@ -192,7 +192,7 @@ TEST(TableMeshes, RailTopTextureRepeatsOverTheWholeTable) {
 }
 
 TEST(TableMeshes, PocketWallsFaceIntoTheirPocketsOrAcrossTheTable) {
-  const PoolTable table = GameTable();
+  const TableGeometry table = GameTable();
   const TableMesh walls = BuildPocketWallMesh(table);
   const float r = table.PocketRadius;
   auto pocketOf = [&](const MeshVertex& v) -> const Vector3* {
@@ -231,7 +231,7 @@ TEST(TableMeshes, PocketWallsFaceIntoTheirPocketsOrAcrossTheTable) {
 }
 
 TEST(TableMeshes, CushionFacesAndOutlines) {
-  const PoolTable table = GameTable();
+  const TableGeometry table = GameTable();
   const TableMesh cushions = BuildCushionMesh(table);
   const Vector3 up = {0, 1, 0};
   // A and B of each cushion, 1-based pocket numbers.

@@ -1,4 +1,4 @@
-#include "physics/pool_balls_model.h"
+#include "view/ball_set_model.h"
 
 #include <cmath>
 

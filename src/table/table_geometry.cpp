@@ -1,4 +1,4 @@
-#include "table/pool_table.h"
+#include "table/table_geometry.h"
 
 namespace vellicor {
 
@@ -9,7 +9,7 @@ constexpr float kNoseInset = 0.06f;   // nose line inside the pocket-centre line
 constexpr float kJawFactor = 2.5f;    // the nose ends this many pocket radii from a pocket centre
 }  // namespace
 
-void PoolTable::ComputeGeometry(float width, float length) {
+void TableGeometry::ComputeGeometry(float width, float length) {
   MaxX = width / 2;
   MinX = -width / 2;
   MaxZ = length / 2;
@@ -47,19 +47,19 @@ void PoolTable::ComputeGeometry(float width, float length) {
   }
 }
 
-void PoolTable::GetPockets(PocketTable& pockets, float& radius) const {
+void TableGeometry::GetPockets(PocketTable& pockets, float& radius) const {
   pockets = TablePockets;
   radius = PocketRadius;
 }
 
-void PoolTable::GetPlayBounds(float& minZ, float& maxZ, float& minX, float& maxX) const {
+void TableGeometry::GetPlayBounds(float& minZ, float& maxZ, float& minX, float& maxX) const {
   minZ = CushionOutlines[3][2].z;
   maxZ = CushionOutlines[0][2].z;
   minX = CushionOutlines[4][2].x;
   maxX = CushionOutlines[1][2].x;
 }
 
-void PoolTable::GetCushionOutlines(CushionPointTable& points) const {
+void TableGeometry::GetCushionOutlines(CushionPointTable& points) const {
   for (int k = 0; k < kCushionCount; ++k) {
     const auto& o = CushionOutlines[k];
     points[k] = {o[0], o[0], o[1], o[2], o[3]};

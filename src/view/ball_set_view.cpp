@@ -1,15 +1,12 @@
-// The balls' device half: the shared sphere with its picture coordinates,
-// the fifteen number pictures, the material and the shadow disc, and the
-// drawing of every visible ball with its shadow.
+#include "view/ball_set_view.h"
+
 #include <string>
 #include <vector>
 
-#include "physics/pool_balls.h"
-#include "physics/pool_balls_model.h"
 #include "core/error.h"
-#include "platform/mesh.h"
 #include "platform/buffer_copy.h"
 #include "platform/image_file.h"
+#include "view/ball_set_model.h"
 
 namespace vellicor {
 
@@ -19,11 +16,10 @@ constexpr std::uint32_t kSphereSlices = 36;
 constexpr std::uint32_t kSphereStacks = 12;
 }  // namespace
 
-void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Vector4& lightVector) {
+void BallSetView::Create(Device& device, const std::string& appPath, const Vector4& lightVector, float radius) {
   device_ = &device;
-  CreatePhysicalBalls();
   try {
-    std::unique_ptr<Mesh> sphere = CreateSphere(device, Radius, kSphereSlices, kSphereStacks);
+    std::unique_ptr<Mesh> sphere = CreateSphere(device, radius, kSphereSlices, kSphereStacks);
     BallMesh = sphere->CloneMeshFVF(0, kFvfVertex, device);
     sphere.reset();
 
@@ -31,10 +27,10 @@ void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Ve
     std::vector<Vertex> vertices(BallMesh->GetNumVertices());
     const auto bytes = static_cast<std::uint32_t>(vertices.size() * sizeof(Vertex));
     ReadVertexBuffer(buffer, 0, bytes, 0, vertices.data());
-    for (Vertex& v : vertices) BallTextureCoordinates(MakeVector3(v.x, v.y, v.z), Radius, v.tu, v.tv);
+    for (Vertex& v : vertices) BallTextureCoordinates(MakeVector3(v.x, v.y, v.z), radius, v.tu, v.tv);
     FillVertexBuffer(buffer, 0, bytes, 0, vertices.data());
 
-    for (int n = 1; n < kBallCount; ++n)
+    for (int n = 1; n < kDrawnBallCount; ++n)
       BallTextures[n] =
           CreateTextureFromFile(device, AssetPath(appPath, "\\Ball Numbers\\Ball" + std::to_string(n) + ".bmp"));
 
@@ -44,7 +40,7 @@ void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Ve
     BallMaterial.Power = 10;
     BallMaterial.Specular = MakeVector4(1, 1, 1, 1);
 
-    const auto disc = BuildBallShadowDisc(Radius);
+    const auto disc = BuildBallShadowDisc(radius);
     std::vector<ShadowVertex> shadow;
     for (const BallShadowPoint& p : disc) shadow.push_back({p.Position.x, p.Position.y, p.Position.z, p.Colour});
     ShadowVertexCount = kBallShadowVertexCount;
@@ -58,22 +54,22 @@ void PoolBalls::CreateBalls(Device& device, const std::string& appPath, const Ve
     throw GameError(kErrorBalls, "Unable to create Balls", error.what());
   }
   ShadowPlane = PlaneThroughPoints(MakeVector3(0, kBallShadowHeight, 0), MakeVector3(1, kBallShadowHeight, 0),
-                                       MakeVector3(0, kBallShadowHeight, 1));
+                                   MakeVector3(0, kBallShadowHeight, 1));
   LightVector = lightVector;
 }
 
-void PoolBalls::DrawBalls() {
+void BallSetView::Draw(std::span<const BallPose> balls) {
   if (!device_) return;
   Device& d = *device_;
   d.SetRenderState(RenderState::Wrap0, kWrapU);
   d.SetRenderState(RenderState::AlphaBlendEnable, 0);
   d.SetVertexShader(kFvfVertex);
   d.SetMaterial(BallMaterial);
-  for (int i = 0; i < kBallCount; ++i) {
-    if (!IsBallDrawn(i)) continue;
-    d.SetTransform(Transform::World, BallRecords[i].Matrix);
+  for (std::size_t i = 0; i < balls.size(); ++i) {
+    if (!balls[i].Drawn) continue;
+    d.SetTransform(Transform::World, balls[i].Matrix);
     // The cue ball has no picture: it shows the material's lit white.
-    d.SetTexture(0, BallTextures[i].get());
+    d.SetTexture(0, i < BallTextures.size() ? BallTextures[i].get() : nullptr);
     BallMesh->DrawSubset(0);
   }
 
@@ -85,9 +81,9 @@ void PoolBalls::DrawBalls() {
   d.SetTexture(0, nullptr);
   d.SetMaterial(Material{});
   const Matrix4 flatten = ShadowMatrix(LightVector, ShadowPlane);
-  for (int i = 0; i < kBallCount; ++i) {
-    if (!IsBallDrawn(i)) continue;
-    const Matrix4& m = BallRecords[i].Matrix;
+  for (const BallPose& ball : balls) {
+    if (!ball.Drawn) continue;
+    const Matrix4& m = ball.Matrix;
     d.SetTransform(Transform::World, MultiplyMatrices(TranslationMatrix(m.m[3][0], m.m[3][1], m.m[3][2]), flatten));
     d.DrawPrimitive(Primitive::TriangleFan, 0, kBallShadowTriangles);
   }

@@ -195,7 +195,15 @@ bool Game::ResumeFrame() {
       Dispatch(handler_);
       return true;
     case Await::SourceFrame:
-      sourceFrame_ = asked_->Step(stage_);
+      if (asked_ == nullptr) {
+        // A new game let the source go (a computer of another level takes
+        // the seat): its turn is over, as its own Step would have found,
+        // after the unpaced frame it asked for.
+        if (sourceFrame_ == TurnFrame::Unpaced) DrawUnpacedFrame(true);
+        sourceFrame_ = TurnFrame::Window;
+      } else {
+        sourceFrame_ = asked_->Step(stage_);
+      }
       if (sourceFrame_ != TurnFrame::Window) {
         pacedNext_ = sourceFrame_ == TurnFrame::Paced;
         return false;
@@ -362,6 +370,8 @@ void Game::NewGame() {
     // Each player its own sequence; a decision still running is dropped.
     computers_[i]->Reseed(computerSeed_ * 2 + static_cast<std::uint64_t>(i));
   }
+  // The source asked last may be gone: the machine no longer asks it.
+  asked_ = nullptr;
   breakPending_ = true;
   world_->SetModel(nextModel_);
   hitPoint_ = {};

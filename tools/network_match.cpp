@@ -49,16 +49,20 @@ class Conversation {
   template <typename Pred>
   bool WaitFor(Pred pred, const std::string& what) {
     session_.RestartProgressClock();
-    while (!Ended() && !pred()) {
-      session_.Service(10);
-      if (!session_.Ended() && session_.SinceProgressMs() > kLongestWaitMs) {
-        gaveUp_ = said_ = true;
-        Note("nothing from the other side for " + std::to_string(kLongestWaitMs / 1000) + " s while waiting for " +
-             what + "; the match ends");
-      }
-    }
+    while (!Ended() && !pred()) Poll(what);
     return !Ended();
   }
+  // One wait on the connection (at most 10 ms), and the end of the
+  // conversation once nothing the protocol waits for has come for too long.
+  void Poll(const std::string& what) {
+    session_.Service(10);
+    if (!session_.Ended() && !gaveUp_ && session_.SinceProgressMs() > kLongestWaitMs) {
+      gaveUp_ = said_ = true;
+      Note("nothing from the other side for " + std::to_string(kLongestWaitMs / 1000) + " s while waiting for " +
+           what + "; the match ends");
+    }
+  }
+  void RestartProgressClock() { session_.RestartProgressClock(); }
 
  private:
   void Say() {
@@ -89,7 +93,9 @@ class Conversation {
 };
 
 // The other side's player: his decisions come over the network and are
-// carried out here as any player's are.
+// carried out here as any player's are. Asked each frame while the game
+// waits for him, never waited for: each frame waits a little on the
+// connection instead.
 class RemoteSource final : public PlayerSource {
  public:
   RemoteSource(NetSession& session, Conversation& talk) : session_(session), talk_(talk) {}
@@ -97,26 +103,45 @@ class RemoteSource final : public PlayerSource {
   const char* LabelTag() const override { return ""; }
 
   void TakeTurn(IntentKind kind, TurnStage& stage) override {
-    while (!talk_.Ended() && stage.StillWaiting()) {
-      const std::optional<ShotIntent> next = session_.TakeIntent();
-      if (!next) {
-        talk_.WaitFor([&] { return session_.IntentWaiting(); },
-                      std::string("the other side's ") + IntentKindName(kind));
-        continue;
-      }
-      const IntentKind got = KindOf(*next);
-      const std::string misfit = IntentMisfit(kind, got);
-      if (!misfit.empty()) return talk_.Break(misfit);
-      if (!stage.Submit(*next)) {
-        return talk_.Break(std::string("a ") + IntentKindName(got) + " that does not fit the table");
-      }
-      if (got == kind) return;
+    kind_ = kind;
+    waiting_ = true;
+    talk_.RestartProgressClock();
+    Deliver(stage);
+  }
+  TurnFrame FirstFrame() const override { return waiting_ ? TurnFrame::Unpaced : TurnFrame::Window; }
+  TurnFrame Step(TurnStage& stage) override {
+    stage.DrawIdleFrame();
+    if (waiting_ && stage.StillWaiting() && !talk_.Ended()) {
+      talk_.Poll(std::string("the other side's ") + IntentKindName(kind_));
+      Deliver(stage);
     }
+    if (!stage.StillWaiting() || talk_.Ended()) waiting_ = false;
+    return waiting_ ? TurnFrame::Unpaced : TurnFrame::Window;
   }
 
  private:
+  // Carries out what has come, up to the decision the game waits for.
+  void Deliver(TurnStage& stage) {
+    while (waiting_ && !talk_.Ended() && stage.StillWaiting()) {
+      const std::optional<ShotIntent> next = session_.TakeIntent();
+      if (!next) return;
+      const IntentKind got = KindOf(*next);
+      const std::string misfit = IntentMisfit(kind_, got);
+      if (!misfit.empty()) return Stop(misfit);
+      if (!stage.Submit(*next)) return Stop(std::string("a ") + IntentKindName(got) + " that does not fit the table");
+      // A push-out is declared on the shooter's turn, before his strike.
+      if (got == kind_) waiting_ = false;
+    }
+  }
+  void Stop(const std::string& problem) {
+    waiting_ = false;
+    talk_.Break(problem);
+  }
+
   NetSession& session_;
   Conversation& talk_;
+  IntentKind kind_ = IntentKind::Strike;
+  bool waiting_ = false;
 };
 
 TableMessage TableOf(const Game& game, int shot) {

@@ -39,7 +39,7 @@ Vector3 Game::AimLine() const {
 }
 
 void Game::LaunchCueBall(float power) {
-  if (state_ == GameState::Aiming) {
+  if (match_.State == GameState::Aiming) {
     // This window's keys and clicks strike only for a player at it.
     if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, hitPoint_});
     return;
@@ -49,18 +49,18 @@ void Game::LaunchCueBall(float power) {
 }
 
 int Game::CameraAfterLaunch() const {
-  const bool toggles = state_ == GameState::Aiming && activeCamera_ == 1 && toggleCameraAfterLaunch_ &&
+  const bool toggles = match_.State == GameState::Aiming && activeCamera_ == 1 && toggleCameraAfterLaunch_ &&
                        cameraToggleEnabled_;
   return toggles ? 2 : activeCamera_;
 }
 
 bool Game::PersonAiming() const {
-  return state_ == GameState::Aiming && CurrentSource().TakesWindowInput();
+  return match_.State == GameState::Aiming && CurrentSource().TakesWindowInput();
 }
 
 bool Game::ComputerPlays() const {
-  return !CurrentSource().TakesWindowInput() && state_ != GameState::GameOver &&
-         state_ != GameState::WaitNewGame;
+  return !CurrentSource().TakesWindowInput() && match_.State != GameState::GameOver &&
+         match_.State != GameState::WaitNewGame;
 }
 
 void Game::TurnAim(float radians) {
@@ -97,8 +97,8 @@ bool Game::InsidePlayArea(const Vector3& p) const {
 void Game::HandleViewMouse(MouseButton button, float x, float y, float dx, float dy) {
   // The mouse steers the aim, cue ball, pocket and colour only of a player
   // at this window; anyone may move the camera while the balls roll.
-  if (!CurrentSource().TakesWindowInput() && state_ != GameState::Rolling) return;
-  switch (state_) {
+  if (!CurrentSource().TakesWindowInput() && match_.State != GameState::Rolling) return;
+  switch (match_.State) {
     case GameState::Rolling: {
       if (activeCamera_ != 1) return;
       PoolCamera& camera = Camera(1);

@@ -226,7 +226,7 @@ void Game::RunUntilFrame() {
       return;
     }
     started_ = true;
-    handler_ = state_;
+    handler_ = match_.State;
     step_ = 0;
     await_ = Await::HandlerFrame;
     Dispatch(handler_);
@@ -305,7 +305,7 @@ void Game::DrawUnpacedFrame(bool updateCamera) {
 }
 
 bool Game::AwaitFoulShow(int then) {
-  if (!foul_) return false;
+  if (!match_.Foul) return false;
   ShowSticker(Sticker::Foul, true);
   AwaitFrames(kFoulShowFrames, false, then);
   return true;
@@ -346,10 +346,11 @@ void Game::PlayEffect(SoundEffect effect, float strength) {
 }
 
 void Game::NewGame() {
-  for (auto& player : players_) player = PlayerRecord{PlayerKind::Person, BallGroup::None};
+  kinds_ = {PlayerKind::Person, PlayerKind::Person};
+  match_.Groups = {BallGroup::None, BallGroup::None};
   for (int i = 0; i < 2; ++i) {
     if (outsideSources_[i] != nullptr) {
-      players_[i].Kind = PlayerKind::Outside;
+      kinds_[i] = PlayerKind::Outside;
       sources_[i] = outsideSources_[i];
       computers_[i].reset();
       continue;
@@ -359,7 +360,7 @@ void Game::NewGame() {
       computers_[i].reset();
       continue;
     }
-    players_[i].Kind = PlayerKind::Computer;
+    kinds_[i] = PlayerKind::Computer;
     if (!computers_[i] || computers_[i]->Level() != nextLevels_[i]) {
       computers_[i].reset();
       computers_[i] = std::make_unique<ComputerSource>(nextLevels_[i]);
@@ -375,42 +376,42 @@ void Game::NewGame() {
   breakPending_ = true;
   world_->SetModel(nextModel_);
   hitPoint_ = {};
-  gameType_ = nextGameType_;
-  rules_ = &RulesFor(gameType_);
-  world_->SetCueFirstContactInTimeOrder(gameType_ == GameType::NineBall);
-  fouls_ = {0, 0};
-  breakShot_ = true;
-  pushOut_ = PushOut::None;
-  currentPlayer_ = 1;
-  state_ = GameState::StartTurn;
+  match_.Type = nextGameType_;
+  rules_ = &RulesFor(match_.Type);
+  world_->SetCueFirstContactInTimeOrder(match_.Type == GameType::NineBall);
+  match_.Fouls = {0, 0};
+  match_.BreakShot = true;
+  match_.PushOutState = PushOut::None;
+  match_.CurrentPlayer = 1;
+  match_.State = GameState::StartTurn;
   running_ = true;
   arrow_.Visible = false;
   activeCamera_ = 2;
   cameraToggleEnabled_ = true;
   abortLoop_ = true;
-  foul_ = false;
-  winner_ = 0;
+  match_.Foul = false;
+  match_.Winner = 0;
   HideAllStickers();
   ShowSticker(Sticker::Player1, true);
   ShowSticker(Sticker::Breaks, true);
   // Nine-ball's label names the lowest ball, so its rack comes first.
-  if (gameType_ == GameType::NineBall) balls_->RackNineBall();
+  if (match_.Type == GameType::NineBall) balls_->RackNineBall();
   SetPlayerLabel(20, PlayerCaption());
   window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
-  if (gameType_ == GameType::EightBall) balls_->RackBalls();
-  namedPocket_ = PocketNumber();
+  if (match_.Type == GameType::EightBall) balls_->RackBalls();
+  match_.NamedPocket = PocketNumber();
   notes_.reasonChinese.clear();
   notes_.reasonEnglish.clear();
   for (auto& tray : notes_.pocketed) tray.clear();
   window_.ShowPanelNotes(notes_);
   // A new record, and nothing to play again or go back to.
   record_ = {};
-  record_.Header.Game = gameType_;
-  record_.Header.NameEightBallPocket = nameEightBallPocket_;
+  record_.Header.Game = match_.Type;
+  record_.Header.NameEightBallPocket = match_.NameEightBallPocket;
   record_.Header.Physics = world_->Model();
   record_.Header.Rack = balls_->LastRackNumber;
-  record_.Header.Players = {RecordedPlayerOf(players_[0].Kind, nextLevels_[0]),
-                            RecordedPlayerOf(players_[1].Kind, nextLevels_[1])};
+  record_.Header.Players = {RecordedPlayerOf(kinds_[0], nextLevels_[0]),
+                            RecordedPlayerOf(kinds_[1], nextLevels_[1])};
   recordedShots_ = 0;
   lastShot_ = {};
   replayMode_ = ReplayMode::None;
@@ -425,23 +426,23 @@ void Game::NewGame() {
 
 std::string Game::NineBallCaption() const {
   // "玩家 1 · 3号球": whose turn, and the ball to strike first.
-  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+  std::string caption = "玩家 " + std::to_string(match_.CurrentPlayer) +
                         CurrentSource().LabelTag();
   const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
   if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
   caption += "\r\n";
-  if (pushOut_ == PushOut::Declared) return caption + "推杆!";
-  if (fouls_[currentPlayer_ - 1] >= 2) return caption + "两次犯规!";
+  if (match_.PushOutState == PushOut::Declared) return caption + "推杆!";
+  if (match_.Fouls[match_.CurrentPlayer - 1] >= 2) return caption + "两次犯规!";
   // The key is the person's; the computer never pushes out.
-  if (pushOut_ == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
+  if (match_.PushOutState == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
   return caption;
 }
 
 std::string Game::PlayerCaption() const {
-  if (gameType_ == GameType::NineBall) return NineBallCaption();
-  std::string caption = "玩家 " + std::to_string(currentPlayer_) +
+  if (match_.Type == GameType::NineBall) return NineBallCaption();
+  std::string caption = "玩家 " + std::to_string(match_.CurrentPlayer) +
                         CurrentSource().LabelTag() + "\r\n";
-  switch (Player(currentPlayer_).Group) {
+  switch (match_.Groups[match_.CurrentPlayer - 1]) {
     case BallGroup::Red: return caption + "选择红色!";
     case BallGroup::Yellow: return caption + "选择黄色!";
     case BallGroup::Eight: return caption + "Eight-ball!";
@@ -463,7 +464,7 @@ void Game::RequestExit() {
 }
 
 void Game::SetVolume(float volume) { volume_ = volume; }
-void Game::SetNameEightBallPocket(bool on) { nameEightBallPocket_ = on; }
+void Game::SetNameEightBallPocket(bool on) { match_.NameEightBallPocket = on; }
 void Game::SetToggleCameraAfterLaunch(bool on) { toggleCameraAfterLaunch_ = on; }
 
 void Game::SetOpponent(Opponent opponent) {
@@ -482,14 +483,14 @@ void Game::SetAimHitPoint(const CueHitPoint& point) {
 }
 
 bool Game::PushOutOffered() const {
-  return PersonAiming() && gameType_ == GameType::NineBall &&
-         (pushOut_ == PushOut::Allowed || pushOut_ == PushOut::Declared);
+  return PersonAiming() && match_.Type == GameType::NineBall &&
+         (match_.PushOutState == PushOut::Allowed || match_.PushOutState == PushOut::Declared);
 }
 
-bool Game::PushOutDeclared() const { return gameType_ == GameType::NineBall && pushOut_ == PushOut::Declared; }
+bool Game::PushOutDeclared() const { return match_.Type == GameType::NineBall && match_.PushOutState == PushOut::Declared; }
 
 bool Game::PushOutAnswerWanted() const {
-  return state_ == GameState::AnswerPushOut && CurrentSource().TakesWindowInput();
+  return match_.State == GameState::AnswerPushOut && CurrentSource().TakesWindowInput();
 }
 
 void Game::SetComputerLevel(int player, ComputerLevel level) { nextLevels_[player - 1] = level; }

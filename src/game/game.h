@@ -173,9 +173,9 @@ class Game final : public GameControl {
   RestingTable TableAtRest() const override;
   std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override;
   void NoteResync(int shot, std::uint64_t guestHash) override;
-  GameType CurrentGameType() const { return gameType_; }
+  GameType CurrentGameType() const { return match_.Type; }
   // Each player's fouls in a row (nine-ball).
-  const std::array<std::int16_t, 2>& Fouls() const { return fouls_; }
+  const std::array<std::int16_t, 2>& Fouls() const { return match_.Fouls; }
 
   // ---- Computer players. Each takes effect at the next NewGame.
   // The level of either player (None: a person).
@@ -248,7 +248,7 @@ class Game final : public GameControl {
   // ---- What the frame renderer, the window and the tools read.
   const PoolCamera& Camera(int index) const { return cameras_[index - 1]; }
   const ScreenSticker& Sticker(vellicor::Sticker which) const { return stickers_[which]; }
-  const PlayerRecord& Player(int index) const { return players_[index - 1]; }
+  PlayerRecord Player(int index) const { return {kinds_[index - 1], match_.Groups[index - 1]}; }
   const PoolBillboard& Arrow() const { return arrow_; }
   PoolTable* Table() const { return table_; }
   PoolBalls* Balls() const { return balls_; }
@@ -268,13 +268,13 @@ class Game final : public GameControl {
   // A new game or the end of the run has cut the current loop short.
   bool AbortLoop() const { return abortLoop_; }
   std::uint32_t FrameTick() const { return frameTick_; }  // tick count at the frame's start, ms
-  GameState State() const { return state_; }
-  std::int16_t CurrentPlayer() const { return currentPlayer_; }
-  std::int16_t Winner() const { return winner_; }
-  bool Foul() const { return foul_; }
-  PocketNumber NamedPocket() const { return namedPocket_; }
+  GameState State() const { return match_.State; }
+  std::int16_t CurrentPlayer() const { return match_.CurrentPlayer; }
+  std::int16_t Winner() const { return match_.Winner; }
+  bool Foul() const { return match_.Foul; }
+  PocketNumber NamedPocket() const { return match_.NamedPocket; }
   // The match as the game holds it (what tools and tests arrange with SetMatch).
-  GameMatch Match() const;
+  const GameMatch& Match() const { return match_; }
   // The rules' verdict on the last shot (why it was a foul, among others).
   const Verdict& LastVerdict() const { return lastVerdict_; }
   // What the panel shows beside the player label (the last shot's reason,
@@ -337,7 +337,7 @@ class Game final : public GameControl {
   };
 
   void Dispatch(GameState state);
-  PlayerSource& CurrentSource() const { return *sources_[currentPlayer_ - 1]; }
+  PlayerSource& CurrentSource() const { return *sources_[match_.CurrentPlayer - 1]; }
   // Asks the current player's source for a decision of this kind while the
   // game waits in the present state.
   void AskCurrentPlayer(IntentKind kind);
@@ -449,7 +449,7 @@ class Game final : public GameControl {
   // Starts the top flight and returns its frame count (101 or 31).
   int StartTopFlight();
   // The loops that test State also end when the run ends.
-  bool StillIn(GameState state) const { return running_ && state_ == state; }
+  bool StillIn(GameState state) const { return running_ && match_.State == state; }
   void SetPlayerLabel(int fontSize, const std::string& caption);
   void ShowSticker(vellicor::Sticker which, bool visible) { Sticker(which).Visible = visible; }
   void HideAllStickers();
@@ -457,7 +457,7 @@ class Game final : public GameControl {
   // The match as the rules see it.
   MatchState RulesMatch() const;
   bool InsidePlayArea(const Vector3& p) const;
-  int OtherPlayer() const { return 3 - currentPlayer_; }
+  int OtherPlayer() const { return 3 - match_.CurrentPlayer; }
   void PlayEffect(SoundEffect effect, float strength);
 
   Clock& clock_;
@@ -467,7 +467,6 @@ class Game final : public GameControl {
   std::function<void()> release_;
   bool shutDown_ = false;
 
-  PlayerRecord& PlayerRecordOf(int index) { return players_[index - 1]; }
 
   // ---- Run: collaborators, view, objects, options.
   PoolTable* table_ = nullptr;
@@ -486,7 +485,6 @@ class Game final : public GameControl {
   float boundMinX_ = 0, boundMaxX_ = 0, boundMinZ_ = 0, boundMaxZ_ = 0;
   std::int32_t ballCount_ = 0;
   float volume_ = -2000;                           // hundredths of a decibel
-  bool nameEightBallPocket_ = false;
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
   // The model NewGame gives the table world, and the hit point of the shot
@@ -512,22 +510,17 @@ class Game final : public GameControl {
   bool onlyHandler_ = false;
   TickEvents events_;
 
-  // ---- Match: the rule set and what it decided last.
+  // ---- Match: the one value that holds it (state, turn, groups, winner,
+  // foul, the named pocket, the game and nine-ball's fouls, break and
+  // push-out; the option of naming the eight's pocket), the seats' kinds,
+  // the rule set and what it decided last. A replay's return point, a
+  // resumed record and the host's table are copies of it.
+  GameMatch match_;
+  std::array<PlayerKind, 2> kinds_{PlayerKind::Person, PlayerKind::Person};
   const Rules* rules_ = &RulesFor(GameType::EightBall);
-  GameType gameType_ = GameType::EightBall;
   GameType nextGameType_ = GameType::EightBall;  // from the next new game on
-  // Nine-ball: fouls in a row, whether the next shot is the break, the push-out.
-  std::array<std::int16_t, 2> fouls_{0, 0};
-  bool breakShot_ = false;
-  PushOut pushOut_ = PushOut::None;
   Verdict lastVerdict_;
   PanelNotes notes_;  // the games won outlast a match; the rest does not
-  std::array<PlayerRecord, 2> players_{};
-  std::int16_t currentPlayer_ = 1;
-  std::int16_t winner_ = 0;
-  bool foul_ = false;
-  PocketNumber namedPocket_;
-  GameState state_ = GameState::StartTurn;
   bool abortLoop_ = false;
   std::int16_t activeCamera_ = 2;
   bool cameraToggleEnabled_ = false;

@@ -24,14 +24,14 @@ void Game::HandleStartTurn() {
       if (AwaitFoulShow(kAfterFoul)) return;
       [[fallthrough]];
     case kAfterFoul: {
-      foul_ = false;
+      match_.Foul = false;
       ShowSticker(Sticker::Foul, false);
-      ShowSticker(PlayerSticker(currentPlayer_), true);
-      if (Player(currentPlayer_).Group == BallGroup::Eight && !nameEightBallPocket_) {
+      ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
+      if (match_.Groups[match_.CurrentPlayer - 1] == BallGroup::Eight && !match_.NameEightBallPocket) {
         ShowSticker(Sticker::EightBall, true);
       }
       // Nine-ball: a third foul in a row would lose the rack.
-      if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
+      if (match_.Type == GameType::NineBall && match_.Fouls[match_.CurrentPlayer - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
       SetPlayerLabel(20, PlayerCaption());
 
       // Camera 1 stands 0.5 beyond the cue ball as seen from the table's
@@ -56,7 +56,7 @@ void Game::HandleStartTurn() {
       window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
       HideAllStickers();
       cameraToggleEnabled_ = true;
-      state_ = GameState::Aiming;
+      match_.State = GameState::Aiming;
       return Leave();
   }
 }
@@ -119,17 +119,17 @@ void Game::HandleGameOver() {
     case kStart:
       arrow_.Visible = false;
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-      if (foul_) {
+      if (match_.Foul) {
         ShowSticker(Sticker::Foul, true);
         return AwaitFrames(kFoulShowFrames, false, kAfterFoul);
       }
       break;
     case kAfterFoul: ShowSticker(Sticker::Foul, false); break;
-    case kAfterFlight: state_ = GameState::WaitNewGame; return Leave();
+    case kAfterFlight: match_.State = GameState::WaitNewGame; return Leave();
   }
   SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
-  if (winner_ != 0) {
-    ShowSticker(PlayerSticker(winner_), true);
+  if (match_.Winner != 0) {
+    ShowSticker(PlayerSticker(match_.Winner), true);
     ShowSticker(Sticker::Wins, true);
   } else {
     // A network match the other player left: nobody won it.
@@ -162,11 +162,11 @@ void Game::HandleStartBallInHand() {
       if (AwaitFoulShow(kAfterFoul)) return;
       [[fallthrough]];
     case kAfterFoul: {
-      foul_ = false;
+      match_.Foul = false;
       ShowSticker(Sticker::Foul, false);
-      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
       ShowSticker(Sticker::FreeBall, true);
-      if (gameType_ == GameType::NineBall && fouls_[currentPlayer_ - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
+      if (match_.Type == GameType::NineBall && match_.Fouls[match_.CurrentPlayer - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
       const int frames = StartTopFlight();
       abortLoop_ = false;
       // The instruction is for a player at this window; any other keeps his label.
@@ -182,7 +182,7 @@ void Game::HandleStartBallInHand() {
     case kAfterFlight:
       HideAllStickers();
       window_.SetMousePointers(Pointer::Cross, Pointer::Default, Pointer::Default);
-      state_ = GameState::BallInHand;
+      match_.State = GameState::BallInHand;
       activeCamera_ = 2;
       return Leave();
   }
@@ -209,12 +209,12 @@ void Game::HandleBallInHand() {
       if (AwaitDecision(GameState::BallInHand, true)) return;
       // A replay comes back to this state as it left it; a match that ended
       // meanwhile (the network opponent left) has no turn to go on with.
-      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
       // The foul that gave the ball in hand skipped the rules' move on to the
       // eight-ball; the rules make it now for the player about to shoot.
       const BallInHandStart start = rules_->AfterBallInHand(RulesMatch(), Snapshot());
-      PlayerRecordOf(currentPlayer_).Group = start.Group;
-      state_ = start.NamePocket ? GameState::StartNominatePocket : GameState::StartTurn;
+      match_.Groups[match_.CurrentPlayer - 1] = start.Group;
+      match_.State = start.NamePocket ? GameState::StartNominatePocket : GameState::StartTurn;
       return Leave();
     }
   }
@@ -228,7 +228,7 @@ void Game::HandleStartNominatePocket() {
       if (AwaitFoulShow(kAfterFoul)) return;
       [[fallthrough]];
     case kAfterFoul: {
-      foul_ = false;
+      match_.Foul = false;
       ShowSticker(Sticker::Foul, false);
       const int frames = StartTopFlight();
       if (CurrentSource().TakesWindowInput()) {
@@ -236,7 +236,7 @@ void Game::HandleStartNominatePocket() {
       } else {
         SetPlayerLabel(20, PlayerCaption());
       }
-      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
       ShowSticker(Sticker::EightBall, true);
       cameraToggleEnabled_ = false;
       return AwaitFrames(frames, true, kAfterFlight);
@@ -246,7 +246,7 @@ void Game::HandleStartNominatePocket() {
       HideAllStickers();
       activeCamera_ = 2;
       cameraToggleEnabled_ = false;
-      state_ = GameState::NominatePocket;
+      match_.State = GameState::NominatePocket;
       window_.SetMousePointers(Pointer::Arrow, Pointer::Cross, Pointer::Arrow);
       return Leave();
   }
@@ -261,7 +261,7 @@ void Game::HandleNominatePocket() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::NominatePocket, true)) return;
-      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
       cameraToggleEnabled_ = true;
       arrow_.Visible = true;
       return Leave();
@@ -277,13 +277,13 @@ void Game::HandleAnswerPushOut() {
       if (AwaitFoulShow(kAfterFoul)) return;
       [[fallthrough]];
     case kAfterFoul:
-      foul_ = false;
+      match_.Foul = false;
       HideAllStickers();
-      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
       ShowSticker(Sticker::PushOut, true);
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
       // The player who did not push out chooses who plays on.
-      SetPlayerLabel(20, "玩家 " + std::to_string(currentPlayer_) +
+      SetPlayerLabel(20, "玩家 " + std::to_string(match_.CurrentPlayer) +
                              CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
       AskCurrentPlayer(IntentKind::PushOutAnswer);
       if (AwaitSource(kWaitTest)) return;
@@ -291,7 +291,7 @@ void Game::HandleAnswerPushOut() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::AnswerPushOut, true)) return;
-      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
       ShowSticker(Sticker::Player1, false);
       ShowSticker(Sticker::Player2, false);
       ShowSticker(Sticker::PushOut, false);
@@ -303,7 +303,7 @@ void Game::HandleChooseColour() {
   switch (step_) {
     case kAsk: {
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-      ShowSticker(PlayerSticker(currentPlayer_), true);
+      ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
       // The stickers ask the person at the window; a computer or a player
       // from outside chooses without them.
       const bool asked = CurrentSource().TakesWindowInput();
@@ -319,7 +319,7 @@ void Game::HandleChooseColour() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::ChooseColour, false)) return;
-      if (state_ == GameState::Replay || state_ == GameState::GameOver) return Leave();
+      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
       ShowSticker(Sticker::ChooseColour, false);
       ShowSticker(Sticker::Red, false);
       ShowSticker(Sticker::Yellow, false);

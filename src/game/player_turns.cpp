@@ -12,19 +12,19 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 }  // namespace
 
 void Game::AskCurrentPlayer(IntentKind kind) {
-  waitingIn_ = state_;
+  waitingIn_ = match_.State;
   asked_ = &CurrentSource();
   asked_->TakeTurn(kind, stage_);
 }
 
 bool Game::Submit(const ShotIntent& intent) {
   // The player who decided: a push-out passed back changes whose turn it is.
-  const std::int16_t player = currentPlayer_;
+  const std::int16_t player = match_.CurrentPlayer;
   const bool done = std::visit(
       [this](const auto& decision) {
         using Decision = std::decay_t<decltype(decision)>;
         if constexpr (std::is_same_v<Decision, StrikeIntent>) {
-          if (state_ != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
+          if (match_.State != GameState::Aiming || !Finite(decision.Direction) || !std::isfinite(decision.Power) ||
               !IsValidCueTip(decision.Hit.Side, decision.Hit.Height)) {
             return false;
           }
@@ -36,7 +36,7 @@ bool Game::Submit(const ShotIntent& intent) {
           // starts again from the centre.
           world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
           hitPoint_ = {};
-          state_ = GameState::Rolling;
+          match_.State = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
           // The last shot's reason was for this turn; the new shot will have its own.
           if (!notes_.reasonChinese.empty()) {
@@ -49,31 +49,31 @@ bool Game::Submit(const ShotIntent& intent) {
           lastShot_.Cameras = cameras_;
           lastShot_.ActiveCamera = activeCamera_;
         } else if constexpr (std::is_same_v<Decision, PlacementIntent>) {
-          if (state_ != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
+          if (match_.State != GameState::BallInHand || !Finite(decision.Spot) || !InsidePlayArea(decision.Spot)) {
             return false;
           }
           balls_->SetPosition(0, decision.Spot);
-          state_ = GameState::StartTurn;
+          match_.State = GameState::StartTurn;
         } else if constexpr (std::is_same_v<Decision, ColourIntent>) {
-          if (state_ != GameState::ChooseColour ||
+          if (match_.State != GameState::ChooseColour ||
               (decision.Colour != BallGroup::Red && decision.Colour != BallGroup::Yellow)) {
             return false;
           }
-          PlayerRecordOf(currentPlayer_).Group = decision.Colour;
-          PlayerRecordOf(OtherPlayer()).Group = Opposite(decision.Colour);
-          state_ = GameState::StartTurn;
+          match_.Groups[match_.CurrentPlayer - 1] = decision.Colour;
+          match_.Groups[OtherPlayer() - 1] = Opposite(decision.Colour);
+          match_.State = GameState::StartTurn;
         } else if constexpr (std::is_same_v<Decision, PushOutIntent>) {
           return ApplyPushOut(decision.Declared);
         } else if constexpr (std::is_same_v<Decision, PushOutAnswerIntent>) {
           return ApplyPushOutAnswer(decision.Shoot);
         } else if constexpr (std::is_same_v<Decision, PocketIntent>) {
-          if (state_ != GameState::NominatePocket || !decision.Pocket.IsPocket()) {
+          if (match_.State != GameState::NominatePocket || !decision.Pocket.IsPocket()) {
             return false;
           }
           const Vector3& centre = pockets_[decision.Pocket.Index()];
-          namedPocket_ = decision.Pocket;
+          match_.NamedPocket = decision.Pocket;
           arrow_.Position = {centre.x, 0.1f, centre.z};
-          state_ = GameState::StartTurn;
+          match_.State = GameState::StartTurn;
         } else {
           static_assert(std::is_void_v<Decision>, "every kind of intent is carried out here");
         }

@@ -23,7 +23,7 @@ void Game::NoteResync(std::uint64_t guestHash) {
 std::uint64_t Game::WatchedHash() const { return HashOfPosition({world_->Snapshot(), watchedMatch_}); }
 
 bool Game::ReturnableState() const {
-  switch (state_) {
+  switch (match_.State) {
     case GameState::WaitNewGame: return true;
     case GameState::Aiming:
     case GameState::BallInHand:
@@ -43,7 +43,7 @@ void Game::ReplayLastShot() {
   returnPoint_ = SaveReturnPoint();
   replayMode_ = ReplayMode::Instant;
   // The handler waiting now leaves at its next test.
-  state_ = GameState::Replay;
+  match_.State = GameState::Replay;
   abortLoop_ = true;
 }
 
@@ -142,7 +142,7 @@ void Game::HandleReplay() {
       abortLoop_ = false;
       if (replayMode_ == ReplayMode::Watch) return StartWatching();
       if (replayMode_ != ReplayMode::Instant) {
-        state_ = GameState::StartTurn;
+        match_.State = GameState::StartTurn;
         return Leave();
       }
       HideAllStickers();
@@ -266,7 +266,7 @@ void Game::WatchRecord(const MatchRecord& record, std::shared_ptr<const Replayed
   leaveWatching_ = false;
   replayStop_ = false;
   replayMode_ = ReplayMode::Watch;
-  state_ = GameState::Replay;
+  match_.State = GameState::Replay;
   abortLoop_ = true;
 }
 
@@ -341,7 +341,7 @@ void Game::StartRemoteMatch(const RemoteMatch& match) {
   SetPlayerSource(remote, match.Remote);
   nextGameType_ = match.Game;
   nextModel_ = match.Physics;
-  nameEightBallPocket_ = match.NameEightBallPocket;
+  match_.NameEightBallPocket = match.NameEightBallPocket;
   OnIntent = match.OnIntent;
   auto onRest = match.OnRest;
   OnRest = [this, onRest] {
@@ -366,12 +366,12 @@ void Game::EndRemoteMatch() {
   // The other player's seat stops listening at once: whatever his source
   // still holds never reaches this table.
   for (int i = 0; i < 2; ++i) {
-    if (players_[i].Kind == PlayerKind::Outside) sources_[i] = &person_;
+    if (kinds_[i] == PlayerKind::Outside) sources_[i] = &person_;
   }
   window_.ShowComputerPower(0);
   // A shot on its way is played out and judged as both tables saw it
   // begin; a replay goes back to the match first.
-  if (state_ == GameState::Rolling || state_ == GameState::Replay) {
+  if (match_.State == GameState::Rolling || match_.State == GameState::Replay) {
     remoteEndPending_ = true;
     return;
   }
@@ -381,10 +381,10 @@ void Game::EndRemoteMatch() {
 void Game::EndMatchWithoutWinner() {
   remoteEndPending_ = false;
   // The rules decided it already: it ends as they said.
-  if (state_ == GameState::GameOver || state_ == GameState::WaitNewGame) return;
+  if (match_.State == GameState::GameOver || match_.State == GameState::WaitNewGame) return;
   // The last shot's foul was for a turn that never comes.
-  foul_ = false;
-  state_ = GameState::GameOver;
+  match_.Foul = false;
+  match_.State = GameState::GameOver;
   abortLoop_ = true;
 }
 
@@ -404,7 +404,7 @@ std::string Game::AdoptTable(int shot, const RestingTable& table, std::uint64_t 
   // Only the table the shot left: a decision made here since was made on
   // a table that was not the match's.
   if (record_.Entries.empty() || record_.Entries.back().What != RecordEntry::Kind::Rest ||
-      record_.Entries.back().Shot != shot || state_ == GameState::Rolling || replayMode_ != ReplayMode::None) {
+      record_.Entries.back().Shot != shot || match_.State == GameState::Rolling || replayMode_ != ReplayMode::None) {
     return which + " came after this side had moved on";
   }
   switch (table.Match.State) {
@@ -416,7 +416,7 @@ std::string Game::AdoptTable(int shot, const RestingTable& table, std::uint64_t 
     case GameState::GameOver: break;
     default: return which + " stands in a state no shot ends in";
   }
-  if (table.Match.Type != gameType_) return which + " is of another game";
+  if (table.Match.Type != match_.Type) return which + " is of another game";
   RecordPosition position{balls_->BallRecords, table.Match};
   for (int i = 0; i < kBallCount; ++i) {
     BallRecord& b = position.Balls[static_cast<std::size_t>(i)];
@@ -469,7 +469,7 @@ bool Game::AimView(Vector3& eye, Vector3& cueBall) const {
 
 bool Game::LocalPlayerDecides() const {
   if (!remoteMatch_ || !CurrentSource().TakesWindowInput()) return false;
-  switch (state_) {
+  switch (match_.State) {
     case GameState::Rolling:
     case GameState::GameOver:
     case GameState::WaitNewGame:

@@ -46,36 +46,9 @@ GameMatch GameMatchOf(const MatchState& rules, GameState state, std::int16_t win
 
 MatchState Game::RulesMatch() const { return RulesStateOf(Match()); }
 
-GameMatch Game::Match() const {
-  GameMatch match;
-  match.State = state_;
-  match.CurrentPlayer = currentPlayer_;
-  match.Groups = {Player(1).Group, Player(2).Group};
-  match.Winner = winner_;
-  match.Foul = foul_;
-  match.NameEightBallPocket = nameEightBallPocket_;
-  match.NamedPocket = namedPocket_;
-  match.Type = gameType_;
-  match.Fouls = fouls_;
-  match.BreakShot = breakShot_;
-  match.PushOutState = pushOut_;
-  return match;
-}
-
 void Game::SetMatch(const GameMatch& match) {
-  state_ = match.State;
-  currentPlayer_ = match.CurrentPlayer;
-  PlayerRecordOf(1).Group = match.Groups[0];
-  PlayerRecordOf(2).Group = match.Groups[1];
-  winner_ = match.Winner;
-  foul_ = match.Foul;
-  nameEightBallPocket_ = match.NameEightBallPocket;
-  namedPocket_ = match.NamedPocket;
-  gameType_ = match.Type;
-  rules_ = &RulesFor(gameType_);
-  fouls_ = match.Fouls;
-  breakShot_ = match.BreakShot;
-  pushOut_ = match.PushOutState;
+  match_ = match;
+  rules_ = &RulesFor(match_.Type);
   abortLoop_ = false;
 }
 
@@ -88,24 +61,24 @@ void Game::EvaluateShot() {
   lastVerdict_ = rules_->Judge(before, shot);
   // The balls that dropped go to the shooter's tray, the cue ball aside.
   for (int i = 1; i < kBallCount; ++i) {
-    if (shot.Pocket[i] > 0) notes_.pocketed[currentPlayer_ - 1].push_back(i);
+    if (shot.Pocket[i] > 0) notes_.pocketed[match_.CurrentPlayer - 1].push_back(i);
   }
   if (lastVerdict_.Winner != 0) ++notes_.gamesWon[lastVerdict_.Winner - 1];
   const VerdictNote note = ExplainVerdict(before, shot, lastVerdict_);
   notes_.reasonChinese = note.chinese;
   notes_.reasonEnglish = note.english;
   window_.ShowPanelNotes(notes_);
-  state_ = StateAfter(lastVerdict_);
-  currentPlayer_ = lastVerdict_.NextPlayer;
-  PlayerRecordOf(1).Group = lastVerdict_.Groups[0];
-  PlayerRecordOf(2).Group = lastVerdict_.Groups[1];
-  if (lastVerdict_.Winner != 0) winner_ = lastVerdict_.Winner;
+  match_.State = StateAfter(lastVerdict_);
+  match_.CurrentPlayer = lastVerdict_.NextPlayer;
+  match_.Groups[0] = lastVerdict_.Groups[0];
+  match_.Groups[1] = lastVerdict_.Groups[1];
+  if (lastVerdict_.Winner != 0) match_.Winner = lastVerdict_.Winner;
   // Foul stays set: the next handler shows the foul sticker.
-  foul_ = lastVerdict_.Foul;
-  breakShot_ = false;
-  if (gameType_ == GameType::NineBall) {
-    fouls_ = lastVerdict_.Fouls;
-    pushOut_ = lastVerdict_.PushOutState;
+  match_.Foul = lastVerdict_.Foul;
+  match_.BreakShot = false;
+  if (match_.Type == GameType::NineBall) {
+    match_.Fouls = lastVerdict_.Fouls;
+    match_.PushOutState = lastVerdict_.PushOutState;
     if (lastVerdict_.SpottedNine) world_->SpotBall(9);
   }
 }
@@ -117,23 +90,23 @@ void Game::AnswerPushOut(bool shoot) {
 
 void Game::DeclarePushOut() {
   // A second press takes the declaration back before the shot.
-  if (CurrentSource().TakesWindowInput()) Submit(PushOutIntent{pushOut_ != PushOut::Declared});
+  if (CurrentSource().TakesWindowInput()) Submit(PushOutIntent{match_.PushOutState != PushOut::Declared});
 }
 
 bool Game::ApplyPushOut(bool declared) {
-  if (state_ != GameState::Aiming || gameType_ != GameType::NineBall) return false;
-  if (pushOut_ != PushOut::Allowed && pushOut_ != PushOut::Declared) return false;
-  pushOut_ = declared ? PushOut::Declared : PushOut::Allowed;
+  if (match_.State != GameState::Aiming || match_.Type != GameType::NineBall) return false;
+  if (match_.PushOutState != PushOut::Allowed && match_.PushOutState != PushOut::Declared) return false;
+  match_.PushOutState = declared ? PushOut::Declared : PushOut::Allowed;
   ShowSticker(Sticker::PushOut, declared);
   SetPlayerLabel(20, PlayerCaption());
   return true;
 }
 
 bool Game::ApplyPushOutAnswer(bool shoot) {
-  if (state_ != GameState::AnswerPushOut) return false;
-  pushOut_ = PushOut::None;
-  if (!shoot) currentPlayer_ = static_cast<std::int16_t>(OtherPlayer());
-  state_ = GameState::StartTurn;
+  if (match_.State != GameState::AnswerPushOut) return false;
+  match_.PushOutState = PushOut::None;
+  if (!shoot) match_.CurrentPlayer = static_cast<std::int16_t>(OtherPlayer());
+  match_.State = GameState::StartTurn;
   return true;
 }
 

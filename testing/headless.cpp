@@ -1,6 +1,7 @@
 #include "testing/headless.h"
 
 #include "window/frame_loop.h"
+#include "window/label_text.h"
 
 namespace vellicor {
 
@@ -25,10 +26,12 @@ void ScriptedWindow::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer 
   pointers = {normal, leftDrag, rightDrag};
 }
 
-void ScriptedWindow::SetPlayerLabel(int fontSize, const std::string& caption) {
-  labelFontSize = fontSize;
-  labelCaption = caption;
-  captions.push_back(caption);
+void ScriptedWindow::SetPlayerLabel(const PlayerLabel& label) {
+  labelFontSize = label.FontSize;
+  // Worded as the Chinese window words it, so that tests read the words.
+  labelCaption = LabelText(label, Language::Chinese);
+  labels.push_back(label);
+  captions.push_back(labelCaption);
 }
 
 void ScriptedWindow::ShowErrorBox(const std::string& title, const std::string& text) {

@@ -58,7 +58,7 @@ class ScriptedWindow final : public WindowPort {
 
   void PumpEvents() override;
   void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) override;
-  void SetPlayerLabel(int fontSize, const std::string& caption) override;
+  void SetPlayerLabel(const PlayerLabel& label) override;
   void DrawAimingGuide() override { ++guideLines; }
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float power) override { shownPower = power; }
@@ -77,7 +77,8 @@ class ScriptedWindow final : public WindowPort {
   Pointers pointers;
   int labelFontSize = 0;
   std::string labelCaption;
-  std::vector<std::string> captions;  // every caption, in order
+  std::vector<std::string> captions;  // every caption, in order, worded in Chinese
+  std::vector<PlayerLabel> labels;    // every label as the game meant it, in order
   PanelNotes notes;                    // the panel's notes as shown last
   std::vector<std::string> reasons;    // every reason shown (Chinese), in order
   std::uint64_t guideLines = 0;

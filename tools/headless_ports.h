@@ -29,7 +29,7 @@ class HiddenWindow final : public WindowPort {
 
   void PumpEvents() override;
   void SetMousePointers(Pointer, Pointer, Pointer) override {}
-  void SetPlayerLabel(int, const std::string&) override {}
+  void SetPlayerLabel(const PlayerLabel&) override {}
   void DrawAimingGuide() override {}
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float) override {}

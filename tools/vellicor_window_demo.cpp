@@ -35,7 +35,7 @@ class StubGame final : public vellicor::GameControl {
     rolling_ = false;
     shotPlayed_ = false;
     camera_ = 1;
-    window_.SetPlayerLabel(20, "玩家 1\r\n尚未选择颜色");
+    window_.SetPlayerLabel(vellicor::PlayerLabel{});
     vellicor::PanelNotes notes;
     notes.gamesWon = {0, gamesWon_};
     window_.ShowPanelNotes(notes);
@@ -111,7 +111,10 @@ class StubGame final : public vellicor::GameControl {
       if (ballX_ > window_.ViewPixelWidth() - 20) {
         rolling_ = false;
         shotPlayed_ = true;
-        window_.SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
+        vellicor::PlayerLabel keys;
+        keys.FontSize = 16;
+        keys.Line = vellicor::LabelLine::GameOverKeys;
+        window_.SetPlayerLabel(keys);
         // The panel's notes as the end of a game shows them.
         vellicor::PanelNotes notes;
         notes.reasonChinese = "犯规：母球落袋\n打黑八时犯规，本局告负";

@@ -331,10 +331,20 @@ void Game::Shutdown() {
   if (release_) release_();
 }
 
-void Game::SetPlayerLabel(int fontSize, const std::string& caption) {
-  labelSize_ = fontSize;
-  labelCaption_ = caption;
-  window_.SetPlayerLabel(fontSize, caption);
+void Game::SetPlayerLabel(const PlayerLabel& label) {
+  label_ = label;
+  window_.SetPlayerLabel(label);
+}
+
+PlayerLabel Game::LabelFor(LabelLine line, int fontSize) const {
+  PlayerLabel label;
+  label.FontSize = fontSize;
+  label.Line = line;
+  label.Player = match_.CurrentPlayer;
+  // The seat's kind as its source shows it (" (电脑)" for the computer).
+  label.Computer = *CurrentSource().LabelTag() != '\0';
+  label.Game = match_.Type;
+  return label;
 }
 
 void Game::HideAllStickers() {
@@ -396,7 +406,7 @@ void Game::NewGame() {
   ShowSticker(Sticker::Breaks, true);
   // Nine-ball's label names the lowest ball, so its rack comes first.
   if (match_.Type == GameType::NineBall) balls_->RackNineBall();
-  SetPlayerLabel(20, PlayerCaption());
+  SetPlayerLabel(TurnLabel());
   window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   if (match_.Type == GameType::EightBall) balls_->RackBalls();
   match_.NamedPocket = PocketNumber();
@@ -424,30 +434,23 @@ void Game::NewGame() {
   remoteEndPending_ = false;
 }
 
-std::string Game::NineBallCaption() const {
-  // "玩家 1 · 3号球": whose turn, and the ball to strike first.
-  std::string caption = "玩家 " + std::to_string(match_.CurrentPlayer) +
-                        CurrentSource().LabelTag();
-  const int lowest = NineBallRules::LowestBall(balls_->BallRecords);
-  if (lowest > 0) caption += " · " + std::to_string(lowest) + "号球";
-  caption += "\r\n";
-  if (match_.PushOutState == PushOut::Declared) return caption + "推杆!";
-  if (match_.Fouls[match_.CurrentPlayer - 1] >= 2) return caption + "两次犯规!";
-  // The key is the person's; the computer never pushes out.
-  if (match_.PushOutState == PushOut::Allowed && CurrentSource().TakesWindowInput()) return caption + "可推杆 (P)";
-  return caption;
-}
-
-std::string Game::PlayerCaption() const {
-  if (match_.Type == GameType::NineBall) return NineBallCaption();
-  std::string caption = "玩家 " + std::to_string(match_.CurrentPlayer) +
-                        CurrentSource().LabelTag() + "\r\n";
-  switch (match_.Groups[match_.CurrentPlayer - 1]) {
-    case BallGroup::Red: return caption + "选择红色!";
-    case BallGroup::Yellow: return caption + "选择黄色!";
-    case BallGroup::Eight: return caption + "Eight-ball!";
-    default: return caption + "尚未选择颜色";
+PlayerLabel Game::TurnLabel() const {
+  PlayerLabel label = LabelFor(LabelLine::Turn, 20);
+  if (match_.Type == GameType::EightBall) {
+    label.Group = match_.Groups[match_.CurrentPlayer - 1];
+    return label;
   }
+  // Nine-ball: the ball to strike first, and what the shooter should know.
+  label.BallOn = NineBallRules::LowestBall(balls_->BallRecords);
+  if (match_.PushOutState == PushOut::Declared) {
+    label.Note = LabelNote::PushOutDeclared;
+  } else if (match_.Fouls[match_.CurrentPlayer - 1] >= 2) {
+    label.Note = LabelNote::TwoFouls;
+  } else if (match_.PushOutState == PushOut::Allowed && CurrentSource().TakesWindowInput()) {
+    // The key is the person's; the computer never pushes out.
+    label.Note = LabelNote::PushOutAllowed;
+  }
+  return label;
 }
 
 void Game::ToggleCamera() {

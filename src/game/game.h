@@ -347,8 +347,6 @@ class Game final : public GameControl {
   // The horizontal line from camera 1's eye through the cue ball.
   Vector3 AimLine() const;
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
-  // Nine-ball: the label's line for the player about to shoot.
-  std::string NineBallCaption() const;
   // ---- Replays. What a replay changes and puts back: the balls, the match,
   // the cameras, the stickers, the label, the record.
   enum class ReplayMode { None, Instant, Watch };
@@ -370,8 +368,7 @@ class Game final : public GameControl {
     PerSticker<bool> Stickers{};
     bool ArrowVisible = false;
     Vector3 ArrowPosition{};
-    int LabelSize = 20;
-    std::string Label;
+    PlayerLabel Label;
     MatchRecord Record;
     int RecordedShots = 0;
     PanelNotes Notes;
@@ -450,10 +447,14 @@ class Game final : public GameControl {
   int StartTopFlight();
   // The loops that test State also end when the run ends.
   bool StillIn(GameState state) const { return running_ && match_.State == state; }
-  void SetPlayerLabel(int fontSize, const std::string& caption);
+  void SetPlayerLabel(const PlayerLabel& label);
+  // A label of this line for the current player (his number and his seat's
+  // kind filled in).
+  PlayerLabel LabelFor(LabelLine line, int fontSize) const;
   void ShowSticker(vellicor::Sticker which, bool visible) { Sticker(which).Visible = visible; }
   void HideAllStickers();
-  std::string PlayerCaption() const;
+  // The label of the turn: the player, then his group or the ball on.
+  PlayerLabel TurnLabel() const;
   // The match as the rules see it.
   MatchState RulesMatch() const;
   bool InsidePlayArea(const Vector3& p) const;
@@ -552,8 +553,7 @@ class Game final : public GameControl {
   int watchRequest_ = 0;
   bool leaveWatching_ = false;
   GameMatch watchedMatch_;
-  int labelSize_ = 20;
-  std::string labelCaption_;
+  PlayerLabel label_;
   MatchRecord startRecord_;
   std::shared_ptr<const ReplayedMatch> startWatch_;
   // A match against a player at another computer is in play; its end came

@@ -32,7 +32,7 @@ void Game::HandleStartTurn() {
       }
       // Nine-ball: a third foul in a row would lose the rack.
       if (match_.Type == GameType::NineBall && match_.Fouls[match_.CurrentPlayer - 1] >= 2) ShowSticker(Sticker::TwoFouls, true);
-      SetPlayerLabel(20, PlayerCaption());
+      SetPlayerLabel(TurnLabel());
 
       // Camera 1 stands 0.5 beyond the cue ball as seen from the table's
       // centre and looks across it, so that the first aim points at the middle.
@@ -127,7 +127,7 @@ void Game::HandleGameOver() {
     case kAfterFoul: ShowSticker(Sticker::Foul, false); break;
     case kAfterFlight: match_.State = GameState::WaitNewGame; return Leave();
   }
-  SetPlayerLabel(16, "F2 开始新游戏, ESC 退出游戏.");
+  SetPlayerLabel(LabelFor(LabelLine::GameOverKeys, 16));
   if (match_.Winner != 0) {
     ShowSticker(PlayerSticker(match_.Winner), true);
     ShowSticker(Sticker::Wins, true);
@@ -171,11 +171,9 @@ void Game::HandleStartBallInHand() {
       abortLoop_ = false;
       // The instruction is for a player at this window; any other keeps his label.
       if (CurrentSource().TakesWindowInput()) {
-        SetPlayerLabel(12,
-                       "Move the cue-ball with your mouse to desired position on the table and "
-                       "release the ball with a left click.");
+        SetPlayerLabel(LabelFor(LabelLine::PlaceCueBall, 12));
       } else {
-        SetPlayerLabel(20, PlayerCaption());
+        SetPlayerLabel(TurnLabel());
       }
       return AwaitFrames(frames, true, kAfterFlight);
     }
@@ -232,9 +230,9 @@ void Game::HandleStartNominatePocket() {
       ShowSticker(Sticker::Foul, false);
       const int frames = StartTopFlight();
       if (CurrentSource().TakesWindowInput()) {
-        SetPlayerLabel(12, "Left-click on the pocket you want to shoot the eight-ball into.");
+        SetPlayerLabel(LabelFor(LabelLine::NamePocket, 12));
       } else {
-        SetPlayerLabel(20, PlayerCaption());
+        SetPlayerLabel(TurnLabel());
       }
       ShowSticker(PlayerSticker(match_.CurrentPlayer), true);
       ShowSticker(Sticker::EightBall, true);
@@ -283,8 +281,7 @@ void Game::HandleAnswerPushOut() {
       ShowSticker(Sticker::PushOut, true);
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
       // The player who did not push out chooses who plays on.
-      SetPlayerLabel(20, "玩家 " + std::to_string(match_.CurrentPlayer) +
-                             CurrentSource().LabelTag() + " · 对手推杆\r\n打 (空格) / 让回 (P)");
+      SetPlayerLabel(LabelFor(LabelLine::PushOutAnswer, 20));
       AskCurrentPlayer(IntentKind::PushOutAnswer);
       if (AwaitSource(kWaitTest)) return;
       [[fallthrough]];

@@ -14,7 +14,7 @@ class NoWindow final : public WindowPort {
  public:
   void PumpEvents() override {}
   void SetMousePointers(Pointer, Pointer, Pointer) override {}
-  void SetPlayerLabel(int, const std::string&) override {}
+  void SetPlayerLabel(const PlayerLabel&) override {}
   void DrawAimingGuide() override {}
   void ShowErrorBox(const std::string&, const std::string&) override {}
   void ShowComputerPower(float) override {}

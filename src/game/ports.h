@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player_label.h"
 #include "game/rules.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
@@ -76,9 +77,9 @@ class WindowPort {
   // Pointers over the view: with no button, while dragging with the left
   // button, while dragging with the right button.
   virtual void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) = 0;
-  // The player label under the view: font size in points and its caption
-  // (UTF-8, "\r\n" breaks the line).
-  virtual void SetPlayerLabel(int fontSize, const std::string& caption) = 0;
+  // The player label under the view: what it says and its font size; the
+  // window words it in its language.
+  virtual void SetPlayerLabel(const PlayerLabel& label) = 0;
   // Draws the aiming guide, a vertical line down the middle of the view,
   // over the picture presented last.
   virtual void DrawAimingGuide() = 0;

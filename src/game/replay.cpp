@@ -59,8 +59,7 @@ Game::ReturnPoint Game::SaveReturnPoint() const {
   for (const vellicor::Sticker s : kAllStickers) point.Stickers[s] = stickers_[s].Visible;
   point.ArrowVisible = arrow_.Visible;
   point.ArrowPosition = arrow_.Position;
-  point.LabelSize = labelSize_;
-  point.Label = labelCaption_;
+  point.Label = label_;
   point.Record = record_;
   point.RecordedShots = recordedShots_;
   point.Notes = notes_;
@@ -88,7 +87,7 @@ void Game::RestoreReturnPoint(const ReturnPoint& point) {
   breakPending_ = point.BreakPending;
   lastShot_ = point.Shot;
   hitPoint_ = point.Hit;
-  SetPlayerLabel(point.LabelSize, point.Label);
+  SetPlayerLabel(point.Label);
   if (remoteEndPending_) EndMatchWithoutWinner();
 }
 
@@ -148,7 +147,7 @@ void Game::HandleReplay() {
       HideAllStickers();
       arrow_.Visible = false;
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
-      window_.SetPlayerLabel(20, "回放上一杆\r\n任意键结束");
+      window_.SetPlayerLabel(LabelFor(LabelLine::Replay, 20));
       TakeCameras(lastShot_.Cameras);
       activeCamera_ = lastShot_.ActiveCamera;
       return PlayStrikeAgain(lastShot_.Before, lastShot_.Strike);
@@ -251,7 +250,7 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
     lastShot_.Cameras = cameras_;
     lastShot_.ActiveCamera = 2;
   }
-  SetPlayerLabel(20, PlayerCaption());
+  SetPlayerLabel(TurnLabel());
 }
 
 void Game::WatchRecord(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed) {
@@ -277,8 +276,10 @@ void Game::ShowWatchedPosition() {
   world_->SetUp(position.Balls);
   balls_->AnyMoving = false;
   watchedMatch_ = position.Match;
-  window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " +
-                                 std::to_string(m.Shots.size()) + " 杆\r\n左右键换杆 · Esc 离开");
+  PlayerLabel label = LabelFor(LabelLine::Watching, 16);
+  label.Shot = watchedShot_;
+  label.Shots = static_cast<int>(m.Shots.size());
+  window_.SetPlayerLabel(label);
 }
 
 void Game::StartWatching() {
@@ -316,8 +317,10 @@ void Game::WatchFrame() {
   if (request > 0 && watchedShot_ < shots) {
     const ReplayedShot& shot = m.Shots[static_cast<std::size_t>(watchedShot_)];
     ++watchedShot_;
-    window_.SetPlayerLabel(16, "观看比赛 · 第 " + std::to_string(watchedShot_) + " / " + std::to_string(shots) +
-                                   " 杆\r\n任意键结束");
+    PlayerLabel label = LabelFor(LabelLine::WatchingShot, 16);
+    label.Shot = watchedShot_;
+    label.Shots = shots;
+    window_.SetPlayerLabel(label);
     return PlayStrikeAgain(shot.Before.Balls, shot.Strike);
   }
   if (request < 0 && watchedShot_ > 0) {

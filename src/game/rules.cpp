@@ -98,7 +98,7 @@ bool Game::ApplyPushOut(bool declared) {
   if (match_.PushOutState != PushOut::Allowed && match_.PushOutState != PushOut::Declared) return false;
   match_.PushOutState = declared ? PushOut::Declared : PushOut::Allowed;
   ShowSticker(Sticker::PushOut, declared);
-  SetPlayerLabel(20, PlayerCaption());
+  SetPlayerLabel(TurnLabel());
   return true;
 }
 

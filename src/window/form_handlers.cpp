@@ -90,39 +90,6 @@ const Translation kCaptions[] = {
     {kCaptionOpponentLeft, "The opponent left"},
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
-// The pieces the game builds the player label from.
-const Translation kLabelPieces[] = {
-    {"玩家 ", "Player "},
-    {" (电脑)", " (computer)"},
-    {"尚未选择颜色", "No colour yet"},
-    {"选择红色!", "Red chosen!"},
-    {"选择黄色!", "Yellow chosen!"},
-    {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
-    {" · 对手推杆", " · the opponent pushed out"},
-    {"打 (空格) / 让回 (P)", "Shoot (Space) / pass back (P)"},
-    {"可推杆 (P)", "Push-out allowed (P)"},
-    {"推杆!", "Push-out!"},
-    {"两次犯规!", "Two fouls: a third loses!"},
-    {"回放上一杆", "Replay of the last shot"},
-    {"任意键结束", "Any key ends it"},
-    {"观看比赛 · 第 ", "Watching · shot "},
-    {" 杆\r\n", "\r\n"},
-    {"左右键换杆 · Esc 离开", "Left, Right: shots · Esc leaves"},
-};
-
-// "3号球" (the ball to strike) reads "ball 3" in English.
-void EnglishBallNames(std::string& text) {
-  const std::string_view mark = "号球";
-  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
-    std::size_t start = at;
-    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
-    const std::string number = text.substr(start, at - start);
-    const std::string english = "ball " + number;
-    text.replace(start, at + mark.size() - start, english);
-    at = start + english.size();
-  }
-}
-
 }  // namespace
 
 const char* Localized(const char* caption, Language language) {
@@ -142,25 +109,20 @@ const char* MenuCaptionFor(MenuCommand command) {
   }
 }
 
-std::string LocalizedLabel(const std::string& caption, Language language) {
-  if (language == Language::Chinese) return caption;
-  std::string text = caption;
-  for (const Translation& t : kLabelPieces) {
-    const std::string_view from = t.chinese;
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
-      text.replace(at, from.size(), t.english);
-      at += std::string_view(t.english).size();
-    }
+std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language) {
+  if (!label) return "";
+  // The label's line breaks are the game's "\r\n"; the panel breaks at "\n".
+  std::string text;
+  for (const char c : LabelText(*label, language)) {
+    if (c != '\r') text += c;
   }
-  EnglishBallNames(text);
   return text;
 }
 
 std::vector<std::string> EnglishTexts() {
   std::vector<std::string> texts;
   for (const Translation& t : kCaptions) texts.emplace_back(t.english);
-  for (const Translation& t : kLabelPieces) texts.emplace_back(t.english);
-  texts.emplace_back("ball ");
+  for (const std::string& word : LabelWords(Language::English)) texts.push_back(word);
   return texts;
 }
 

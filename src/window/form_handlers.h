@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/ports.h"
+#include "window/label_text.h"
 #include "window/network_play.h"
 #include "window/power_indicator.h"
 #include "window/saved_matches.h"
@@ -136,8 +138,9 @@ inline constexpr const char* kTipPlayer = "Current player";
 const char* Localized(const char* caption, Language language);
 // The Chinese caption of a panel button's command ("" for any other).
 const char* MenuCaptionFor(MenuCommand command);
-// The player label as the game writes it (in Chinese) in the language.
-std::string LocalizedLabel(const std::string& caption, Language language);
+// The player label as the game means it, worded in the language (empty
+// before the game has said anything), its lines apart by "\n".
+std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language);
 
 // Every English form of the captions and label pieces.
 std::vector<std::string> EnglishTexts();

@@ -90,15 +90,9 @@ void FrmPool::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDr
   if (SDL_GetMouseFocus() == impl_->Window) impl_->UpdateCursor(x, y);
 }
 
-void FrmPool::SetPlayerLabel(int fontSize, const std::string& caption) {
-  std::string text;
-  text.reserve(caption.size());
-  for (std::size_t i = 0; i < caption.size(); ++i) {
-    if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') continue;
-    text += caption[i];
-  }
-  impl_->PlayerPoints = fontSize;
-  impl_->PlayerCaption = text;
+void FrmPool::SetPlayerLabel(const PlayerLabel& label) {
+  impl_->PlayerPoints = label.FontSize;
+  impl_->Label = label;
 }
 
 void FrmPool::DrawAimingGuide() {

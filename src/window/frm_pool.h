@@ -62,7 +62,7 @@ class FrmPool final : public WindowPort, public ViewPresenter {
   // WindowPort
   void PumpEvents() override;
   void SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) override;
-  void SetPlayerLabel(int fontSize, const std::string& caption) override;
+  void SetPlayerLabel(const PlayerLabel& label) override;
   void DrawAimingGuide() override;
   void ShowErrorBox(const std::string& title, const std::string& text) override;
   void ShowComputerPower(float power) override;

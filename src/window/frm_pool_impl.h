@@ -184,7 +184,9 @@ struct FrmPool::Impl {
   int PowerWidth = 0, PowerHeight = 0;
   float PowerComposedX = -1;
   int PlayerPoints = 24;
-  std::string PlayerCaption;
+  // What the game said last; the label is worded in the language in use
+  // when it is drawn. Empty until the game says anything.
+  std::optional<PlayerLabel> Label;
   PanelNotes Notes;
   std::array<GLuint, 15> BallTextures{};  // 0 where the picture was missing
   int PressedButton = -1;  // the panel button a press began on

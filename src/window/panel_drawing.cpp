@@ -100,7 +100,7 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   player.height = std::max(ClientHeight + MenuBarHeight - player.top, 0);
   // The label grows to its text's height (its hover area for the tooltip).
   Labels.playerHeight =
-      DrawLabel(list, player, LabelFont(PlayerPoints), LocalizedLabel(PlayerCaption, language), true);
+      DrawLabel(list, player, LabelFont(PlayerPoints), PlayerLabelText(Label, language), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
   DrawNotes(list, player.top + Labels.playerHeight);
   DrawHitPoint(list);

@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace vellicor {
+#include "window/language.h"
 
-enum class Language { Chinese, English };
+namespace vellicor {
 
 // How the 3D view reaches the screen: its start-up picture stretched over
 // the view (the start value), or drawn at the view's own size in pixels.

@@ -40,16 +40,12 @@ std::string FixedTexts() {
   // The English forms are ASCII, which every font carries; they are added
   // all the same, so that a translation outside it cannot go unnoticed.
   for (const std::string& english : EnglishTexts()) texts += english;
-  // Texts the game writes into the player label, a closed set: a character
-  // missing here shows as a box, since the atlas is never built again.
-  texts += "玩家 尚未选择颜色选择红色!选择黄色!F2 开始新游戏, ESC 退出游戏.Eight-ball! (电脑)";
+  // The player label's words, a closed set: a character missing here shows
+  // as a box, since the atlas is never built again.
+  for (const std::string& word : LabelWords(Language::Chinese)) texts += word;
   // And the panel's notes beside it: the reasons and the games won.
   for (const VerdictNote& line : VerdictNoteLines()) texts += line.chinese + line.english;
   texts += GamesWonCaption(Language::Chinese);
-  // Nine-ball's: the ball to strike, the push-out and its answer, the warning.
-  texts += " · 0123456789号球 · 对手推杆打 (空格) / 让回 (P)可推杆 (P)推杆!两次犯规!";
-  // The replays': the last shot again, a saved match watched.
-  texts += "回放上一杆任意键结束观看比赛 · 第 / 杆左右键换杆 · Esc 离开";
   return texts;
 }
 

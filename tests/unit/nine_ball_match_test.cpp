@@ -152,11 +152,16 @@ TEST(NineBallMatch, PushOutPassedBackThenThreeFoulsLoseTheRack) {
             h.window.captions.end());
   EXPECT_NE(std::find(h.window.captions.begin(), h.window.captions.end(), "玩家 1 · 2号球\r\n推杆!"),
             h.window.captions.end());
-  for (const std::string& caption : h.window.captions) {
+  for (const PlayerLabel& label : h.window.labels) {
+    const std::string caption = LabelText(label, Language::Chinese);
     EXPECT_TRUE(LabelFontsCover(caption)) << caption;
-    EXPECT_EQ(LocalizedLabel(caption, Language::English).find("号"), std::string::npos) << caption;
+    EXPECT_EQ(LabelText(label, Language::English).find("号"), std::string::npos) << caption;
   }
-  EXPECT_EQ(LocalizedLabel("玩家 1 · 3号球\r\n", Language::English), "Player 1 · ball 3\r\n");
+  PlayerLabel ballOn;
+  ballOn.Game = GameType::NineBall;
+  ballOn.BallOn = 3;
+  EXPECT_EQ(LabelText(ballOn, Language::Chinese), "玩家 1 · 3号球\r\n");
+  EXPECT_EQ(LabelText(ballOn, Language::English), "Player 1 · ball 3\r\n");
 }
 
 TEST(NineBallMatch, NineOnAFoulIsSpottedAndTheNinePottedLegallyWins) {

@@ -71,10 +71,14 @@ TEST(WindowRecords, WatchingTakesTheArrowsAndEsc) {
 // The labels the game writes while it replays and while a match is
 // watched: the label fonts carry every character of them.
 TEST(WindowRecords, ReplayLabelsAreDrawn) {
-  for (const char* label : {"回放上一杆\r\n任意键结束", "观看比赛 · 第 10 / 12 杆\r\n左右键换杆 · Esc 离开",
-                            "观看比赛 · 第 10 / 12 杆\r\n任意键结束"}) {
-    EXPECT_TRUE(LabelFontsCover(label)) << label;
-    EXPECT_TRUE(LabelFontsCover(LocalizedLabel(label, Language::English))) << label;
+  for (const LabelLine line : {LabelLine::Replay, LabelLine::Watching, LabelLine::WatchingShot}) {
+    PlayerLabel label;
+    label.Line = line;
+    label.Shot = 10;
+    label.Shots = 12;
+    for (const Language language : {Language::Chinese, Language::English}) {
+      EXPECT_TRUE(LabelFontsCover(LabelText(label, language))) << LabelText(label, language);
+    }
   }
 }
 

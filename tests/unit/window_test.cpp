@@ -665,20 +665,46 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
   EXPECT_STREQ(Localized(kTipShoot, Language::English), kTipShoot);
 }
 
-TEST(Language, PlayerLabelsInEnglish) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"玩家 1\r\n尚未选择颜色", "Player 1\r\nNo colour yet"},
-      {"玩家 2 (电脑)\r\n选择红色!", "Player 2 (computer)\r\nRed chosen!"},
-      {"玩家 1\r\n选择黄色!", "Player 1\r\nYellow chosen!"},
-      {"F2 开始新游戏, ESC 退出游戏.", "F2 starts a new game, ESC quits."},
-      {"Eight-ball!", "Eight-ball!"},
-      {"回放上一杆\r\n任意键结束", "Replay of the last shot\r\nAny key ends it"},
-      {"观看比赛 · 第 3 / 12 杆\r\n左右键换杆 · Esc 离开", "Watching · shot 3 / 12\r\nLeft, Right: shots · Esc leaves"},
+TEST(Language, PlayerLabelsInBothLanguages) {
+  const auto label = [](LabelLine line, int player, bool computer, BallGroup group) {
+    PlayerLabel l;
+    l.Line = line;
+    l.Player = player;
+    l.Computer = computer;
+    l.Group = group;
+    return l;
   };
-  for (const auto& [chinese, english] : cases) {
-    EXPECT_EQ(LocalizedLabel(chinese, Language::English), english);
-    EXPECT_EQ(LocalizedLabel(chinese, Language::Chinese), chinese);
-    EXPECT_TRUE(LabelFontsCover(english)) << english;
+  PlayerLabel watching = label(LabelLine::Watching, 1, false, BallGroup::None);
+  watching.Shot = 3;
+  watching.Shots = 12;
+  PlayerLabel pushOut = label(LabelLine::Turn, 2, true, BallGroup::None);
+  pushOut.Game = GameType::NineBall;
+  pushOut.BallOn = 4;
+  pushOut.Note = LabelNote::TwoFouls;
+  const struct {
+    PlayerLabel label;
+    const char* chinese;
+    const char* english;
+  } cases[] = {
+      {label(LabelLine::Turn, 1, false, BallGroup::None), "玩家 1\r\n尚未选择颜色", "Player 1\r\nNo colour yet"},
+      {label(LabelLine::Turn, 2, true, BallGroup::Red), "玩家 2 (电脑)\r\n选择红色!", "Player 2 (computer)\r\nRed chosen!"},
+      {label(LabelLine::Turn, 1, false, BallGroup::Yellow), "玩家 1\r\n选择黄色!", "Player 1\r\nYellow chosen!"},
+      {label(LabelLine::Turn, 1, false, BallGroup::Eight), "玩家 1\r\nEight-ball!", "Player 1\r\nEight-ball!"},
+      {label(LabelLine::GameOverKeys, 1, false, BallGroup::None), "F2 开始新游戏, ESC 退出游戏.",
+       "F2 starts a new game, ESC quits."},
+      {label(LabelLine::PushOutAnswer, 2, false, BallGroup::None), "玩家 2 · 对手推杆\r\n打 (空格) / 让回 (P)",
+       "Player 2 · the opponent pushed out\r\nShoot (Space) / pass back (P)"},
+      {pushOut, "玩家 2 (电脑) · 4号球\r\n两次犯规!", "Player 2 (computer) · ball 4\r\nTwo fouls: a third loses!"},
+      {label(LabelLine::Replay, 1, false, BallGroup::None), "回放上一杆\r\n任意键结束",
+       "Replay of the last shot\r\nAny key ends it"},
+      {watching, "观看比赛 · 第 3 / 12 杆\r\n左右键换杆 · Esc 离开",
+       "Watching · shot 3 / 12\r\nLeft, Right: shots · Esc leaves"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LabelText(c.label, Language::Chinese), c.chinese);
+    EXPECT_EQ(LabelText(c.label, Language::English), c.english);
+    EXPECT_TRUE(LabelFontsCover(c.chinese)) << c.chinese;
+    EXPECT_TRUE(LabelFontsCover(c.english)) << c.english;
   }
 }
 

@@ -1,0 +1,8 @@
+// The languages the window speaks.
+#pragma once
+
+namespace vellicor {
+
+enum class Language { Chinese, English };
+
+}  // namespace vellicor

@@ -221,7 +221,7 @@ bool Game::ResumeFrame() {
 void Game::RunUntilFrame() {
   while (await_ == Await::Nothing) {
     // The outer loop: the next handler starts while the run goes on.
-    if ((started_ && !running_) || (started_ && onlyHandler_)) {
+    if (started_ && (!running_ || onlyHandler_)) {
       events_.Ended = true;
       return;
     }

@@ -434,6 +434,9 @@ class Game final : public GameControl {
   // The unpaced frames of a state that waits for a decision, until the
   // state changes: true while they go on (the handler then returns).
   bool AwaitDecision(GameState state, bool updateCamera);
+  // The wait for a decision ended without one to go on from: a replay or
+  // the end of the match took over, and the handler leaves as it stands.
+  bool DecisionCutShort() const;
   // The drawing that ends a frame: paced (the wait until 25 ms after the
   // frame's start) or unpaced (a yield).
   void EndPacedFrame();

@@ -186,6 +186,12 @@ void Game::HandleStartBallInHand() {
   }
 }
 
+bool Game::DecisionCutShort() const {
+  // A replay comes back to the waiting state as it left it; a match that
+  // ended meanwhile (the network opponent left) has no turn to go on with.
+  return match_.State == GameState::Replay || match_.State == GameState::GameOver;
+}
+
 bool Game::AwaitDecision(GameState state, bool updateCamera) {
   if (step_ == kWaitFrame) DrawUnpacedFrame(updateCamera);
   if (!StillIn(state)) return false;
@@ -205,9 +211,7 @@ void Game::HandleBallInHand() {
     case kWaitTest:
     case kWaitFrame: {
       if (AwaitDecision(GameState::BallInHand, true)) return;
-      // A replay comes back to this state as it left it; a match that ended
-      // meanwhile (the network opponent left) has no turn to go on with.
-      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
+      if (DecisionCutShort()) return Leave();
       // The foul that gave the ball in hand skipped the rules' move on to the
       // eight-ball; the rules make it now for the player about to shoot.
       const BallInHandStart start = rules_->AfterBallInHand(RulesMatch(), Snapshot());
@@ -259,7 +263,7 @@ void Game::HandleNominatePocket() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::NominatePocket, true)) return;
-      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
+      if (DecisionCutShort()) return Leave();
       cameraToggleEnabled_ = true;
       arrow_.Visible = true;
       return Leave();
@@ -288,7 +292,7 @@ void Game::HandleAnswerPushOut() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::AnswerPushOut, true)) return;
-      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
+      if (DecisionCutShort()) return Leave();
       ShowSticker(Sticker::Player1, false);
       ShowSticker(Sticker::Player2, false);
       ShowSticker(Sticker::PushOut, false);
@@ -316,7 +320,7 @@ void Game::HandleChooseColour() {
     case kWaitTest:
     case kWaitFrame:
       if (AwaitDecision(GameState::ChooseColour, false)) return;
-      if (match_.State == GameState::Replay || match_.State == GameState::GameOver) return Leave();
+      if (DecisionCutShort()) return Leave();
       ShowSticker(Sticker::ChooseColour, false);
       ShowSticker(Sticker::Red, false);
       ShowSticker(Sticker::Yellow, false);

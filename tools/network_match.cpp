@@ -45,12 +45,17 @@ class Conversation {
     Ended();
   }
   // Services the session until pred holds or the conversation ends; false
-  // when it ended.
+  // when it ended first. What came before the other side's goodbye counts:
+  // the host leaves as soon as it has the last hash, and its own hash and
+  // its goodbye may arrive in one service of the connection.
   template <typename Pred>
   bool WaitFor(Pred pred, const std::string& what) {
     session_.RestartProgressClock();
-    while (!Ended() && !pred()) Poll(what);
-    return !Ended();
+    while (!pred()) {
+      if (Ended()) return false;
+      Poll(what);
+    }
+    return true;
   }
   // One wait on the connection (at most 10 ms), and the end of the
   // conversation once nothing the protocol waits for has come for too long.

@@ -16,6 +16,7 @@
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "physics/table_world.h"
+#include "window/label_text.h"
 
 namespace vellicor {
 
@@ -64,7 +65,7 @@ class ScriptedWindow final : public WindowPort {
   void ShowComputerPower(float power) override { shownPower = power; }
   void ShowPanelNotes(const PanelNotes& shown) override {
     notes = shown;
-    if (!shown.reasonChinese.empty()) reasons.push_back(shown.reasonChinese);
+    if (!shown.reason.empty()) reasons.push_back(VerdictText(shown.reason, Language::Chinese));
   }
 
   std::uint64_t Pumps() const { return pumps_; }

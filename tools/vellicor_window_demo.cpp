@@ -117,8 +117,7 @@ class StubGame final : public vellicor::GameControl {
         window_.SetPlayerLabel(keys);
         // The panel's notes as the end of a game shows them.
         vellicor::PanelNotes notes;
-        notes.reasonChinese = "犯规：母球落袋\n打黑八时犯规，本局告负";
-        notes.reasonEnglish = "Foul: the cue ball was pocketed\nA foul on the eight-ball loses the game";
+        notes.reason = {vellicor::VerdictLine::CueBallPocketed, vellicor::VerdictLine::FoulOnEightLoses};
         notes.pocketed = {std::vector<int>{1, 3, 7, 9, 10, 14, 15}, std::vector<int>{2, 4, 5, 8}};
         notes.gamesWon = {0, ++gamesWon_};
         window_.ShowPanelNotes(notes);

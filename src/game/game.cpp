@@ -410,8 +410,7 @@ void Game::NewGame() {
   window_.SetMousePointers(Pointer::Arrow, Pointer::SizeAll, Pointer::SizeNS);
   if (match_.Type == GameType::EightBall) balls_->RackBalls();
   match_.NamedPocket = PocketNumber();
-  notes_.reasonChinese.clear();
-  notes_.reasonEnglish.clear();
+  notes_.reason.clear();
   for (auto& tray : notes_.pocketed) tray.clear();
   window_.ShowPanelNotes(notes_);
   // A new record, and nothing to play again or go back to.

@@ -28,6 +28,27 @@ enum class LabelNote : std::int16_t {
   PushOutAllowed,   // the person here may declare a push-out (P)
 };
 
+// One line of the panel's note on the last shot: the foul the rules called
+// and, when the shot ended the game, how it was won or lost.
+enum class VerdictLine : std::int16_t {
+  CueBallPocketed,
+  NothingHit,
+  OtherGroupFirst,
+  EightFirst,
+  EightNotFirst,
+  OtherGroupPocketed,
+  EightWrongPocket,
+  EightEarlyLoses,
+  FoulOnEightLoses,
+  EightWins,
+  LowestNotFirst,
+  NoRail,
+  WeakBreak,
+  ThreeFouls,
+  NineWins,
+};
+constexpr int kVerdictLineCount = static_cast<int>(VerdictLine::NineWins) + 1;
+
 struct PlayerLabel {
   int FontSize = 20;  // points
   LabelLine Line = LabelLine::Turn;

@@ -39,9 +39,8 @@ bool Game::Submit(const ShotIntent& intent) {
           match_.State = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);
           // The last shot's reason was for this turn; the new shot will have its own.
-          if (!notes_.reasonChinese.empty()) {
-            notes_.reasonChinese.clear();
-            notes_.reasonEnglish.clear();
+          if (!notes_.reason.empty()) {
+            notes_.reason.clear();
             window_.ShowPanelNotes(notes_);
           }
           if (activeCamera_ == 1 && toggleCameraAfterLaunch_) ToggleCamera();

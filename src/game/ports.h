@@ -55,12 +55,11 @@ enum class MouseButton : std::int32_t {
 };
 
 // What the panel tells beside the player label: why the last shot ended as
-// it did (in both languages: the window shows the one in use), the balls
-// each player has pocketed in this game and the games each has won since
-// the program started.
+// it did (the window words it in the language in use), the balls each
+// player has pocketed in this game and the games each has won since the
+// program started.
 struct PanelNotes {
-  std::string reasonChinese;  // lines apart by "\n"; empty: nothing to explain
-  std::string reasonEnglish;
+  std::vector<VerdictLine> reason;  // empty: nothing to explain
   std::array<std::vector<int>, 2> pocketed;  // ball numbers, shot by shot
   std::array<int, 2> gamesWon{0, 0};
   bool operator==(const PanelNotes&) const = default;

@@ -240,8 +240,7 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
     arrow_.Visible = true;
   }
   notes_.pocketed = replayed.Notes.pocketed;
-  notes_.reasonChinese = replayed.Notes.reasonChinese;
-  notes_.reasonEnglish = replayed.Notes.reasonEnglish;
+  notes_.reason = replayed.Notes.reason;
   window_.ShowPanelNotes(notes_);
   if (!replayed.Shots.empty()) {
     lastShot_.Valid = true;

@@ -64,9 +64,7 @@ void Game::EvaluateShot() {
     if (shot.Pocket[i] > 0) notes_.pocketed[match_.CurrentPlayer - 1].push_back(i);
   }
   if (lastVerdict_.Winner != 0) ++notes_.gamesWon[lastVerdict_.Winner - 1];
-  const VerdictNote note = ExplainVerdict(before, shot, lastVerdict_);
-  notes_.reasonChinese = note.chinese;
-  notes_.reasonEnglish = note.english;
+  notes_.reason = ExplainVerdict(before, shot, lastVerdict_);
   window_.ShowPanelNotes(notes_);
   match_.State = StateAfter(lastVerdict_);
   match_.CurrentPlayer = lastVerdict_.NextPlayer;

@@ -78,6 +78,29 @@ constexpr LabelTable kEnglish{
     "Left, Right: shots · Esc leaves",
 };
 
+// In VerdictLine's order: Chinese, English.
+constexpr const char* kVerdictLines[kVerdictLineCount][2] = {
+    {"犯规：母球落袋", "Foul: the cue ball was pocketed"},
+    {"犯规：没有击中任何球", "Foul: no ball was hit"},
+    {"犯规：先击中对方的球", "Foul: a ball of the other group was hit first"},
+    {"犯规：先击中黑八", "Foul: the eight-ball was hit first"},
+    {"犯规：没有先击中黑八", "Foul: the eight-ball was not hit first"},
+    {"犯规：对方的球落袋", "Foul: a ball of the other group was pocketed"},
+    {"犯规：黑八没有落入指定的袋", "Foul: the eight-ball missed the named pocket"},
+    {"黑八提前落袋，本局告负", "The eight-ball was pocketed early: the game is lost"},
+    {"打黑八时犯规，本局告负", "A foul on the eight-ball loses the game"},
+    {"黑八落袋，本局获胜", "The eight-ball was pocketed: the game is won"},
+    {"犯规：没有先击中最小号的球", "Foul: the lowest ball was not hit first"},
+    {"犯规：击球后没有球碰到库边", "Foul: no ball reached a cushion"},
+    {"犯规：开球太弱", "Foul: too few balls reached a cushion on the break"},
+    {"连续三次犯规，本局告负", "Three fouls in a row lose the game"},
+    {"九号球落袋，本局获胜", "The nine-ball was pocketed: the game is won"},
+};
+
+const char* VerdictLineText(VerdictLine line, Language language) {
+  return kVerdictLines[static_cast<int>(line)][language == Language::English ? 1 : 0];
+}
+
 const LabelTable& TableOf(Language language) { return language == Language::English ? kEnglish : kChinese; }
 
 std::string Who(const PlayerLabel& label, const LabelTable& t) {
@@ -137,6 +160,21 @@ std::vector<std::string> LabelWords(Language language) {
           t.PushOutAllowed, t.PlaceCueBall,     t.NamePocket,      t.GameOverKeys, t.OpponentPushedOut,
           t.PushOutKeys,    t.Replay,           t.AnyKeyEnds,      t.WatchingBefore, t.WatchingAfter,
           t.WatchingKeys,   " / 0123456789"};
+}
+
+std::string VerdictText(const std::vector<VerdictLine>& lines, Language language) {
+  std::string text;
+  for (VerdictLine line : lines) {
+    if (!text.empty()) text += '\n';
+    text += VerdictLineText(line, language);
+  }
+  return text;
+}
+
+std::vector<std::string> VerdictWords(Language language) {
+  std::vector<std::string> words;
+  for (int i = 0; i < kVerdictLineCount; ++i) words.push_back(VerdictLineText(static_cast<VerdictLine>(i), language));
+  return words;
 }
 
 }  // namespace vellicor

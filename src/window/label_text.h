@@ -1,6 +1,6 @@
-// The player label's words: one table per language, from which the window
-// words what the game means (PlayerLabel) and the font atlas takes the
-// characters it must carry.
+// The player label's and the panel note's words: one table per language,
+// from which the window words what the game means (PlayerLabel,
+// VerdictLine) and the font atlas takes the characters it must carry.
 #pragma once
 
 #include <string>
@@ -16,5 +16,12 @@ std::string LabelText(const PlayerLabel& label, Language language);
 
 // Every word of the language's table (the numbers aside), for the glyphs.
 std::vector<std::string> LabelWords(Language language);
+
+// The panel's note on the last shot in that language, its lines apart by
+// "\n"; empty for no line.
+std::string VerdictText(const std::vector<VerdictLine>& lines, Language language);
+
+// Every line a note can hold in that language, for the glyphs and the tests.
+std::vector<std::string> VerdictWords(Language language);
 
 }  // namespace vellicor

@@ -1,5 +1,7 @@
 #include "window/panel_notes.h"
 
+#include "window/label_text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -150,9 +152,7 @@ Picture SmallBallPicture(const Picture& texture, int diameter) {
   return small;
 }
 
-const std::string& ReasonText(const PanelNotes& notes, Language language) {
-  return language == Language::English ? notes.reasonEnglish : notes.reasonChinese;
-}
+std::string ReasonText(const PanelNotes& notes, Language language) { return VerdictText(notes.reason, language); }
 
 const char* GamesWonCaption(Language language) {
   return language == Language::English ? "Won" : "胜";

@@ -67,7 +67,7 @@ PixelRect TrayBallRect(const PixelRect& tray, int index, int count);
 Picture SmallBallPicture(const Picture& texture, int diameter);
 
 // The reason in the language in use.
-const std::string& ReasonText(const PanelNotes& notes, Language language);
+std::string ReasonText(const PanelNotes& notes, Language language);
 // The counter's caption and its score ("2:1", player 1 first); the counter
 // shows once a game has been won.
 const char* GamesWonCaption(Language language);

@@ -2,7 +2,7 @@
 // from every text the window or the game can show, never during play.
 #include "window/frm_pool_impl.h"
 
-#include "game/verdict_note.h"
+#include "window/label_text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,7 +44,8 @@ std::string FixedTexts() {
   // as a box, since the atlas is never built again.
   for (const std::string& word : LabelWords(Language::Chinese)) texts += word;
   // And the panel's notes beside it: the reasons and the games won.
-  for (const VerdictNote& line : VerdictNoteLines()) texts += line.chinese + line.english;
+  for (const std::string& line : VerdictWords(Language::Chinese)) texts += line;
+  for (const std::string& line : VerdictWords(Language::English)) texts += line;
   texts += GamesWonCaption(Language::Chinese);
   return texts;
 }

@@ -12,6 +12,7 @@
 
 #include "testing/headless.h"
 #include "window/form_handlers.h"
+#include "window/label_text.h"
 
 namespace vellicor {
 namespace {
@@ -155,7 +156,7 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
       // The panel: why the game ended, the eight in the breaker's tray, one
       // game to player 2.
       const PanelNotes& notes = h.window.notes;
-      EXPECT_NE(notes.reasonChinese.find("黑八提前落袋"), std::string::npos) << notes.reasonChinese;
+      EXPECT_NE(VerdictText(notes.reason, Language::Chinese).find("黑八提前落袋"), std::string::npos);
       EXPECT_NE(std::find(notes.pocketed[0].begin(), notes.pocketed[0].end(), 8), notes.pocketed[0].end());
       EXPECT_EQ(notes.gamesWon, (std::array<int, 2>{0, 1}));
       restarted = true;
@@ -165,7 +166,7 @@ TEST(HeadlessMatch, EightOnTheBreakLosesAndF2StartsAgain) {
   EXPECT_EQ(RunHeadless(h), 0);
   EXPECT_TRUE(restarted);
   // The new match starts with empty trays and no reason; the games won stay.
-  EXPECT_TRUE(h.window.notes.reasonChinese.empty());
+  EXPECT_TRUE(h.window.notes.reason.empty());
   EXPECT_TRUE(h.window.notes.pocketed[0].empty() && h.window.notes.pocketed[1].empty());
   EXPECT_EQ(h.window.notes.gamesWon, (std::array<int, 2>{0, 1}));
   // The new match: racked again, open table, player 1 to break.

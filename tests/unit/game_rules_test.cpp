@@ -12,6 +12,7 @@
 
 #include "game/verdict_note.h"
 #include "testing/headless.h"
+#include "window/label_text.h"
 
 namespace vellicor {
 namespace {
@@ -151,8 +152,8 @@ TEST_P(Rules, Verdict) {
   EXPECT_EQ(h.collisions.GetFirstContactGroup(), 0);
   // The panel says why, in both languages; the balls that dropped (the cue
   // ball aside) are in the shooter's tray; a game won is counted.
-  EXPECT_EQ(h.window.notes.reasonChinese, c.chinese);
-  EXPECT_EQ(h.window.notes.reasonEnglish, c.english);
+  EXPECT_EQ(VerdictText(h.window.notes.reason, Language::Chinese), c.chinese);
+  EXPECT_EQ(VerdictText(h.window.notes.reason, Language::English), c.english);
   std::vector<int> tray;
   for (auto [ball, pocket] : c.pocketed) {
     if (ball != 0) tray.push_back(ball);
@@ -236,11 +237,8 @@ TEST(VerdictNote, NineBallReasons) {
     verdict.Reason = c.reason;
     verdict.ThreeFouls = c.threeFouls;
     verdict.Winner = static_cast<std::int16_t>(c.winner);
-    const VerdictNote note = ExplainVerdict(match, ShotOutcome{}, verdict);
-    EXPECT_EQ(note.english, c.english) << FoulReasonName(c.reason);
-    EXPECT_EQ(note.chinese.empty(), note.english.empty());
-    EXPECT_EQ(std::count(note.chinese.begin(), note.chinese.end(), '\n'),
-              std::count(note.english.begin(), note.english.end(), '\n'));
+    const std::vector<VerdictLine> note = ExplainVerdict(match, ShotOutcome{}, verdict);
+    EXPECT_EQ(VerdictText(note, Language::English), c.english) << FoulReasonName(c.reason);
   }
 }
 
@@ -253,7 +251,7 @@ TEST(PanelNotes, ReasonLastsUntilTheNextStrike) {
   h.balls.SetPocket(0, 2);
   h.balls.SetPocket(3, 1);
   game.EvaluateShot();
-  EXPECT_EQ(h.window.notes.reasonEnglish, "Foul: the cue ball was pocketed");
+  EXPECT_EQ(h.window.notes.reason, std::vector{VerdictLine::CueBallPocketed});
   EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
   GameMatch match = game.Match();
   match.State = GameState::Aiming;
@@ -261,8 +259,7 @@ TEST(PanelNotes, ReasonLastsUntilTheNextStrike) {
   h.balls.ReturnCueBall();
   game.LaunchCueBall(2);
   ASSERT_EQ(game.State(), GameState::Rolling);
-  EXPECT_TRUE(h.window.notes.reasonChinese.empty());
-  EXPECT_TRUE(h.window.notes.reasonEnglish.empty());
+  EXPECT_TRUE(h.window.notes.reason.empty());
   EXPECT_EQ(h.window.notes.pocketed[0], std::vector<int>{3});
 }
 

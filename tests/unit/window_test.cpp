@@ -898,8 +898,7 @@ TEST(PanelNotes, SmallBallPictureKeepsTheColourAndTheNumberDisc) {
 
 TEST(PanelNotes, ReasonAndGamesWonInTheLanguageInUse) {
   PanelNotes notes;
-  notes.reasonChinese = "犯规：母球落袋";
-  notes.reasonEnglish = "Foul: the cue ball was pocketed";
+  notes.reason = {VerdictLine::CueBallPocketed};
   EXPECT_EQ(ReasonText(notes, Language::Chinese), "犯规：母球落袋");
   EXPECT_EQ(ReasonText(notes, Language::English), "Foul: the cue ball was pocketed");
   EXPECT_TRUE(LabelFontsCover(ReasonText(notes, Language::Chinese)));

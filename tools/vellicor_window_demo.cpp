@@ -67,6 +67,8 @@ class StubGame final : public vellicor::GameControl {
   // at once.
   void SetOpponent(vellicor::Opponent) override {}
   void SetFastForward(bool) override {}
+  void SetCameraFlights(vellicor::CameraFlights) override {}
+  bool SkipShow() override { return false; }
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }

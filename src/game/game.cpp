@@ -307,16 +307,46 @@ void Game::DrawUnpacedFrame(bool updateCamera) {
 bool Game::AwaitFoulShow(int then) {
   if (!match_.Foul) return false;
   ShowSticker(Sticker::Foul, true);
-  AwaitFrames(kFoulShowFrames, false, then);
+  AwaitFrames(ShowFrames(kFoulShowFrames), false, then);
   return true;
 }
 
 int Game::StartTopFlight() {
-  if (activeCamera_ == 1) {
-    Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
-    return kFlightFrames + 1;
+  if (activeCamera_ == 1) return FlyCamera(kTopEye, kTopTarget, kTopUp);
+  return ShowFrames(31);
+}
+
+int Game::FlyCamera(const Vector3& eye, const Vector3& target, const Vector3& up) {
+  if (flights_ == CameraFlights::Off) {
+    Camera(1).CutTo(eye, target, up);
+  } else {
+    Camera(1).MoveTo(eye, target, up, FlightWait() - 1);
   }
-  return 31;
+  return FlightWait();
+}
+
+int Game::FlightWait() const {
+  switch (flights_) {
+    case CameraFlights::Full: break;
+    case CameraFlights::Fast: return kFlightFrames / 4 + 1;
+    case CameraFlights::Off: return 1;
+  }
+  return kFlightFrames + 1;
+}
+
+int Game::ShowFrames(int frames) const { return flights_ == CameraFlights::Full ? frames : (frames + 3) / 4; }
+
+bool Game::SkipShow() {
+  if (flights_ == CameraFlights::Full || await_ != Await::PacedFrames || abortLoop_) return false;
+  // The camera lands where its flight was going; the handler goes on as
+  // after its last frame, up to the frame it waits for next.
+  if (framesCamera_) Camera(1).FinishFlight();
+  framesLeft_ = 0;
+  step_ = framesThen_;
+  await_ = Await::HandlerFrame;
+  Dispatch(handler_);
+  RunUntilFrame();
+  return true;
 }
 
 void Game::ReportFailure(const std::string& description) {

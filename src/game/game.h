@@ -144,6 +144,8 @@ class Game final : public GameControl {
   void SetToggleCameraAfterLaunch(bool on) override;
   void SetOpponent(Opponent opponent) override;
   void SetFastForward(bool on) override { fastForward_ = on; }
+  void SetCameraFlights(CameraFlights flights) override { flights_ = flights; }
+  bool SkipShow() override;
   bool PersonAiming() const override;
   void TurnAim(float radians) override;
   bool ComputerPlays() const override;
@@ -448,6 +450,13 @@ class Game final : public GameControl {
   bool AwaitFoulShow(int then);
   // Starts the top flight and returns its frame count (101 or 31).
   int StartTopFlight();
+  // Flies camera 1 to the pose as the flights are set and returns the frames
+  // to wait: the flight's and one more.
+  int FlyCamera(const Vector3& eye, const Vector3& target, const Vector3& up);
+  // The frames a flight lasts, and one more, as the flights are set.
+  int FlightWait() const;
+  // The frames of a sticker show of frames as the flights are set.
+  int ShowFrames(int frames) const;
   // The loops that test State also end when the run ends.
   bool StillIn(GameState state) const { return running_ && match_.State == state; }
   void SetPlayerLabel(const PlayerLabel& label);
@@ -491,6 +500,7 @@ class Game final : public GameControl {
   float volume_ = -2000;                           // hundredths of a decibel
   bool toggleCameraAfterLaunch_ = false;
   bool fastForward_ = false;
+  CameraFlights flights_ = CameraFlights::Full;
   // The model NewGame gives the table world, and the hit point of the shot
   // being aimed (the centre after every strike).
   PhysicsModel nextModel_ = PhysicsModel::FixedTick;

@@ -46,10 +46,10 @@ void Game::HandleStartTurn() {
         Camera(1).LookAt(kTopEye, kTopTarget, kTopUp);
         activeCamera_ = 1;
       }
-      Camera(1).MoveTo(eye, target, {0, 1, 0}, kFlightFrames);
+      const int frames = FlyCamera(eye, target, {0, 1, 0});
       cameraToggleEnabled_ = false;
       // Camera 1 is the active one throughout the approach.
-      return AwaitFrames(kFlightFrames + 1, true, kAfterApproach);
+      return AwaitFrames(frames, true, kAfterApproach);
     }
     case kAfterApproach:
       cameraToggleEnabled_ = true;
@@ -121,7 +121,7 @@ void Game::HandleGameOver() {
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
       if (match_.Foul) {
         ShowSticker(Sticker::Foul, true);
-        return AwaitFrames(kFoulShowFrames, false, kAfterFoul);
+        return AwaitFrames(ShowFrames(kFoulShowFrames), false, kAfterFoul);
       }
       break;
     case kAfterFoul: ShowSticker(Sticker::Foul, false); break;
@@ -137,8 +137,9 @@ void Game::HandleGameOver() {
   }
   cameraToggleEnabled_ = false;
   abortLoop_ = false;
-  if (activeCamera_ == 1) Camera(1).MoveTo(kTopEye, kTopTarget, kTopUp, kFlightFrames);
-  AwaitFrames(kFlightFrames + 1, true, kAfterFlight);
+  // Camera 2 shows the game's end for as long as camera 1 would fly.
+  const int frames = activeCamera_ == 1 ? FlyCamera(kTopEye, kTopTarget, kTopUp) : FlightWait();
+  AwaitFrames(frames, true, kAfterFlight);
 }
 
 void Game::HandleWaitNewGame() {

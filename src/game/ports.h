@@ -167,6 +167,12 @@ struct RemoteMatch {
 // What the window may do to the game: the operations its keys, menus and
 // mouse call. They run inside WindowPort::PumpEvents, between two ticks,
 // and never draw.
+// How the camera's flights and the sticker shows play: Full, the start
+// value, as the game has always played them; Fast in a quarter of their
+// frames; Off cuts the camera to where a flight ends (the shows go as in
+// Fast). With Fast or Off a key or a click during one ends it at once.
+enum class CameraFlights : std::int8_t { Full, Fast, Off };
+
 class GameControl {
  public:
   virtual ~GameControl() = default;
@@ -185,6 +191,13 @@ class GameControl {
   virtual void SetOpponent(Opponent opponent) = 0;
   // While on, the rolling balls run several physics ticks per drawn frame.
   virtual void SetFastForward(bool on) = 0;
+  // From the next flight on.
+  virtual void SetCameraFlights(CameraFlights flights) = 0;
+  // Ends the flight or sticker show in play at once, as if its frames had
+  // run out, unless the flights are Full: the window calls it before it
+  // acts on a key or a click, so that the input acts on what follows.
+  // Whether it ended one.
+  virtual bool SkipShow() = 0;
   // Whether the person at this computer is aiming now: the aiming keys act
   // only then.
   virtual bool PersonAiming() const = 0;

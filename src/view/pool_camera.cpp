@@ -55,6 +55,18 @@ void PoolCamera::MoveTo(const Vector3& eye, const Vector3& target, const Vector3
   Flying = true;
 }
 
+void PoolCamera::CutTo(const Vector3& eye, const Vector3& target, const Vector3& up) {
+  StopMotion(true, true, true);
+  StopRotation();
+  Flying = false;
+  FramesLeft = 0;
+  LookAt(eye, target, up);
+}
+
+void PoolCamera::FinishFlight() {
+  if (Flying) CutTo(EndEye, EndTarget, EndUp);
+}
+
 void PoolCamera::UpdateCamera() {
   if (Flying) {
     // The factor is taken before the count goes down: the first frame shows

@@ -25,6 +25,11 @@ class PoolCamera {
   // Starts an eased flight from the current pose; frames >= 1. The first
   // frame shows the start pose and the goal pose itself is never reached.
   void MoveTo(const Vector3& eye, const Vector3& target, const Vector3& up, std::int32_t frames);
+  // Stops every motion and places the camera at the pose: a flight of no
+  // frames.
+  void CutTo(const Vector3& eye, const Vector3& target, const Vector3& up);
+  // Ends a flight in progress at its goal pose; nothing without one.
+  void FinishFlight();
   // One frame of the flight, or else of the damped free motion.
   void UpdateCamera();
   // Impulses, ignored while flying. pitch and yaw in radians: the turn they

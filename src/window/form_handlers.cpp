@@ -69,6 +69,10 @@ const Translation kCaptions[] = {
     {kCaptionPhysics, "&Physics"},
     {kCaptionPhysicsClassic, "&Classic"},
     {kCaptionPhysicsReal, "&Real"},
+    {kCaptionCamera, "Ca&mera"},
+    {kCaptionCameraFull, "&Full"},
+    {kCaptionCameraFast, "F&ast"},
+    {kCaptionCameraOff, "&Off"},
     {kCaptionReplayLastShot, "&Replay last shot"},
     {kCaptionSaveMatch, "&Save match"},
     {kCaptionOpenMatch, "Open m&atch"},
@@ -91,6 +95,10 @@ const Translation kCaptions[] = {
     {VELLICOR_WEB_CAPTION, VELLICOR_WEB_CAPTION_EN},
 };
 }  // namespace
+
+MenuCommand CameraCommand(int camera) {
+  return static_cast<MenuCommand>(static_cast<int>(MenuCommand::CameraFull) + camera);
+}
 
 const char* Localized(const char* caption, Language language) {
   if (language == Language::Chinese) return caption;
@@ -149,6 +157,7 @@ void FormHandlers::Connect(GameControl& game) {
     Choose(static_cast<MenuCommand>(static_cast<int>(MenuCommand::OpponentPerson) + Settings_.opponent), false);
   }
   if (Settings_.physics != 0) Choose(MenuCommand::PhysicsReal, false);
+  if (Settings_.camera != 0) Choose(CameraCommand(Settings_.camera), false);
   Choose(MenuCommand::ToggleCamerasAfterLaunch, false);
   if (Settings_.game != 1) Choose(MenuCommand::GameNineBall, false);
 }
@@ -272,6 +281,9 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
     return;
   }
   if (Game_ == nullptr) return;
+  // A flight or a show the setting lets a key cut short ends first: the key
+  // then acts on what follows it.
+  Game_->SkipShow();
   // With spin, Ctrl turns the arrows and Home to the hit point; without,
   // Ctrl changes nothing, as it always did.
   if (ctrl && Game_->HitPointInUse()) {
@@ -372,6 +384,12 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     default: break;
   }
   if (Game_ == nullptr) return;
+  if (command == MenuCommand::CameraFull || command == MenuCommand::CameraFast || command == MenuCommand::CameraOff) {
+    Settings_.camera = static_cast<int>(command) - static_cast<int>(MenuCommand::CameraFull);
+    Game_->SetCameraFlights(static_cast<CameraFlights>(Settings_.camera));
+    if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
+    return;
+  }
   if (command == MenuCommand::PhysicsClassic || command == MenuCommand::PhysicsReal) {
     Settings_.physics = command == MenuCommand::PhysicsReal ? 1 : 0;
     Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
@@ -459,7 +477,10 @@ void FormHandlers::ViewMouseDown(int button, float x, float y) {
   if (EndReplayByInput()) return;
   LastMouseX_ = x;
   LastMouseY_ = y;
-  if (Game_ != nullptr) Game_->HandleViewMouse(ButtonsOf(button), x, y, 0, 0);
+  if (Game_ != nullptr) {
+    Game_->SkipShow();
+    Game_->HandleViewMouse(ButtonsOf(button), x, y, 0, 0);
+  }
   ShowDragPointer(button);
 }
 
@@ -531,6 +552,9 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::DisplaySharp: return Settings_.display == DisplayMode::Sharp;
     case MenuCommand::PhysicsClassic: return Settings_.physics == 0;
     case MenuCommand::PhysicsReal: return Settings_.physics == 1;
+    case MenuCommand::CameraFull:
+    case MenuCommand::CameraFast:
+    case MenuCommand::CameraOff: return CameraCommand(Settings_.camera) == command;
     default: return false;
   }
 }

@@ -47,6 +47,9 @@ enum class MenuCommand {
   DisplaySharp,      // the view drawn at its own size in pixels
   PhysicsClassic,    // the classic physics from the next new game on (the start value)
   PhysicsReal,       // the physics with spin, and the hit point on the cue ball
+  CameraFull,        // the camera's flights and the sticker shows in full (the start value)
+  CameraFast,        // in a quarter of their frames; a key or click ends one
+  CameraOff,         // the camera cuts to where a flight ends
   ReplayLastShot,    // the last shot again (also R)
   SaveMatch,         // the match's record into the saved matches
   OpenMatch,         // the saved matches: resume one or watch it
@@ -104,6 +107,10 @@ inline constexpr const char* kCaptionSharp = "清晰(&H)";
 inline constexpr const char* kCaptionPhysics = "物理(&P)";
 inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
 inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
+inline constexpr const char* kCaptionCamera = "镜头(&M)";
+inline constexpr const char* kCaptionCameraFull = "完整(&F)";
+inline constexpr const char* kCaptionCameraFast = "快速(&A)";
+inline constexpr const char* kCaptionCameraOff = "关(&O)";
 inline constexpr const char* kCaptionReplayLastShot = "回放上一杆(&R)";
 inline constexpr const char* kKeyTextReplay = "R";
 inline constexpr const char* kCaptionSaveMatch = "保存比赛(&S)";

@@ -39,6 +39,9 @@ const std::array<MenuEntry, 2> kDisplayMenu = {{{MenuCommand::DisplayStretched, 
                                                 {MenuCommand::DisplaySharp, kCaptionSharp}}};
 const std::array<MenuEntry, 2> kPhysicsMenu = {{{MenuCommand::PhysicsClassic, kCaptionPhysicsClassic},
                                                 {MenuCommand::PhysicsReal, kCaptionPhysicsReal}}};
+const std::array<MenuEntry, 3> kCameraMenu = {{{MenuCommand::CameraFull, kCaptionCameraFull},
+                                               {MenuCommand::CameraFast, kCaptionCameraFast},
+                                               {MenuCommand::CameraOff, kCaptionCameraOff}}};
 const std::array<MenuEntry, 3> kHiddenSettings = {
     {{MenuCommand::ToggleCameras, kCaptionToggleCameras},
      {MenuCommand::NameEightBallPocket, kCaptionNameEightBallPocket},
@@ -164,6 +167,12 @@ void FrmPool::Impl::DrawMenus() {
     // The physics of the games from the next new game on.
     subMenu(kCaptionPhysics, [&] {
       for (const MenuEntry& entry : kPhysicsMenu) {
+        MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+      }
+    });
+    // How the camera's flights play.
+    subMenu(kCaptionCamera, [&] {
+      for (const MenuEntry& entry : kCameraMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
     });

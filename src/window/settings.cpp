@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, 4> kOpponents = {"person", "computer-low"
 constexpr std::array<std::string_view, 2> kLanguages = {"zh", "en"};
 constexpr std::array<std::string_view, 2> kDisplays = {"stretched", "sharp"};
 constexpr std::array<std::string_view, 2> kPhysics = {"classic", "real"};
+constexpr std::array<std::string_view, 3> kCameras = {"full", "fast", "off"};
 constexpr std::array<std::string_view, 2> kGames = {"eight", "nine"};
 
 template <std::size_t N>
@@ -221,6 +222,11 @@ LoadedSettings ParseSettingsDocument(const std::string& text, const std::string&
     if (i) values.physics = *i;
     return i.has_value();
   });
+  each("camera", [&](const nlohmann::json& v) {
+    const auto i = IndexOf(v, kCameras);
+    if (i) values.camera = *i;
+    return i.has_value();
+  });
   each("game", [&](const nlohmann::json& v) {
     const auto i = IndexOf(v, kGames);
     if (i) values.game = *i + 1;
@@ -311,6 +317,10 @@ void SetOwnKeys(const Settings& values, nlohmann::json& document) {
   document["language"] = kLanguages[static_cast<std::size_t>(values.language)];
   document["display"] = kDisplays[static_cast<std::size_t>(values.display)];
   document["physics"] = kPhysics[static_cast<std::size_t>(values.physics)];
+  // A file from before the camera's setting stays as it was until one is chosen.
+  if (values.camera != 0 || document.contains("camera")) {
+    document["camera"] = kCameras[static_cast<std::size_t>(values.camera)];
+  }
   // A file from before nine-ball stays as it was until the game is chosen.
   if (values.game != 1 || document.contains("game")) {
     document["game"] = kGames[static_cast<std::size_t>(values.game - 1)];

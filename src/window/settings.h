@@ -42,6 +42,7 @@ struct Settings {
   int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
   DisplayMode display = DisplayMode::Stretched;
   int physics = 0;  // 0 classic (the start value), 1 real: the model of the games
+  int camera = 0;   // the flights: 0 full (the start value), 1 fast, 2 off
   bool operator==(const Settings&) const = default;
 };
 

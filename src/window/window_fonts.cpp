@@ -28,7 +28,8 @@ std::string FixedTexts() {
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
-                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint +
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal +
+                      kCaptionCamera + kCaptionCameraFull + kCaptionCameraFast + kCaptionCameraOff + kTipHitPoint +
 
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
                       kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +

@@ -264,3 +264,64 @@ TEST(HitPoint, AGameWithSpinStrikesWithItAndCentresItAfterTheShot) {
 
 }  // namespace
 }  // namespace vellicor
+
+namespace vellicor {
+namespace {
+
+// The camera's flights: from a new game to the aiming view, the frames as
+// the setting has them, and with Fast or Off a key during the approach
+// ends it and then acts.
+TEST(CameraFlights, TheApproachInItsFramesAndCutShortByAKey) {
+  struct Case {
+    CameraFlights flights;
+    std::uint64_t frames;  // drawn before the aiming view
+  };
+  for (const Case& c : {Case{CameraFlights::Full, 101}, Case{CameraFlights::Fast, 26}, Case{CameraFlights::Off, 1}}) {
+    HeadlessGame h;
+    h.game.SetCameraFlights(c.flights);
+    std::uint64_t atAiming = 0;
+    h.window.OnEveryPump([&](GameControl& control) {
+      if (h.game.State() != GameState::Aiming) return;
+      atAiming = h.renderer.frames;
+      control.RequestExit();
+    });
+    EXPECT_EQ(RunHeadless(h), 0);
+    EXPECT_EQ(atAiming, c.frames) << static_cast<int>(c.flights);
+  }
+
+  for (CameraFlights flights : {CameraFlights::Full, CameraFlights::Fast}) {
+    HeadlessGame h;
+    h.game.SetCameraFlights(flights);
+    bool pressed = false;
+    std::vector<GameState> after;
+    h.window.OnEveryPump([&](GameControl& control) {
+      if (!pressed && h.game.State() == GameState::StartTurn && h.renderer.frames == 5) {
+        pressed = true;
+        // Space: the show ends first, then the key acts on the aiming view.
+        EXPECT_EQ(control.SkipShow(), flights != CameraFlights::Full);
+        control.LaunchCueBall(3);
+        after.push_back(h.game.State());
+        return;
+      }
+      if (pressed) {
+        after.push_back(h.game.State());
+        control.RequestExit();
+      }
+    });
+    EXPECT_EQ(RunHeadless(h), 0);
+    ASSERT_EQ(after.size(), 2u);
+    if (flights == CameraFlights::Full) {
+      // The key came during the approach and was let go, as always.
+      EXPECT_EQ(after[0], GameState::StartTurn);
+      EXPECT_EQ(after[1], GameState::StartTurn);
+    } else {
+      // The camera stands where the approach was going: beyond the cue ball
+      // from the table's centre, at the approach's height.
+      EXPECT_EQ(after[1], GameState::Rolling);
+      EXPECT_FLOAT_EQ(h.game.Camera(1).Position().y, 0.33f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vellicor

@@ -23,6 +23,8 @@ class RecordingGame final : public GameControl {
   void SetToggleCameraAfterLaunch(bool) override {}
   void SetOpponent(Opponent) override {}
   void SetFastForward(bool) override {}
+  void SetCameraFlights(CameraFlights) override {}
+  bool SkipShow() override { return false; }
   bool PersonAiming() const override { return true; }
   void TurnAim(float) override { calls.push_back("turn"); }
   bool ComputerPlays() const override { return false; }

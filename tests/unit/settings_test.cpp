@@ -111,14 +111,14 @@ TEST_F(SettingsFileTest, ADirectoryOrAnUnreadableFileGivesTheStartValuesAndOneLi
 // A wrong type or a value out of range costs its own key alone.
 TEST_F(SettingsFileTest, BadValuesFallBackKeyByKey) {
   Write(R"({"version": 1, "volume": "deafening", "opponent": "computer-high", "display": 3,
-            "full_screen": "yes", "language": "en", "physics": "events",
+            "full_screen": "yes", "language": "en", "physics": "events", "camera": "slow",
             "window": {"x": 10, "y": 20, "width": 900, "height": 99999}})");
   const LoadedSettings loaded = ReadSettings(path);
   Settings expected;
   expected.opponent = 3;
   expected.language = Language::English;
   EXPECT_EQ(loaded.values, expected);
-  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window, display, physics"),
+  EXPECT_NE(loaded.problem.find("bad values for volume, full_screen, window, display, physics, camera"),
             std::string::npos)
       << loaded.problem;
   Write(R"({"version": 1, "physics": "real"})");
@@ -136,6 +136,7 @@ TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
   changed.window = WindowPlace{5, 6, 1000, 700};
   changed.display = DisplayMode::Sharp;
   changed.physics = 1;
+  changed.camera = 1;
   EXPECT_EQ(WriteSettings(path, SettingsDocument(changed, loaded.document)), "");
   loaded = ReadSettings(path);
   EXPECT_EQ(loaded.problem, "");

@@ -197,6 +197,14 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetNameEightBallPocket, (bool), (override));
   MOCK_METHOD(void, SetToggleCameraAfterLaunch, (bool), (override));
   MOCK_METHOD(void, SetFastForward, (bool), (override));
+  MOCK_METHOD(void, SetCameraFlights, (CameraFlights), (override));
+  // Every key and click over the view first ends a show the setting lets
+  // it cut short: counted, not mocked, so that each test need not allow it.
+  bool SkipShow() override {
+    ++skips;
+    return false;
+  }
+  int skips = 0;
   MOCK_METHOD(bool, PersonAiming, (), (const, override));
   MOCK_METHOD(void, TurnAim, (float), (override));
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
@@ -499,6 +507,8 @@ TEST_F(FormHandlersTest, ViewMouseDragForwardsAndSetsPointers) {
   EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
   handlers.ViewMouseUp();
   EXPECT_EQ(handlers.ViewPointer(), Pointer::Arrow);
+  // The press asked first to end a show; the moves did not.
+  EXPECT_EQ(game.skips, 1);
 }
 
 TEST_F(FormHandlersTest, RightDragShowsItsPointerAndUpRestoresTheNormalOne) {
@@ -631,8 +641,10 @@ TEST(FormHandlers, StartSettingsAreChosenAtTheLoad) {
   start.opponent = 3;
   start.language = Language::English;
   start.physics = 1;
+  start.camera = 2;
   handlers.UseSettings(start);
   EXPECT_CALL(game, SetVolume(-4000));
+  EXPECT_CALL(game, SetCameraFlights(CameraFlights::Off));
   EXPECT_CALL(game, SetOpponent(Opponent::ComputerHigh));
   EXPECT_CALL(game, SetPhysics(PhysicsModel::Real));
   EXPECT_CALL(game, SetToggleCameraAfterLaunch(true));
@@ -653,7 +665,8 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionOpponentMiddle, kCaptionOpponentHigh,  kShootCaption,        kCaptionFullScreen,
                             kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
                             VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal,
-                            kCaptionReplayLastShot, kCaptionSaveMatch,     kCaptionOpenMatch};
+                            kCaptionReplayLastShot, kCaptionSaveMatch,     kCaptionOpenMatch,    kCaptionCamera,
+                            kCaptionCameraFull,     kCaptionCameraFast,    kCaptionCameraOff};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));

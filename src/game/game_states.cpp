@@ -117,6 +117,10 @@ void Game::HandleGameOver() {
   enum { kStart = 0, kAfterFoul, kAfterFlight };
   switch (step_) {
     case kStart:
+      // A match opened at its end comes here with the opening's stop still
+      // set: the foul's show must not take it for a new game, or the end
+      // would start again at every frame and never show its winner.
+      abortLoop_ = false;
       arrow_.Visible = false;
       window_.SetMousePointers(Pointer::Default, Pointer::Default, Pointer::Default);
       if (match_.Foul) {

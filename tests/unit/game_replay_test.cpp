@@ -180,6 +180,64 @@ TEST(SavedMatch, ResumedStandsWhereItWasSavedAndGoesOn) {
   std::remove(path.c_str());
 }
 
+// A match that had ended when it was saved (here a nine-ball rack lost by
+// three fouls in a row) opens at its end: its winner shown, F2's line under
+// it, nobody asked for a shot.
+TEST(SavedMatch, OneThatHadEndedOpensAtItsEnd) {
+  const std::string path = TempFile("vellicor-ended-test.jsonl", R"({"record":"vellicor-match","version":1,"game":"nine-ball","name_eight_pocket":false,"physics":"classic","rack":"0x1.afed6d71a68ep-2","players":["computer-low","computer-low"]}
+{"player":1,"strike":{"direction":["-0x1.76fa3ap-9","0x0p+0","0x1.ffff78p-1"],"power":"0x1.a0ab22p+2"}}
+{"shot":1,"hash":"82889d76604af27b"}
+{"player":2,"strike":{"direction":["0x1.79a652p-1","0x0p+0","0x1.59b936p-1"],"power":"0x1.53ecfp+0"}}
+{"shot":2,"hash":"9aa0e4173450238c"}
+{"player":1,"strike":{"direction":["-0x1.b7fe02p-1","0x0p+0","0x1.05d27ap-1"],"power":"0x1.ca377cp+0"}}
+{"shot":3,"hash":"d178dd4a597461b4"}
+{"player":2,"strike":{"direction":["0x1.f91748p-2","0x0p+0","-0x1.bd61b2p-1"],"power":"0x1.2d191ap+1"}}
+{"shot":4,"hash":"3d23045909293df1"}
+{"player":1,"strike":{"direction":["0x1.ff24ccp-1","0x0p+0","-0x1.d99402p-5"],"power":"0x1.968abcp+0"}}
+{"shot":5,"hash":"8a9a1f9c2b1795a8"}
+{"player":2,"strike":{"direction":["0x1.e2949p-2","0x0p+0","-0x1.c39414p-1"],"power":"0x1.21aae4p+0"}}
+{"shot":6,"hash":"a846bec8c02856d4"}
+{"player":1,"strike":{"direction":["-0x1.940de4p-1","0x0p+0","-0x1.3a7562p-1"],"power":"0x1.07d76p+2"}}
+{"shot":7,"hash":"ea43e9e0e93b773d"}
+{"player":2,"strike":{"direction":["0x1.b06138p-2","0x0p+0","0x1.d01e54p-1"],"power":"0x1.9a0d48p+0"}}
+{"shot":8,"hash":"7b49940bbdf7888b"}
+{"player":1,"strike":{"direction":["-0x1.df9p-10","0x0p+0","0x1.ffffc8p-1"],"power":"0x1.0f2146p+1"}}
+{"shot":9,"hash":"eaa1edae0780219b"}
+{"player":2,"placement":["0x1.d00e42p-2","0x1.99999ap-5","0x1.05f4dap+0"]}
+{"player":2,"strike":{"direction":["-0x1.483642p-6","0x0p+0","0x1.ffe5b2p-1"],"power":"0x1.040e2cp+1"}}
+{"shot":10,"hash":"9a56bb8952f3ba02"}
+{"player":1,"placement":["0x1.d00e42p-2","0x1.99999ap-5","0x1.05f4dap+0"]}
+{"player":1,"strike":{"direction":["-0x1.0be68p-7","0x0p+0","0x1.fffbap-1"],"power":"0x1.ea47fep+0"}}
+{"shot":11,"hash":"ae564f7834c2dac1"}
+{"player":2,"placement":["0x1.d00e42p-2","0x1.99999ap-5","0x1.05f4dap+0"]}
+{"player":2,"strike":{"direction":["-0x1.3dd2p-8","0x0p+0","0x1.fffe78p-1"],"power":"0x1.0b2f86p+1"}}
+{"shot":12,"hash":"ae0ffb7ffac1ec4a"}
+{"player":1,"placement":["0x1.d00e42p-2","0x1.99999ap-5","0x1.05f4dap+0"]}
+{"player":1,"strike":{"direction":["0x1.52fb82p-7","0x0p+0","0x1.fff8fep-1"],"power":"0x1.fe63d8p+0"}}
+{"shot":13,"hash":"1252fd80fb62d9d1"}
+)");
+  ScriptedMatch second(0.3);
+  std::string error = "not opened";
+  int phase = 0;
+  int pumps = 0;
+  second.Run(0, [&](Game& game) {
+    if (phase == 0) {
+      if (game.State() != GameState::Aiming) return false;
+      error = game.OpenMatch(path, false);
+      phase = 1;
+      return false;
+    }
+    return game.State() == GameState::WaitNewGame || ++pumps > 2000;
+  });
+  EXPECT_EQ(error, "");
+  const Game& game = second.h.game;
+  EXPECT_EQ(game.State(), GameState::WaitNewGame) << GameStateName(game.State());
+  EXPECT_EQ(game.Winner(), 2);
+  EXPECT_EQ(second.h.window.labels.back().Line, LabelLine::GameOverKeys);
+  EXPECT_TRUE(game.Sticker(Sticker::Wins).Visible);
+  std::remove(path.c_str());
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   const std::size_t at = text.find(from);
   if (at != std::string::npos) text.replace(at, from.size(), to);

@@ -69,6 +69,7 @@ class StubGame final : public vellicor::GameControl {
   void SetFastForward(bool) override {}
   void SetCameraFlights(vellicor::CameraFlights) override {}
   bool SkipShow() override { return false; }
+  vellicor::OpponentTurn OpponentDoing() const override { return vellicor::OpponentTurn::None; }
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }

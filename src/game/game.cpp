@@ -374,6 +374,7 @@ PlayerLabel Game::LabelFor(LabelLine line, int fontSize) const {
   // The seat's kind as its source shows it (" (电脑)" for the computer).
   label.Computer = *CurrentSource().LabelTag() != '\0';
   label.Game = match_.Type;
+  if (remoteMatch_) label.Seat = CurrentSource().TakesWindowInput() ? LabelSeat::Here : LabelSeat::Opponent;
   return label;
 }
 

@@ -172,6 +172,7 @@ class Game final : public GameControl {
   void EndRemoteMatch() override;
   bool AimView(Vector3& eye, Vector3& cueBall) const override;
   bool LocalPlayerDecides() const override;
+  OpponentTurn OpponentDoing() const override;
   RestingTable TableAtRest() const override;
   std::string AdoptTable(int shot, const RestingTable& table, std::uint64_t hostHash) override;
   void NoteResync(int shot, std::uint64_t guestHash) override;

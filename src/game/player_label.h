@@ -49,6 +49,14 @@ enum class VerdictLine : std::int16_t {
 };
 constexpr int kVerdictLineCount = static_cast<int>(VerdictLine::NineWins) + 1;
 
+// In a network match, who sits where: the player at this window or the
+// opponent at the other.
+enum class LabelSeat : std::int16_t { None, Here, Opponent };
+
+// What the opponent of a network match is deciding now, for the line that
+// tells this window whose turn it is.
+enum class OpponentTurn : std::int16_t { None, Aiming, PlacingCueBall, Choosing };
+
 struct PlayerLabel {
   int FontSize = 20;  // points
   LabelLine Line = LabelLine::Turn;
@@ -59,6 +67,7 @@ struct PlayerLabel {
   int BallOn = 0;                     // nine-ball: the lowest ball on the table, 0 for none
   LabelNote Note = LabelNote::None;
   int Shot = 0, Shots = 0;  // watching: the shot shown and the record's count
+  LabelSeat Seat = LabelSeat::None;  // a network match: whose seat the player's is
   bool operator==(const PlayerLabel&) const = default;
 };
 

@@ -269,6 +269,9 @@ class GameControl {
   // In a network match: the game waits for the decision of the player at
   // this window (a decision of the other's now is out of turn).
   virtual bool LocalPlayerDecides() const = 0;
+  // In a network match: what the other player decides now (None when it is
+  // not his decision the game waits for, and outside a network match).
+  virtual OpponentTurn OpponentDoing() const = 0;
   // When the two tables differ after a shot the host's wins. TableAtRest:
   // the table and the match as they stand (the host reads it as each shot
   // comes to rest, to send should the guest's hash differ).

@@ -469,6 +469,21 @@ bool Game::AimView(Vector3& eye, Vector3& cueBall) const {
   return true;
 }
 
+OpponentTurn Game::OpponentDoing() const {
+  if (!remoteMatch_ || CurrentSource().TakesWindowInput()) return OpponentTurn::None;
+  switch (match_.State) {
+    case GameState::StartTurn:
+    case GameState::Aiming: return OpponentTurn::Aiming;
+    case GameState::StartBallInHand:
+    case GameState::BallInHand: return OpponentTurn::PlacingCueBall;
+    case GameState::StartNominatePocket:
+    case GameState::NominatePocket:
+    case GameState::ChooseColour:
+    case GameState::AnswerPushOut: return OpponentTurn::Choosing;
+    default: return OpponentTurn::None;
+  }
+}
+
 bool Game::LocalPlayerDecides() const {
   if (!remoteMatch_ || !CurrentSource().TakesWindowInput()) return false;
   switch (match_.State) {

@@ -1,5 +1,7 @@
 #include "window/form_handlers.h"
 
+#include "window/label_text.h"
+
 #include "core/text.h"
 #include "window/form_layout.h"
 
@@ -308,6 +310,7 @@ void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
       if (Game_->PushOutAnswerWanted()) {
         Game_->AnswerPushOut(true);
       } else {
+        NoteOutOfTurn();
         Game_->LaunchCueBall(Power());
       }
       break;
@@ -502,11 +505,21 @@ void FormHandlers::ViewMouseMove(int buttons, float x, float y, float viewWidth,
 void FormHandlers::ViewMouseUp() { ViewPointer_ = NormalPointer_; }
 
 void FormHandlers::ViewDoubleClick() {
-  if (Game_ != nullptr) Game_->LaunchCueBall(Power());
+  if (Game_ == nullptr) return;
+  NoteOutOfTurn();
+  Game_->LaunchCueBall(Power());
 }
 
 void FormHandlers::ShootClick() {
-  if (Game_ != nullptr) Game_->LaunchCueBall(Power());
+  if (Game_ == nullptr) return;
+  NoteOutOfTurn();
+  Game_->LaunchCueBall(Power());
+}
+
+void FormHandlers::NoteOutOfTurn() {
+  if (OpponentDoing() == OpponentTurn::None) return;
+  Notice_ = NotYourTurnText(Settings_.language);
+  ++NoticeSerial_;
 }
 
 void FormHandlers::HitPointAt(float side, float height) {

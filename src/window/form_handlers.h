@@ -305,6 +305,10 @@ class FormHandlers {
   // The tips that tell the person how to shoot and set the strength show
   // only while the computer does not play.
   bool PersonTipsShown() const { return Game_ == nullptr || !Game_->ComputerPlays(); }
+  // A network match: what the opponent decides now (None outside one).
+  OpponentTurn OpponentDoing() const {
+    return Game_ != nullptr && Network_.Active() ? Game_->OpponentDoing() : OpponentTurn::None;
+  }
   // The panel's nine-ball buttons for now, left to right: the push-out
   // while the person may declare one, shoot and pass back while he answers
   // the opponent's; none otherwise.
@@ -346,6 +350,9 @@ class FormHandlers {
   bool ComputerShown_ = false;
   bool HelpOpen_ = false;
   std::string MatchesFolder_;
+  // A strike asked for on the opponent's turn of a network match gets the
+  // notice that says so, instead of nothing at all.
+  void NoteOutOfTurn();
   std::string Notice_;
   unsigned NoticeSerial_ = 0;
   bool OpenDialog_ = false;

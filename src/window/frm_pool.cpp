@@ -10,6 +10,8 @@
 #include "window/error_box.h"
 #include "window/frm_pool_impl.h"
 
+#include "window/label_text.h"
+
 namespace vellicor {
 namespace {
 
@@ -71,6 +73,7 @@ void FrmPool::PumpEvents() {
   w.RunQueued();
   // The network's news, every frame the game draws and never waited for.
   w.Handlers.PollNetwork();
+  w.FollowNetworkTitle();
   // Menus and tooltips need frames even when the game draws none. Most
   // pumps are followed at once by a frame whose present paints the window:
   // what the events changed is owed until then, or until the next pump when
@@ -81,6 +84,20 @@ void FrmPool::PumpEvents() {
   } else if (any) {
     w.PaintOwed = true;
   }
+}
+
+void FrmPool::Impl::FollowNetworkTitle() {
+  const NetworkPlay& network = Handlers.Network();
+  std::string title = Title;
+  if (network.State() == NetworkPlay::Phase::Idle) {
+    title = "Vellicor";
+  } else if (network.State() == NetworkPlay::Phase::Playing) {
+    // The host is player 1, the guest player 2.
+    title = NetworkTitle(network.IsHost() ? 1 : 2, Handlers.CurrentSettings().language);
+  }
+  if (title == Title || Window == nullptr) return;
+  Title = title;
+  SDL_SetWindowTitle(Window, Title.c_str());
 }
 
 void FrmPool::SetMousePointers(Pointer normal, Pointer leftDrag, Pointer rightDrag) {

@@ -114,6 +114,10 @@ struct FrmPool::Impl {
   // Asks for a frame of the size and sampling the display mode and the
   // view's size need now, when they differ from the frame's.
   void FollowViewSize();
+  // The title names the player at this window while a network match goes
+  // on, and is the game's own name again once the match is left.
+  void FollowNetworkTitle();
+  std::string Title = "Vellicor";
   // Settings: the place to keep (none when the player has not moved or
   // sized the window), writing the file, and the place at the unload.
   std::optional<WindowPlace> PlaceToKeep() const;

@@ -26,6 +26,12 @@ struct LabelTable {
   const char* WatchingBefore;  // around "shot / shots"
   const char* WatchingAfter;
   const char* WatchingKeys;
+  const char* Here;             // a network match: before "Player N" at this window
+  const char* Opponent;         // ... and at the other
+  const char* OpponentAiming;   // what the opponent decides now
+  const char* OpponentPlacing;
+  const char* OpponentChoosing;
+  const char* NotYourTurn;      // an input on the opponent's turn
 };
 
 // The instructions of ball in hand and of naming the pocket are the game's
@@ -52,6 +58,12 @@ constexpr LabelTable kChinese{
     "观看比赛 · 第 ",
     " 杆",
     "左右键换杆 · Esc 离开",
+    "你 · ",
+    "对手 · ",
+    "对手正在瞄准",
+    "对手正在摆放母球",
+    "对手正在选择",
+    "现在是对手的回合",
 };
 
 constexpr LabelTable kEnglish{
@@ -76,6 +88,12 @@ constexpr LabelTable kEnglish{
     "Watching · shot ",
     "",
     "Left, Right: shots · Esc leaves",
+    "You · ",
+    "Opponent · ",
+    "The opponent is aiming",
+    "The opponent is placing the cue ball",
+    "The opponent is choosing",
+    "It is the opponent's turn",
 };
 
 // In VerdictLine's order: Chinese, English.
@@ -104,7 +122,8 @@ const char* VerdictLineText(VerdictLine line, Language language) {
 const LabelTable& TableOf(Language language) { return language == Language::English ? kEnglish : kChinese; }
 
 std::string Who(const PlayerLabel& label, const LabelTable& t) {
-  return t.Player + std::to_string(label.Player) + (label.Computer ? t.Computer : "");
+  const char* seat = label.Seat == LabelSeat::Here ? t.Here : label.Seat == LabelSeat::Opponent ? t.Opponent : "";
+  return seat + (t.Player + std::to_string(label.Player)) + (label.Computer ? t.Computer : "");
 }
 
 std::string GroupLine(BallGroup group, const LabelTable& t) {
@@ -159,7 +178,8 @@ std::vector<std::string> LabelWords(Language language) {
           t.OnEight,        t.BallOnBefore,     t.BallOnAfter,     t.PushOutDeclared, t.TwoFouls,
           t.PushOutAllowed, t.PlaceCueBall,     t.NamePocket,      t.GameOverKeys, t.OpponentPushedOut,
           t.PushOutKeys,    t.Replay,           t.AnyKeyEnds,      t.WatchingBefore, t.WatchingAfter,
-          t.WatchingKeys,   " / 0123456789"};
+          t.WatchingKeys,   t.Here,             t.Opponent,        t.OpponentAiming, t.OpponentPlacing,
+          t.OpponentChoosing, t.NotYourTurn,    " / 0123456789"};
 }
 
 std::string VerdictText(const std::vector<VerdictLine>& lines, Language language) {
@@ -175,6 +195,24 @@ std::vector<std::string> VerdictWords(Language language) {
   std::vector<std::string> words;
   for (int i = 0; i < kVerdictLineCount; ++i) words.push_back(VerdictLineText(static_cast<VerdictLine>(i), language));
   return words;
+}
+
+std::string OpponentTurnText(OpponentTurn turn, Language language) {
+  const LabelTable& t = TableOf(language);
+  switch (turn) {
+    case OpponentTurn::Aiming: return t.OpponentAiming;
+    case OpponentTurn::PlacingCueBall: return t.OpponentPlacing;
+    case OpponentTurn::Choosing: return t.OpponentChoosing;
+    case OpponentTurn::None: break;
+  }
+  return "";
+}
+
+std::string NotYourTurnText(Language language) { return TableOf(language).NotYourTurn; }
+
+std::string NetworkTitle(int player, Language language) {
+  const LabelTable& t = TableOf(language);
+  return std::string("Vellicor · ") + t.Here + t.Player + std::to_string(player);
 }
 
 }  // namespace vellicor

@@ -24,4 +24,11 @@ std::string VerdictText(const std::vector<VerdictLine>& lines, Language language
 // Every line a note can hold in that language, for the glyphs and the tests.
 std::vector<std::string> VerdictWords(Language language);
 
+// A network match: the line that says what the opponent decides now ("" for
+// None), the note on an input that came on his turn, and the window's title
+// for the player at it (1 the host, 2 the guest).
+std::string OpponentTurnText(OpponentTurn turn, Language language);
+std::string NotYourTurnText(Language language);
+std::string NetworkTitle(int player, Language language);
+
 }  // namespace vellicor

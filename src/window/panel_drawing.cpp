@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "window/gl_state_guard.h"
+#include "window/label_text.h"
 
 namespace vellicor {
 namespace {
@@ -93,7 +94,20 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   shoot.width = Labels.shootWidth;
   shoot.height = Labels.shootHeight;
   const Language language = Handlers.CurrentSettings().language;
-  DrawLabel(list, shoot, LabelFont(24), Localized(kShootCaption, language), false);
+  const OpponentTurn opponent = Handlers.OpponentDoing();
+  if (opponent == OpponentTurn::None) {
+    DrawLabel(list, shoot, LabelFont(24), Localized(kShootCaption, language), false);
+  } else {
+    // A network match on the other's turn: the button's place says what he
+    // is doing, across the room between the indicator and the label.
+    const PixelRect power = ClientRect(layout.picPower);
+    const PixelRect label = ClientRect(layout.lblPlayer);
+    PixelRect line = shoot;
+    line.left = power.left + power.width + 4;
+    line.width = std::max(label.left - 4 - line.left, shoot.width);
+    line.height = std::max(shoot.height, 40);
+    DrawLabel(list, line, LabelFont(16), OpponentTurnText(opponent, language), true);
+  }
 
   PixelRect player = ClientRect(layout.lblPlayer);
   player.width = Labels.playerWidth;

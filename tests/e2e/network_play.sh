@@ -187,6 +187,39 @@ decide() {
   esac
 }
 
+# Each window's title names the player who sits at it.
+for side in host guest; do
+  wid_var=${side}_wid
+  want="Vellicor · 你 · 玩家 $([[ $side == host ]] && echo 1 || echo 2)"
+  for _ in $(seq 20); do
+    [[ $(xdo getwindowname "${!wid_var}") == "$want" ]] && break
+    sleep 0.2
+  done
+  title=$(xdo getwindowname "${!wid_var}")
+  [[ $title == "$want" ]] || fail "the $side's window is titled '$title', not '$want'"
+done
+
+# While the host aims the break, the guest's window says so where its shoot
+# button stands (the host's shows the button), and a Space pressed there
+# gets a note on the view instead of vanishing.
+xdo windowfocus --sync "$host_wid"
+seat 1
+shoot_until network_host_before_break guide_shows 120 || fail "the host's camera did not come down to the cue ball"
+sleep 0.5
+import -window root "$shots/network_turn_line.png"
+convert "$shots/network_turn_line.png" -crop "180x60+290+$((VY + 430))" +repage "$shots/network_host_shoot.png"
+convert "$shots/network_turn_line.png" -crop "180x60+1090+$((VY + 430))" +repage "$shots/network_guest_shoot.png"
+differ=$(compare -metric AE -fuzz 10% "$shots/network_host_shoot.png" "$shots/network_guest_shoot.png" null: 2>&1)
+(( differ >= 300 )) || fail "the guest's panel does not say the opponent is aiming ($differ pixels differ from the host's)"
+convert "$shots/network_turn_line.png" -crop "300x40+800+$((VY + 384))" +repage "$shots/network_note_before.png"
+xdo windowfocus --sync "$guest_wid"
+xdo key space
+sleep 0.5
+import -window root "$shots/network_out_of_turn.png"
+convert "$shots/network_out_of_turn.png" -crop "300x40+800+$((VY + 384))" +repage "$shots/network_note_after.png"
+differ=$(compare -metric AE -fuzz 10% "$shots/network_note_before.png" "$shots/network_note_after.png" null: 2>&1)
+(( differ >= 300 )) || fail "a Space on the opponent's turn showed no note ($differ pixels changed)"
+
 # The host breaks once its camera has come down to the cue ball. A break
 # rolls for half a minute or more at normal speed; each side then says that
 # both tables' hashes agree and who plays next. Whoever it is plays on

@@ -225,6 +225,55 @@ TEST(NetworkMatchEnd, ADecidedMatchKeepsItsWinner) {
   EXPECT_TRUE(game.Sticker(Sticker::Player2).Visible);
 }
 
+// Whose turn it is, in every state, as the window of player 1 tells it:
+// what the opponent decides while the game waits for him, nothing on this
+// side's turn or while no one decides; the label names the seat.
+TEST(NetworkTurn, WhatTheOpponentDecidesInEveryState) {
+  using T = OpponentTurn;
+  const struct {
+    GameState state;
+    int current;
+    OpponentTurn turn;
+  } cases[] = {
+      {GameState::StartTurn, 2, T::Aiming},           {GameState::Aiming, 2, T::Aiming},
+      {GameState::StartBallInHand, 2, T::PlacingCueBall}, {GameState::BallInHand, 2, T::PlacingCueBall},
+      {GameState::StartNominatePocket, 2, T::Choosing}, {GameState::NominatePocket, 2, T::Choosing},
+      {GameState::ChooseColour, 2, T::Choosing},      {GameState::AnswerPushOut, 2, T::Choosing},
+      {GameState::Rolling, 2, T::None},               {GameState::GameOver, 2, T::None},
+      {GameState::WaitNewGame, 2, T::None},           {GameState::Aiming, 1, T::None},
+      {GameState::BallInHand, 1, T::None},
+  };
+  HeadlessGame h(0.5);
+  Game& game = h.game;
+  FakeRemote remote;
+  EXPECT_EQ(game.OpponentDoing(), T::None);  // no network match
+  h.window.At(1, [&](GameControl& control) {
+    RemoteMatch match;
+    match.Remote = &remote;
+    control.StartRemoteMatch(match);
+  });
+  bool checked = false;
+  h.window.At(3, [&](GameControl& control) {
+    for (const auto& c : cases) {
+      GameMatch m = game.Match();
+      m.State = c.state;
+      m.CurrentPlayer = static_cast<std::int16_t>(c.current);
+      game.SetMatch(m);
+      EXPECT_EQ(game.OpponentDoing(), c.turn) << GameStateName(c.state) << " of player " << c.current;
+    }
+    checked = true;
+    control.RequestExit();
+  });
+  h.window.SetPumpLimit(1000);
+  ASSERT_EQ(RunHeadless(h), 0);
+  ASSERT_TRUE(checked);
+  // The labels of the match named whose seat each turn's player has.
+  const auto seated = std::find_if(h.window.labels.begin(), h.window.labels.end(),
+                                   [](const PlayerLabel& l) { return l.Seat == LabelSeat::Here; });
+  ASSERT_NE(seated, h.window.labels.end());
+  EXPECT_EQ(seated->Player, 1);
+}
+
 // A network match driven to the moment a test wants: the person here and
 // the other player each strike whenever asked, the cue ball in hand goes
 // down on the baulk side and the colour chosen is red. step runs first at

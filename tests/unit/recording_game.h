@@ -25,6 +25,7 @@ class RecordingGame final : public GameControl {
   void SetFastForward(bool) override {}
   void SetCameraFlights(CameraFlights) override {}
   bool SkipShow() override { return false; }
+  OpponentTurn OpponentDoing() const override { return OpponentTurn::None; }
   bool PersonAiming() const override { return true; }
   void TurnAim(float) override { calls.push_back("turn"); }
   bool ComputerPlays() const override { return false; }

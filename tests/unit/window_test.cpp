@@ -198,6 +198,7 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetToggleCameraAfterLaunch, (bool), (override));
   MOCK_METHOD(void, SetFastForward, (bool), (override));
   MOCK_METHOD(void, SetCameraFlights, (CameraFlights), (override));
+  OpponentTurn OpponentDoing() const override { return OpponentTurn::None; }
   // Every key and click over the view first ends a show the setting lets
   // it cut short: counted, not mocked, so that each test need not allow it.
   bool SkipShow() override {
@@ -694,6 +695,12 @@ TEST(Language, PlayerLabelsInBothLanguages) {
   pushOut.Game = GameType::NineBall;
   pushOut.BallOn = 4;
   pushOut.Note = LabelNote::TwoFouls;
+  PlayerLabel here = label(LabelLine::Turn, 1, false, BallGroup::Red);
+  here.Seat = LabelSeat::Here;
+  PlayerLabel opponent = label(LabelLine::Turn, 2, false, BallGroup::None);
+  opponent.Seat = LabelSeat::Opponent;
+  opponent.Game = GameType::NineBall;
+  opponent.BallOn = 3;
   const struct {
     PlayerLabel label;
     const char* chinese;
@@ -712,6 +719,8 @@ TEST(Language, PlayerLabelsInBothLanguages) {
        "Replay of the last shot\r\nAny key ends it"},
       {watching, "观看比赛 · 第 3 / 12 杆\r\n左右键换杆 · Esc 离开",
        "Watching · shot 3 / 12\r\nLeft, Right: shots · Esc leaves"},
+      {here, "你 · 玩家 1\r\n选择红色!", "You · Player 1\r\nRed chosen!"},
+      {opponent, "对手 · 玩家 2 · 3号球\r\n", "Opponent · Player 2 · ball 3\r\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LabelText(c.label, Language::Chinese), c.chinese);

@@ -70,6 +70,7 @@ class StubGame final : public vellicor::GameControl {
   void SetCameraFlights(vellicor::CameraFlights) override {}
   bool SkipShow() override { return false; }
   vellicor::OpponentTurn OpponentDoing() const override { return vellicor::OpponentTurn::None; }
+  bool MatchInPlay() const override { return false; }
   bool PersonAiming() const override { return false; }
   void TurnAim(float) override {}
   bool ComputerPlays() const override { return false; }

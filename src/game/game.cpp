@@ -152,6 +152,10 @@ int Game::RunGuarded(const std::function<void()>& create, const std::function<vo
     create();
     NewGame();
     if (startWatch_) WatchRecord(startRecord_, std::move(startWatch_));
+    if (startResume_) {
+      ResumeRecord(startRecord_, *startResume_);
+      startResume_.reset();
+    }
     show();
     loop();
   } catch (const std::exception& error) {

@@ -225,6 +225,9 @@ class Game final : public GameControl {
   std::uint64_t WatchedHash() const;
   // The record to watch once the game has started (the command line's).
   void WatchAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed);
+  // The record to resume once the game has started (the command line's).
+  void ResumeAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed);
+  bool MatchInPlay() const override;
 
   // ---- The state handlers and the rules. Each carries its state on from
   // the step it stands at (step_) until it waits for the next frame or
@@ -570,6 +573,7 @@ class Game final : public GameControl {
   PlayerLabel label_;
   MatchRecord startRecord_;
   std::shared_ptr<const ReplayedMatch> startWatch_;
+  std::shared_ptr<const ReplayedMatch> startResume_;
   // A match against a player at another computer is in play; its end came
   // while a shot rolled or replayed and takes effect once that is done.
   bool remoteMatch_ = false;

@@ -246,6 +246,9 @@ class GameControl {
   // Opens a saved match to go on with (watch false) or to watch: empty, or
   // the one line saying why it cannot be opened (nothing else happens).
   virtual std::string OpenMatch(const std::string& path, bool watch) = 0;
+  // A match whose record holds a decision and that is not over: what the
+  // window keeps as the last match when the game ends.
+  virtual bool MatchInPlay() const = 0;
   // Watching a saved match: shots > 0 plays the next shot, < 0 steps back
   // one; LeaveWatching goes back to the match in play, or a new one.
   virtual bool Watching() const = 0;

@@ -187,6 +187,16 @@ void Game::WatchAtStart(const MatchRecord& record, std::shared_ptr<const Replaye
   startWatch_ = std::move(replayed);
 }
 
+void Game::ResumeAtStart(const MatchRecord& record, std::shared_ptr<const ReplayedMatch> replayed) {
+  startRecord_ = record;
+  startResume_ = std::move(replayed);
+}
+
+bool Game::MatchInPlay() const {
+  if (record_.Entries.empty() || replayMode_ == ReplayMode::Watch) return false;
+  return match_.State != GameState::GameOver && match_.State != GameState::WaitNewGame;
+}
+
 void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed) {
   // A new game with the record's rules, physics and players, for this match
   // only: the menus' settings stay the player's, for his next new game. A

@@ -46,6 +46,7 @@ constexpr const char* kUsage =
     "                     the 3D view drawn at the window's size, or its start-up\n"
     "                     picture stretched over it\n"
     "  --replay FILE      watch a saved match (a match record) shot by shot\n"
+    "  --resume FILE      play on a saved match from where it stands\n"
     "\n"
     "  --help             show this help and end\n"
     "  --version          show the version and end\n";
@@ -75,15 +76,18 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoic
     }
     // "--language en" or "--language=en".
     const std::string_view name = word.substr(0, word.find('='));
-    if (name == "--replay") {
+    if (name == "--replay" || name == "--resume") {
+      std::optional<std::string>& file = name == "--replay" ? parsed.replay : parsed.resume;
+      const std::string needs = std::string(name) + " needs a match record's file";
       if (name.size() < word.size()) {
-        parsed.replay = std::string(word.substr(name.size() + 1));
+        file = std::string(word.substr(name.size() + 1));
       } else if (i + 1 < argc) {
-        parsed.replay = std::string(argv[++i]);
+        file = std::string(argv[++i]);
       } else {
-        return refuse("--replay needs a match record's file");
+        return refuse(needs);
       }
-      if (parsed.replay->empty()) return refuse("--replay needs a match record's file");
+      if (file->empty()) return refuse(needs);
+      if (parsed.replay && parsed.resume) return refuse("--replay and --resume exclude each other");
       continue;
     }
     if (name == "--language" || name == "--display") {

@@ -14,6 +14,7 @@ struct RunChoices {
   std::optional<Language> language;  // --language zh|en
   std::optional<DisplayMode> display;  // --display sharp|stretched
   std::optional<std::string> replay;  // --replay FILE: a saved match to watch
+  std::optional<std::string> resume;  // --resume FILE: a saved match to play on
 };
 
 // "--version" prints "Vellicor X.Y.Z" and "--help" the options, each asking

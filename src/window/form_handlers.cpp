@@ -1,9 +1,10 @@
 #include "window/form_handlers.h"
 
-#include "window/label_text.h"
-
 #include "core/text.h"
 #include "window/form_layout.h"
+#include "window/label_text.h"
+
+#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdio>
@@ -78,6 +79,7 @@ const Translation kCaptions[] = {
     {kCaptionReplayLastShot, "&Replay last shot"},
     {kCaptionSaveMatch, "&Save match"},
     {kCaptionOpenMatch, "Open m&atch"},
+    {kCaptionResumeLast, "Resume &last match"},
     {kCaptionResume, "Resume"},
     {kCaptionWatch, "Watch"},
     {kCaptionClose, "Close"},
@@ -172,6 +174,10 @@ bool FormHandlers::EndReplayByInput() {
 
 bool FormHandlers::Enabled(MenuCommand command) const {
   if (command == MenuCommand::ReplayLastShot) return Game_ != nullptr && Game_->ReplayAvailable();
+  if (command == MenuCommand::ResumeLastMatch) {
+    struct stat info {};
+    return Game_ != nullptr && stat(LastMatchPath().c_str(), &info) == 0;
+  }
   return true;
 }
 
@@ -235,7 +241,12 @@ void FormHandlers::ShowNetworkDialog(NetworkDialog dialog) {
 
 void FormHandlers::PollNetwork() {
   if (Game_ == nullptr || !Network_.Active()) return;
+  const bool inPlay = Game_->MatchInPlay();
+  const bool endedBefore = Network_.OpponentLeft() || Network_.MatchCutShort();
   Network_.Poll(*Game_, Indicator_.Power());
+  // The other side went with the match unfinished: it is kept as the last
+  // match, as this side's own quitting keeps it.
+  if (inPlay && !endedBefore && (Network_.OpponentLeft() || Network_.MatchCutShort())) KeepLastMatch(true);
   // The dialog has done its work once the match begins.
   if (Network_.State() == NetworkPlay::Phase::Playing) NetworkDialog_ = NetworkDialog::None;
   if (Network_.OpponentLeft() || Network_.MatchCutShort()) NetworkDialog_ = NetworkDialog::None;
@@ -457,6 +468,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
       break;
     case MenuCommand::SaveMatch: SaveMatch(); break;
     case MenuCommand::OpenMatch: ShowOpenDialog(); break;
+    case MenuCommand::ResumeLastMatch: ResumeLastMatch(); break;
     case MenuCommand::ResumeSelected: OpenSelected(false); break;
     case MenuCommand::WatchSelected: OpenSelected(true); break;
     default: break;
@@ -516,6 +528,28 @@ void FormHandlers::ShootClick() {
   Game_->LaunchCueBall(Power());
 }
 
+std::string FormHandlers::LastMatchPath() const {
+  const std::string folder = MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_;
+  return folder.empty() ? std::string() : folder + "/" + kLastMatchName;
+}
+
+void FormHandlers::KeepLastMatch(bool evenIfOver) {
+  if (Game_ == nullptr || (!evenIfOver && !Game_->MatchInPlay())) return;
+  const SaveResult saved =
+      SaveLastMatch(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_, Game_->MatchRecordText());
+  if (!saved.error.empty()) std::fprintf(stderr, "%s\n", saved.error.c_str());
+}
+
+void FormHandlers::ResumeLastMatch() {
+  if (Game_ == nullptr) return;
+  LeaveNetworkMatch();
+  const std::string error = Game_->OpenMatch(LastMatchPath(), false);
+  if (error.empty()) return;
+  Notice_ = error;
+  std::fprintf(stderr, "vellicor: %s\n", error.c_str());
+  ++NoticeSerial_;
+}
+
 void FormHandlers::NoteOutOfTurn() {
   if (OpponentDoing() == OpponentTurn::None) return;
   Notice_ = NotYourTurnText(Settings_.language);
@@ -527,6 +561,8 @@ void FormHandlers::HitPointAt(float side, float height) {
 }
 
 void FormHandlers::Unload() {
+  // The match in play is not lost with the game: the next run resumes it.
+  KeepLastMatch(false);
   // A goodbye to the other side of a network match: it learns at once that
   // this side left, instead of after its 10 s of silence.
   if (Game_ != nullptr && Network_.Active()) Network_.Leave(*Game_);

@@ -53,6 +53,7 @@ enum class MenuCommand {
   ReplayLastShot,    // the last shot again (also R)
   SaveMatch,         // the match's record into the saved matches
   OpenMatch,         // the saved matches: resume one or watch it
+  ResumeLastMatch,   // the match in play when the game last ended
   ResumeSelected,    // the open dialog's buttons
   WatchSelected,
   NetworkHost,       // network play: wait for the opponent (the host's dialog)
@@ -115,6 +116,7 @@ inline constexpr const char* kCaptionReplayLastShot = "回放上一杆(&R)";
 inline constexpr const char* kKeyTextReplay = "R";
 inline constexpr const char* kCaptionSaveMatch = "保存比赛(&S)";
 inline constexpr const char* kCaptionOpenMatch = "打开比赛(&A)";
+inline constexpr const char* kCaptionResumeLast = "继续上一局(&L)";
 // The open dialog's words.
 inline constexpr const char* kCaptionResume = "继续";
 inline constexpr const char* kCaptionWatch = "观看";
@@ -353,6 +355,11 @@ class FormHandlers {
   // A strike asked for on the opponent's turn of a network match gets the
   // notice that says so, instead of nothing at all.
   void NoteOutOfTurn();
+  // Writes the match in play as the last match (evenIfOver: also one that
+  // just ended, as a network match the other left does).
+  void KeepLastMatch(bool evenIfOver);
+  void ResumeLastMatch();
+  std::string LastMatchPath() const;
   std::string Notice_;
   unsigned NoticeSerial_ = 0;
   bool OpenDialog_ = false;

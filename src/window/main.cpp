@@ -37,11 +37,11 @@ int main(int argc, char** argv) {
   RunChoices choices;
   if (const std::optional<int> status = HandleCommandLine(argc, argv, &choices)) return *status;
   const std::string appPath = ExecutableFolder();
-  // A match to watch is read and played again before any window opens: a
-  // bad one costs one line and nothing else.
+  // A match to watch or to resume is read and played again before any
+  // window opens: a bad one costs one line and nothing else.
   OpenedRecord watch;
-  if (choices.replay) {
-    watch = OpenRecordFile(*choices.replay);
+  if (choices.replay || choices.resume) {
+    watch = OpenRecordFile(choices.replay ? *choices.replay : *choices.resume);
     if (!watch.Error.empty()) {
       std::fprintf(stderr, "vellicor: %s\n", watch.Error.c_str());
       return 2;
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
   game.SetReleaseHook([&] { ReleaseGameObjects(game, objects); });
   window->UseSettings(SettingsPath(), choices);
   window->Connect(game);
-  if (watch.Record) game.WatchAtStart(*watch.Record, watch.Replayed);
+  if (watch.Record && choices.replay) game.WatchAtStart(*watch.Record, watch.Replayed);
+  if (watch.Record && choices.resume) game.ResumeAtStart(*watch.Record, watch.Replayed);
 
   const auto create = [&] {
     game.SetViewSize(window->ViewPixelWidth(), window->ViewPixelHeight());

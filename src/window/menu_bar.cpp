@@ -16,11 +16,12 @@ struct MenuEntry {
   MenuCommand command;
   const char* caption;
 };
-const std::array<MenuEntry, 7> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
+const std::array<MenuEntry, 8> kGameMenu = {{{MenuCommand::GameNew, kCaptionGameNew},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::ReplayLastShot, kCaptionReplayLastShot},
                                              {MenuCommand::SaveMatch, kCaptionSaveMatch},
                                              {MenuCommand::OpenMatch, kCaptionOpenMatch},
+                                             {MenuCommand::ResumeLastMatch, kCaptionResumeLast},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::GameExit, kCaptionGameExit}}};
 const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},

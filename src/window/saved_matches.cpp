@@ -77,6 +77,28 @@ SaveResult SaveMatchText(const std::string& folder, const std::string& text, std
   return result;
 }
 
+SaveResult SaveLastMatch(const std::string& folder, const std::string& text) {
+  SaveResult result;
+  if (folder.empty()) {
+    result.error = "vellicor: last match not saved: neither XDG_DATA_HOME nor HOME names a folder";
+    return result;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    result.error = Problem(folder, "the folder cannot be made: " + error.message());
+    return result;
+  }
+  const std::string path = folder + "/" + kLastMatchName;
+  const std::string temporary = folder + "/.last-match.tmp-" + std::to_string(getpid());
+  if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
+    result.error = Problem(path, why);
+    return result;
+  }
+  result.path = path;
+  return result;
+}
+
 std::vector<SavedMatch> ListSavedMatches(const std::string& folder) {
   std::vector<SavedMatch> matches;
   if (folder.empty()) return matches;

@@ -24,6 +24,12 @@ struct SaveResult {
 // first, renamed into place once whole.
 SaveResult SaveMatchText(const std::string& folder, const std::string& text, std::time_t when);
 
+// The match in play when the game last ended: one file in folder,
+// "last-match.jsonl", which each such save replaces whole (a temporary file
+// renamed over it, so a crash never leaves half of one).
+inline constexpr const char* kLastMatchName = "last-match.jsonl";
+SaveResult SaveLastMatch(const std::string& folder, const std::string& text);
+
 struct SavedMatch {
   std::string path;
   std::string name;  // the file's name, escaped for showing

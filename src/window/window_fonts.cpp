@@ -29,7 +29,7 @@ std::string FixedTexts() {
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
                       kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal +
-                      kCaptionCamera + kCaptionCameraFull + kCaptionCameraFast + kCaptionCameraOff + kTipHitPoint +
+                      kCaptionResumeLast + kCaptionCamera + kCaptionCameraFull + kCaptionCameraFast + kCaptionCameraOff + kTipHitPoint +
 
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
                       kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +

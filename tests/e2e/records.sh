@@ -3,6 +3,7 @@
 # again (the top view while it rolls; a key ends it) and the view comes back
 # as it was; 游戏 > 保存比赛 writes a record the replay tool plays without a
 # difference; 游戏 > 打开比赛 lists it and 继续 resumes it at the same view;
+# Esc keeps the match in play as the last match, which --resume plays on;
 # --replay watches it (Right plays the shot, Esc leaves for a new game) and a
 # bad file gets one line and exit status 2.
 #   records.sh PROGRAM [SHOT_FOLDER]
@@ -123,6 +124,13 @@ xdotool click 1
 resumed_view() { as_after "$1" "$shots/records_resumed_view.png"; }
 shoot_until records_resumed resumed_view 30 || fail "the resumed match does not stand where it was saved"
 convert "$shots/records_resumed.png" -crop "${WIDTH}x${HEIGHT}+$X+$Y" +repage "$shots/records_resumed_window.png"
+quit_game
+# Esc with the match in play kept it as the last match; --resume plays on
+# from it in the next run.
+[[ -f $matches/last-match.jsonl ]] || fail "Esc did not keep the match in play as the last match"
+start_game --resume "$matches/last-match.jsonl"
+resumed_again() { as_after "$1" "$shots/records_resumed_again_view.png"; }
+shoot_until records_resumed_again resumed_again 30 || fail "--resume does not stand where the last match was"
 quit_game
 
 # Watching from the command line: the rack from the top camera, Right plays

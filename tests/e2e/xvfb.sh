@@ -10,6 +10,12 @@ if [[ -z ${VELLICOR_E2E_CONFIG:-} ]]; then
   export VELLICOR_E2E_CONFIG
 fi
 export XDG_CONFIG_HOME=$VELLICOR_E2E_CONFIG
+# Likewise the saved matches (the last match is kept there when the game
+# ends with one in play), unless the script names a folder itself.
+if [[ -z ${XDG_DATA_HOME:-} || ${XDG_DATA_HOME} != /tmp/* ]]; then
+  XDG_DATA_HOME=$VELLICOR_E2E_CONFIG/data
+  export XDG_DATA_HOME
+fi
 
 # Mesa's software renderer (llvmpipe, 22.3 in Debian 12) races with itself:
 # the drawing thread sees a scene's fence done without taking its lock and

@@ -26,6 +26,8 @@ class RecordingGame final : public GameControl {
   void SetCameraFlights(CameraFlights) override {}
   bool SkipShow() override { return false; }
   OpponentTurn OpponentDoing() const override { return OpponentTurn::None; }
+  bool MatchInPlay() const override { return inPlay; }
+  bool inPlay = false;
   bool PersonAiming() const override { return true; }
   void TurnAim(float) override { calls.push_back("turn"); }
   bool ComputerPlays() const override { return false; }

@@ -289,6 +289,9 @@ TEST(CommandLine, OptionsForThisRunAndBadArguments) {
       {{"--display"}, 2, {}},
       {{"--display", "blurry"}, 2, {}},
       {{"--display=Sharp"}, 2, {}},
+      {{"--resume"}, 2, {}},
+      {{"--resume="}, 2, {}},
+      {{"--resume", "a.jsonl", "--replay", "b.jsonl"}, 2, {}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vellicor"};

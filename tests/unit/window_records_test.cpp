@@ -181,5 +181,34 @@ TEST_F(SavedMatchesTest, SaveAndOpenFromTheMenus) {
   }
 }
 
+// The match in play is kept as the last match when the game ends, each time
+// replacing the one before; a match that is over or none at all leaves it as
+// it was. 游戏 > 继续上一局 resumes it, and is offered only once there is one.
+TEST_F(SavedMatchesTest, TheLastMatchIsKeptAtTheEndAndResumedFromTheMenu) {
+  const std::string last = (folder / kLastMatchName).string();
+  {
+    Window w;
+    w.handlers.SetMatchesFolder(folder.string());
+    EXPECT_FALSE(w.handlers.Enabled(MenuCommand::ResumeLastMatch));
+    w.handlers.KeyDown(kKeyEscape);  // nothing in play
+    EXPECT_FALSE(std::filesystem::exists(last));
+  }
+  for (int run = 0; run < 2; ++run) {
+    Window w;
+    w.handlers.SetMatchesFolder(folder.string());
+    w.game.inPlay = true;
+    w.handlers.KeyDown(kKeyEscape);
+    std::ifstream in(last);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), w.game.MatchRecordText());
+  }
+  // Replaced whole each time: no temporary beside it, no second file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  Window w;
+  w.handlers.SetMatchesFolder(folder.string());
+  EXPECT_TRUE(w.handlers.Enabled(MenuCommand::ResumeLastMatch));
+  w.handlers.MenuClick(MenuCommand::ResumeLastMatch);
+  EXPECT_EQ(w.game.calls, (Calls{"resume " + std::string(kLastMatchName)}));
+}
+
 }  // namespace
 }  // namespace vellicor

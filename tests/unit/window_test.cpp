@@ -199,6 +199,7 @@ class MockGame : public GameControl {
   MOCK_METHOD(void, SetFastForward, (bool), (override));
   MOCK_METHOD(void, SetCameraFlights, (CameraFlights), (override));
   OpponentTurn OpponentDoing() const override { return OpponentTurn::None; }
+  bool MatchInPlay() const override { return false; }
   // Every key and click over the view first ends a show the setting lets
   // it cut short: counted, not mocked, so that each test need not allow it.
   bool SkipShow() override {

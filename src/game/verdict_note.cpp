@@ -21,6 +21,7 @@ enum Line {
   kWeakBreak,
   kThreeFouls,
   kNineWins,
+  kBallLeftTable,
 };
 
 // In Line's order.
@@ -40,6 +41,7 @@ const VerdictNote kLines[] = {
     {"犯规：开球太弱", "Foul: too few balls reached a cushion on the break"},
     {"连续三次犯规，本局告负", "Three fouls in a row lose the game"},
     {"九号球落袋，本局获胜", "The nine-ball was pocketed: the game is won"},
+    {"犯规：球飞出台面", "Foul: a ball left the table"},
 };
 
 void Add(VerdictNote& note, Line line) {
@@ -63,6 +65,7 @@ VerdictNote ExplainNineBall(const Verdict& verdict) {
     case FoulReason::WrongBallFirst: Add(note, kLowestNotFirst); break;
     case FoulReason::NoRail: Add(note, kNoRail); break;
     case FoulReason::WeakBreak: Add(note, kWeakBreak); break;
+    case FoulReason::BallLeftTable: Add(note, kBallLeftTable); break;
     default: break;
   }
   if (verdict.ThreeFouls) {
@@ -104,6 +107,7 @@ VerdictNote ExplainVerdict(const MatchState& match, const ShotOutcome& shot, con
       break;
     }
     case FoulReason::EightInWrongPocket: Add(note, kEightWrongPocket); break;
+    case FoulReason::BallLeftTable: Add(note, kBallLeftTable); break;
     default: break;  // nine-ball's own reasons
   }
 

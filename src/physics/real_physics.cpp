@@ -456,6 +456,13 @@ void RealPhysics::Answer(const NextEvent& event, RealStepEvents& step) {
                                     : Unit(Flat(ball.Position) - event.Normal);
       double impulse = 0;
       CollideCushion(event.Ball, normal, impulse);
+      if (impulse == 0 && ball.Motion == BallMotion::Airborne) {
+        // Rising past the nose, its surface moving away from it: it rides
+        // over the cushion onto the rail.
+        LeaveTable(event.Ball);
+        record.Kind = RealEventKind::LeftTable;
+        break;
+      }
       if (firstContactBall_ != 0) cushionedAfterContact_[event.Ball] = true;
       record.Impulse = impulse;
       step.CushionHitStrength += static_cast<float>(impulse * scale);

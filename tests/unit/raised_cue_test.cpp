@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
+#include "physics/pool_balls.h"
 #include "physics/real_physics.h"
 #include "physics/table_world.h"
 #include "rules/rules.h"
@@ -379,6 +382,58 @@ TEST_F(RaisedCueTest, BallInFlightDropsOnlyWhereItComesDown) {
   const RealBall over = lob(7.5f);
   EXPECT_TRUE(over.LeftTable);
   EXPECT_EQ(over.Pocket, 0);
+}
+
+// Breaks and shots into the rack with the cue raised at random (0 to 85
+// degrees, any hit point, any strength): the energy with the flying balls'
+// height never rises from one event to the next, every ball ends at rest
+// on the cloth or off the table, none sunk into another, and the same shot
+// gives the same bytes twice.
+TEST_F(RaisedCueTest, RaisedShotsIntoTheRackNeverGainEnergy) {
+  PoolBalls rack;
+  rack.CreatePhysicalBalls();
+  rack.SetRandomSource([] { return 0.3; });
+  rack.RackBalls();
+  std::uint32_t seed = 1218;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>((seed >> 8) / double(1u << 24));
+  };
+  for (int shot = 0; shot < 40; ++shot) {
+    const float aim = next() * 0.8f - 0.4f, speed = 0.5f + 6.83f * next(), elevation = 85 * next();
+    const float angle = next() * 6.2831853f, tip = 0.5f * std::sqrt(next());
+    SCOPED_TRACE(testing::Message() << "shot " << shot << " at " << elevation << " degrees");
+    auto play = [&](Records& out) {
+      RealPhysics physics(table, RealPhysicsParameters{});
+      physics.SetUp(rack.BallRecords);
+      const Vector3 at = rack.GetPosition(15), from = rack.GetPosition(0);
+      const Vector3 d = Normalize(MakeVector3(at.x + aim - from.x, 0, at.z - from.z));
+      physics.Strike(Scale(d, speed), tip * std::cos(angle), tip * std::sin(angle), elevation);
+      EnergyWatch watch;
+      watch.Watch(physics);
+      physics.RunToRest(20000);
+      EXPECT_FALSE(physics.Moving());
+      EXPECT_EQ(watch.gains, 0);
+      for (int i = 0; i < kBallCount; ++i) {
+        const RealBall& b = physics.Ball(i);
+        EXPECT_TRUE(std::isfinite(b.Position.x) && std::isfinite(b.Position.y) && std::isfinite(b.Position.z));
+        if (b.Motion == BallMotion::Pocketed) continue;
+        EXPECT_NEAR(b.Position.y, kRadius, 1e-6) << "ball " << i << " at rest off the cloth";
+        for (int j = i + 1; j < kBallCount; ++j) {
+          if (physics.Ball(j).Motion == BallMotion::Pocketed) continue;
+          EXPECT_GE(std::hypot(b.Position.x - physics.Ball(j).Position.x, b.Position.z - physics.Ball(j).Position.z),
+                    2 * kRadius - 1e-6)
+              << "balls " << i << " and " << j;
+        }
+      }
+      out = rack.BallRecords;
+      physics.WriteTo(out);
+    };
+    Records first, second;
+    play(first);
+    play(second);
+    EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
+  }
 }
 
 }  // namespace

@@ -311,7 +311,8 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
   if (!root.is_object()) Fail("the scenario must be a JSON object");
 
   std::set<std::string> allowed = {"rack",    "balls",   "cue_velocity", "max_ticks", "players",
-                                   "trace",   "physics", "cue_tip",      "parameters", "game"};
+                                   "trace",   "physics", "cue_tip",      "parameters", "game",
+                                   "cue_elevation"};
   allowed.insert(extraKeys.begin(), extraKeys.end());
   CheckKeys(root, allowed, "scenario");
 
@@ -365,6 +366,14 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
       Fail("cue_tip: more than 0.5 ball radii from the centre");
     }
   }
+  if (root.contains("cue_elevation")) {
+    realOnly("cue_elevation");
+    if (!scenario.CueVelocity) Fail("cue_elevation: only with cue_velocity");
+    scenario.CueElevation = Single(root["cue_elevation"], "cue_elevation");
+    if (!(scenario.CueElevation >= 0 && scenario.CueElevation <= kMaxCueElevation)) {
+      Fail("cue_elevation: must lie between 0 and 85 degrees");
+    }
+  }
   if (root.contains("parameters")) {
     realOnly("parameters");
     const json& parameters = root["parameters"];
@@ -377,7 +386,21 @@ Scenario ParseScenario(const std::string& text, const std::set<std::string>& ext
       if (EscapeText(item.key()) != item.key()) {
         Fail("parameters: unknown parameter \"" + EscapeText(item.key()) + "\"");
       }
-      if (!SetRealParameter(scenario.Parameters, item.key(), Number(item.value(), where), error)) {
+      // The squirt is on (the standard cue's end mass) or off, or the end
+      // mass in grams.
+      double value = 0;
+      if (item.key() == "squirt" && item.value().is_string()) {
+        if (item.value() == "on") {
+          scenario.Parameters.CueEndMass = RealPhysicsParameters{}.CueEndMass;
+          continue;
+        }
+        if (item.value() != "off") {
+          Fail("parameters.squirt: expected \"on\", \"off\" or the cue's end mass in grams");
+        }
+      } else {
+        value = Number(item.value(), where);
+      }
+      if (!SetRealParameter(scenario.Parameters, item.key(), value, error)) {
         Fail("parameters: " + error);
       }
     }

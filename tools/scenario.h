@@ -62,6 +62,9 @@ struct Scenario {
   // The cue's hit point (side, height) in ball radii, within 0.5 of the
   // centre; Real physics and cue_velocity only.
   float CueSide = 0, CueHeight = 0;
+  // The cue's rise above level, degrees, 0 to 85; Real physics and
+  // cue_velocity only.
+  float CueElevation = 0;
   // The Real model's constants, with the scenario's "parameters" on top.
   RealPhysicsParameters Parameters;
   PlayersSetup Players;

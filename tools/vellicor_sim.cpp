@@ -178,7 +178,7 @@ int Run(const std::string& path) {
   const PoolBalls& balls = world.Balls();
   ApplyScenario(scenario, world.Balls());
   if (scenario.RealPhysics && scenario.CueVelocity) {
-    world.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight);
+    world.Strike(*scenario.CueVelocity, scenario.CueSide, scenario.CueHeight, scenario.CueElevation);
   }
 
   std::string out;

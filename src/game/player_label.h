@@ -46,8 +46,9 @@ enum class VerdictLine : std::int16_t {
   WeakBreak,
   ThreeFouls,
   NineWins,
+  BallLeftTable,
 };
-constexpr int kVerdictLineCount = static_cast<int>(VerdictLine::NineWins) + 1;
+constexpr int kVerdictLineCount = static_cast<int>(VerdictLine::BallLeftTable) + 1;
 
 // In a network match, who sits where: the player at this window or the
 // opponent at the other.

@@ -79,6 +79,10 @@ void Game::EvaluateShot() {
     match_.PushOutState = lastVerdict_.PushOutState;
     if (lastVerdict_.SpottedNine) world_->SpotBall(9);
   }
+  // A ball that flew off the table comes back on the spot.
+  for (int i = 1; i < kBallCount; ++i) {
+    if (lastVerdict_.Spotted[i]) world_->SpotBall(i);
+  }
 }
 
 // The window's push-out key and buttons speak only for a player at it.

@@ -17,6 +17,7 @@ Note ExplainNineBall(const Verdict& verdict) {
     case FoulReason::WrongBallFirst: note.push_back(VerdictLine::LowestNotFirst); break;
     case FoulReason::NoRail: note.push_back(VerdictLine::NoRail); break;
     case FoulReason::WeakBreak: note.push_back(VerdictLine::WeakBreak); break;
+    case FoulReason::BallLeftTable: note.push_back(VerdictLine::BallLeftTable); break;
     default: break;
   }
   if (verdict.ThreeFouls) {
@@ -58,6 +59,7 @@ std::vector<VerdictLine> ExplainVerdict(const MatchState& match, const ShotOutco
       break;
     }
     case FoulReason::EightInWrongPocket: note.push_back(VerdictLine::EightWrongPocket); break;
+    case FoulReason::BallLeftTable: note.push_back(VerdictLine::BallLeftTable); break;
     default: break;  // nine-ball's own reasons
   }
 

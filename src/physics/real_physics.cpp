@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
+#include "physics/polynomial_roots.h"
 #include "physics/real_physics_math.h"
 
 namespace vellicor {
@@ -16,6 +18,7 @@ const char* BallMotionName(BallMotion motion) {
     case BallMotion::Sliding: return "sliding";
     case BallMotion::Rolling: return "rolling";
     case BallMotion::Pocketed: return "pocketed";
+    case BallMotion::Airborne: return "airborne";
   }
   return "stationary";
 }
@@ -108,14 +111,35 @@ void RealPhysics::WriteTo(std::array<BallRecord, kBallCount>& records) const {
   }
 }
 
-void RealPhysics::Strike(const Vector3& velocity, float side, float height) {
+CueStrikeMotion CueStrikeImpulse(const RealVector& direction, double speed, double side, double height,
+                                 double elevation, double radius) {
+  // The hit point R (side s + height u - c e), u = the cue's own up, is
+  // crossed with the impulse along e: u x e = s at every elevation, and
+  // s x e = -(cos(elevation) up + sin(elevation) direction), whose part
+  // along the direction is the spin about a horizontal axis that bends a
+  // sliding ball's path (swerve, masse).
+  const RealVector right = CrossOf(kUp, direction);
+  const RealVector axis = direction * std::cos(elevation) + kUp * -std::sin(elevation);
+  const double scale = 5 * speed / (2 * radius);
+  CueStrikeMotion motion;
+  motion.Velocity = axis * speed;
+  motion.AngularVelocity = right * (scale * height) + CrossOf(right, axis) * (scale * side);
+  return motion;
+}
+
+void RealPhysics::Strike(const Vector3& velocity, float side, float height, float elevation) {
   RealBall& cue = balls_[0];
   if (!cue.InPlay || cue.Motion == BallMotion::Pocketed) return;
   const RealVector v = Flat(FromFloat(velocity));
   const double speed = LengthOf(v);
   cue.Velocity = v;
   cue.AngularVelocity = {};
-  if (speed > 0) {
+  if (speed > 0 && elevation > 0) {
+    const CueStrikeMotion motion = CueStrikeImpulse(v * (1 / speed), speed, side, height,
+                                                    elevation * (std::numbers::pi / 180), parameters_.BallRadius);
+    cue.Velocity = motion.Velocity;
+    cue.AngularVelocity = motion.AngularVelocity;
+  } else if (speed > 0) {
     // A level cue's impulse m v along d, at the hit point
     // R (side s + height up - sqrt(1 - side^2 - height^2) d) with s = up x d
     // the shooter's right: w = r x (m v d) / (2/5 m R^2)
@@ -127,10 +151,104 @@ void RealPhysics::Strike(const Vector3& velocity, float side, float height) {
     const double scale = 5 * speed / (2 * parameters_.BallRadius);
     cue.AngularVelocity = right * (scale * height) + kUp * (-scale * side);
   }
+  // Squirt: the tip pushes the ball a little sideways off the cue's line,
+  // away from the side (Alciatore TP A-31); the spin stays the hit's.
+  const double squirt = speed > 0 ? SquirtAngle(side, parameters_.BallMass, parameters_.CueEndMass) : 0;
+  if (squirt != 0) {
+    const RealVector flat = Flat(cue.Velocity);
+    const double across = LengthOf(flat);
+    const RealVector d = flat * (1 / across);
+    const RealVector turned = d * (across * std::cos(squirt)) + CrossOf(kUp, d) * (-across * std::sin(squirt));
+    cue.Velocity.x = turned.x;
+    cue.Velocity.z = turned.z;
+  }
+  if (cue.Velocity.y < 0) {
+    // The cue drives the ball into the cloth, which sends it back up with
+    // its restitution; the tip's contact is too short for the cloth's
+    // friction to act (as pooltool's strike, which has no cloth at all).
+    cue.Position.y = parameters_.BallRadius;
+    BounceOffCloth(cue, false);
+    return;
+  }
   Classify(cue);
 }
 
-// Kinetic energy per unit mass: v^2 / 2 + (2/5 R^2) w^2 / 2.
+// The least rise of a bounce, units (0.6 mm): below it the ball stays on
+// the cloth and slides.
+constexpr double kLeastBounceHeight = 1e-3;
+
+void RealPhysics::BounceOffCloth(RealBall& ball, bool friction) const {
+  const double radius = parameters_.BallRadius;
+  const double down = -ball.Velocity.y;
+  ball.Position.y = radius;
+  if (friction && down > 0) {
+    // Friction against the contact point's slip, at most mu_s times the
+    // cloth's impulse and at most what ends the slip (2/7 of it per unit
+    // mass, as at a cushion).
+    const RealVector slip = ClothSlip(ball, radius);
+    const double normalImpulse = (1 + parameters_.ClothRestitution) * down;
+    const double frictionImpulse =
+        std::min(parameters_.SlidingFriction * normalImpulse, LengthOf(slip) * 2 / 7);
+    const RealVector push = Unit(slip) * -frictionImpulse;
+    ball.Velocity = ball.Velocity + push;
+    ball.AngularVelocity =
+        ball.AngularVelocity + CrossOf(kUp * -radius, push) * (5 / (2 * radius * radius));
+  }
+  const double rise = parameters_.ClothRestitution * std::max(down, 0.0);
+  if (rise * rise < 2 * parameters_.Gravity * kLeastBounceHeight) {
+    ball.Velocity.y = 0;
+    ball.Motion = BallMotion::Sliding;
+    Classify(ball);
+    return;
+  }
+  ball.Velocity.y = rise;
+  ball.Motion = BallMotion::Airborne;
+}
+
+int RealPhysics::PocketBeyondMouth(const RealVector& point) const {
+  const RealVector p = Flat(point);
+  int nearest = 0;
+  for (int k = 1; k < kPocketCount; ++k) {
+    if (LengthOf(p - pocketCentres_[k]) < LengthOf(p - pocketCentres_[nearest])) nearest = k;
+  }
+  const PocketMouth& mouth = pocketMouths_[nearest];
+  return DotOf(p - mouth.Point, mouth.Normal) < 0 ? nearest : -1;
+}
+
+// An airborne ball comes down to the cloth's level: into a pocket when its
+// centre is within the pocket's radius, off the table when it is past a
+// pocket's mouth elsewhere (over the rail), else a bounce with the
+// cloth's restitution and friction.
+void RealPhysics::Land(int i, RealStepEvents& step) {
+  RealBall& ball = balls_[i];
+  const RealVector p = Flat(ball.Position);
+  for (int k = 0; k < kPocketCount; ++k) {
+    const RealVector off = p - pocketCentres_[k];
+    if (DotOf(off, off) <= pocketRadius_ * pocketRadius_) {
+      Capture(i, k + 1);
+      step.Pocketed = true;
+      return;
+    }
+  }
+  if (PocketBeyondMouth(p) >= 0) {
+    LeaveTable(i);
+    return;
+  }
+  BounceOffCloth(ball, true);
+}
+
+void RealPhysics::LeaveTable(int i) {
+  RealBall& ball = balls_[i];
+  ball.Motion = BallMotion::Pocketed;
+  ball.LeftTable = true;
+  ball.Pocket = 0;
+  ball.SinkCounter = kSinkTicks + 1;
+  ball.Velocity = {};
+  ball.AngularVelocity = {};
+}
+
+// Kinetic energy per unit mass: v^2 / 2 + (2/5 R^2) w^2 / 2, and g h in
+// flight.
 double RealPhysics::Energy() const {
   const double inertia = 0.4 * parameters_.BallRadius * parameters_.BallRadius;
   double energy = 0;
@@ -138,6 +256,9 @@ double RealPhysics::Energy() const {
     if (!ball.InPlay || ball.Motion == BallMotion::Pocketed) continue;
     energy += 0.5 * DotOf(ball.Velocity, ball.Velocity) +
               0.5 * inertia * DotOf(ball.AngularVelocity, ball.AngularVelocity);
+    if (ball.Motion == BallMotion::Airborne) {
+      energy += parameters_.Gravity * (ball.Position.y - parameters_.BallRadius);
+    }
   }
   return energy;
 }
@@ -156,7 +277,7 @@ bool RealPhysics::Moving() const {
 // horizontal spin set exactly to the rolling one), spinning in place while
 // only a vertical spin is left, else stationary.
 void RealPhysics::Classify(RealBall& ball) const {
-  if (ball.Motion == BallMotion::Pocketed) return;
+  if (ball.Motion == BallMotion::Pocketed || ball.Motion == BallMotion::Airborne) return;
   const double radius = parameters_.BallRadius;
   ball.Velocity.y = 0;
   if (LengthOf(ClothSlip(ball, radius)) > kRestSpeed) {
@@ -200,6 +321,19 @@ double RealPhysics::TransitionTime(const RealBall& ball) const {
       const double decay = 5 * parameters_.SpinningFriction * g / (2 * radius);
       return decay > 0 ? std::fabs(ball.AngularVelocity.y) / decay : kNever;
     }
+    case BallMotion::Airborne: {
+      // The landing: height - R + vy t - g t^2 / 2 = 0 on the way down.
+      const double above = ball.Position.y - radius;
+      const double vy = ball.Velocity.y;
+      const double coefficients[3] = {above, vy, -0.5 * g};
+      const double last = (std::fabs(vy) + std::sqrt(vy * vy + 2 * g * std::max(above, 0.0))) / g + 1;
+      double roots[kMaxPolynomialDegree];
+      const int found = PolynomialRootsInInterval(coefficients, 2, 0, last, roots);
+      for (int k = 0; k < found; ++k) {
+        if (vy - g * roots[k] < 0) return roots[k];
+      }
+      return 0;
+    }
     default:
       return kNever;
   }
@@ -242,6 +376,11 @@ void RealPhysics::Advance(double t) {
       }
       case BallMotion::Spinning:
         ball.AngularVelocity.y = SpinAfter(ball.AngularVelocity.y, spinDecay, t);
+        break;
+      case BallMotion::Airborne:
+        // A parabola under gravity; nothing touches the spin.
+        ball.Position = ball.Position + ball.Velocity * t + kUp * (-0.5 * g * t * t);
+        ball.Velocity.y -= g * t;
         break;
       default:
         break;
@@ -289,6 +428,13 @@ void RealPhysics::Answer(const NextEvent& event, RealStepEvents& step) {
       }
       Classify(ball);
       break;
+    case RealEventKind::Landing:
+      Land(event.Ball, step);
+      if (ball.LeftTable) record.Kind = RealEventKind::LeftTable;
+      break;
+    case RealEventKind::LeftTable:
+      LeaveTable(event.Ball);
+      break;
     case RealEventKind::BallBall: {
       double impulse = 0;
       CollideBalls(event.Ball, event.Other, step, impulse);
@@ -298,11 +444,25 @@ void RealPhysics::Answer(const NextEvent& event, RealStepEvents& step) {
     }
     case RealEventKind::Cushion:
     case RealEventKind::CushionEnd: {
+      if (ball.Motion == BallMotion::Airborne &&
+          ball.Position.y - parameters_.CushionContactHeight * parameters_.BallRadius > parameters_.BallRadius) {
+        // Above the cushion's nose by more than a radius: over the rail.
+        LeaveTable(event.Ball);
+        record.Kind = RealEventKind::LeftTable;
+        break;
+      }
       const RealVector normal = event.Kind == RealEventKind::Cushion
                                     ? event.Normal
                                     : Unit(Flat(ball.Position) - event.Normal);
       double impulse = 0;
       CollideCushion(event.Ball, normal, impulse);
+      if (impulse == 0 && ball.Motion == BallMotion::Airborne) {
+        // Rising past the nose, its surface moving away from it: it rides
+        // over the cushion onto the rail.
+        LeaveTable(event.Ball);
+        record.Kind = RealEventKind::LeftTable;
+        break;
+      }
       if (firstContactBall_ != 0) cushionedAfterContact_[event.Ball] = true;
       record.Impulse = impulse;
       step.CushionHitStrength += static_cast<float>(impulse * scale);
@@ -330,7 +490,13 @@ void RealPhysics::CollideBalls(int i, int j, RealStepEvents& step, double& impul
   RealBall& a = balls_[i];
   RealBall& b = balls_[j];
   const double radius = parameters_.BallRadius;
-  const RealVector normal = Unit(Flat(a.Position - b.Position));  // from b to a
+  // In flight the line of centres is the 3D one (a ball on the cloth has
+  // its centre at R); on the cloth it is horizontal.
+  const bool flight = a.Motion == BallMotion::Airborne || b.Motion == BallMotion::Airborne;
+  auto centre = [&](const RealBall& ball) {
+    return V(ball.Position.x, ball.Motion == BallMotion::Airborne ? ball.Position.y : radius, ball.Position.z);
+  };
+  const RealVector normal = flight ? Unit(centre(a) - centre(b)) : Unit(Flat(a.Position - b.Position));  // from b to a
   const double approach = DotOf(a.Velocity - b.Velocity, normal);
   if (approach >= 0) return;
   const double restitution = -approach < kInelasticSpeed ? 0 : parameters_.BallBallRestitution;
@@ -359,10 +525,11 @@ void RealPhysics::CollideBalls(int i, int j, RealStepEvents& step, double& impul
   const double spinScale = 5 / (2 * radius * radius);
   a.AngularVelocity = a.AngularVelocity + CrossOf(armA, friction) * spinScale;
   b.AngularVelocity = b.AngularVelocity + CrossOf(armB, friction * -1) * spinScale;
-  // The vertical part of the friction: the cloth takes it (a ball pressed
-  // down) or it is lost (no jumps in this model).
-  a.Velocity.y = 0;
-  b.Velocity.y = 0;
+  // The vertical part of the impulse on a ball on the cloth: the cloth takes
+  // it (a ball pressed down) or it is lost (a ball on the cloth does not
+  // leave it at a contact). A ball in flight keeps it.
+  if (a.Motion != BallMotion::Airborne) a.Velocity.y = 0;
+  if (b.Motion != BallMotion::Airborne) b.Velocity.y = 0;
   Classify(a);
   Classify(b);
   impulse = normalImpulse;
@@ -383,7 +550,11 @@ void RealPhysics::CollideBalls(int i, int j, RealStepEvents& step, double& impul
 void RealPhysics::CollideCushion(int i, const RealVector& n, double& impulse) {
   RealBall& ball = balls_[i];
   const double radius = parameters_.BallRadius;
-  const double sinTheta = std::clamp(parameters_.CushionContactHeight - 1, -1.0, 1.0);
+  // In flight the nose meets the ball where it stands against its centre.
+  const bool flight = ball.Motion == BallMotion::Airborne;
+  const double sinTheta =
+      flight ? std::clamp((parameters_.CushionContactHeight * radius - ball.Position.y) / radius, -1.0, 1.0)
+             : std::clamp(parameters_.CushionContactHeight - 1, -1.0, 1.0);
   const double cosTheta = std::sqrt(1 - sinTheta * sinTheta);
   const RealVector contactNormal = n * cosTheta - kUp * sinTheta;  // into the ball
   const RealVector arm = contactNormal * -radius;                   // centre to contact
@@ -398,7 +569,7 @@ void RealPhysics::CollideCushion(int i, const RealVector& n, double& impulse) {
   const RealVector friction = Unit(slip) * -frictionImpulse;
   ball.Velocity = ball.Velocity + contactNormal * normalImpulse + friction;
   ball.AngularVelocity = ball.AngularVelocity + CrossOf(arm, friction) * (5 / (2 * radius * radius));
-  ball.Velocity.y = 0;  // the cloth takes the downward part
+  if (!flight) ball.Velocity.y = 0;  // the cloth takes the downward part
   // The ball leaves the cushion, or at least does not go on into it.
   const double out = DotOf(ball.Velocity, n);
   if (out < 0) ball.Velocity = ball.Velocity - n * out;
@@ -427,7 +598,8 @@ void RealPhysics::CatchEscapes(RealStepEvents& step) {
   const double radius = parameters_.BallRadius;
   for (int i = 0; i < kBallCount; ++i) {
     RealBall& ball = balls_[i];
-    if (!ball.InPlay || ball.Motion == BallMotion::Pocketed) continue;
+    // A ball in flight is above the bed's edges; its landing decides.
+    if (!ball.InPlay || ball.Motion == BallMotion::Pocketed || ball.Motion == BallMotion::Airborne) continue;
     const RealVector p = Flat(ball.Position);
     int nearest = 0;
     for (int k = 1; k < kPocketCount; ++k) {
@@ -459,6 +631,7 @@ void RealPhysics::CatchEscapes(RealStepEvents& step) {
       RealBall& a = balls_[i];
       RealBall& b = balls_[j];
       if (!a.InPlay || !b.InPlay || a.Motion == BallMotion::Pocketed || b.Motion == BallMotion::Pocketed) continue;
+      if (a.Motion == BallMotion::Airborne || b.Motion == BallMotion::Airborne) continue;
       const RealVector d = Flat(a.Position - b.Position);
       const double distance = LengthOf(d);
       // Sunk by more than a micron's worth (1e-6 units): well above the

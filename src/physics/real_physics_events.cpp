@@ -17,9 +17,13 @@ namespace {
 // The centre's path over the cloth in the ball's present state:
 // r(t) = r + v t + a t^2 / 2, horizontal; with the distance it can cover
 // within a horizon, for the quick rejections.
+// In flight the path is straight over the cloth and the height a parabola:
+// Height + VerticalSpeed t + HalfFall t^2 (on the cloth: R, 0, 0).
 struct Path {
   RealVector Start, Velocity, HalfAcceleration;
   bool Moves = false;
+  bool Flies = false;
+  double Height = 0, VerticalSpeed = 0, HalfFall = 0;
   double Reach(double horizon) const {
     return LengthOf(Velocity) * horizon + LengthOf(HalfAcceleration) * horizon * horizon;
   }
@@ -30,6 +34,16 @@ struct Path {
 Path PathOf(const RealBall& ball, const RealPhysicsParameters& parameters) {
   Path path;
   path.Start = Flat(ball.Position);
+  path.Height = parameters.BallRadius;
+  if (ball.Motion == BallMotion::Airborne) {
+    path.Moves = true;
+    path.Flies = true;
+    path.Velocity = Flat(ball.Velocity);
+    path.Height = ball.Position.y;
+    path.VerticalSpeed = ball.Velocity.y;
+    path.HalfFall = -0.5 * parameters.Gravity;
+    return path;
+  }
   if (ball.Motion != BallMotion::Sliding && ball.Motion != BallMotion::Rolling) return path;
   path.Moves = true;
   path.Velocity = Flat(ball.Velocity);
@@ -85,7 +99,8 @@ RealPhysics::NextEvent RealPhysics::FindNextEvent(double horizon) const {
     if (!ball.InPlay || ball.Motion == BallMotion::Pocketed) continue;
     paths[i] = PathOf(ball, parameters_);
     transitions[i] = TransitionTime(ball);
-    if (transitions[i] < best.Time) best = {transitions[i], RealEventKind::Transition, i, -1, {}};
+    const RealEventKind kind = ball.Motion == BallMotion::Airborne ? RealEventKind::Landing : RealEventKind::Transition;
+    if (transitions[i] < best.Time) best = {transitions[i], kind, i, -1, {}};
   }
 
   auto inPlay = [&](int i) { return balls_[i].InPlay && balls_[i].Motion != BallMotion::Pocketed; };
@@ -102,8 +117,17 @@ RealPhysics::NextEvent RealPhysics::FindNextEvent(double horizon) const {
       if (q.Moves) h = std::min(h, transitions[j]);
       const RealVector c = p.Start - q.Start;
       if (LengthOf(c) - 2 * radius > p.Reach(h) + q.Reach(h)) continue;
-      const double t = FirstApproach(p.HalfAcceleration - q.HalfAcceleration, p.Velocity - q.Velocity, c,
-                                     2 * radius, h);
+      double t = kNever;
+      if (p.Flies || q.Flies) {
+        // A sphere contact in 3D: a ball that passes above the other's top
+        // by more than a radius (its centre 2 R above) never touches it.
+        const RealVector lift = V(0, 1, 0);
+        t = FirstApproach(p.HalfAcceleration - q.HalfAcceleration + lift * (p.HalfFall - q.HalfFall),
+                          p.Velocity - q.Velocity + lift * (p.VerticalSpeed - q.VerticalSpeed),
+                          c + lift * (p.Height - q.Height), 2 * radius, h);
+      } else {
+        t = FirstApproach(p.HalfAcceleration - q.HalfAcceleration, p.Velocity - q.Velocity, c, 2 * radius, h);
+      }
       if (t < best.Time) best = {t, RealEventKind::BallBall, i, j, {}};
     }
     if (!p.Moves) continue;
@@ -146,7 +170,9 @@ RealPhysics::NextEvent RealPhysics::FindNextEvent(double horizon) const {
     }
     // The pockets: the centre within the pocket's radius, as the classic
     // controller captures.
-    for (int k = 0; k < kPocketCount; ++k) {
+    // A ball in flight drops into a pocket only where it comes down (its
+    // landing).
+    for (int k = 0; k < kPocketCount && !p.Flies; ++k) {
       const double h = std::min(h0, best.Time);
       const RealVector c = p.Start - pocketCentres_[k];
       if (LengthOf(c) - pocketRadius_ > p.Reach(h)) continue;

@@ -9,9 +9,19 @@ bool IsValidCueTip(double side, double height) {
          side * side + height * height <= kMaxCueTipOffset * kMaxCueTipOffset;
 }
 
+double CueSpeedOfStroke(double ballSpeed, double side, double height, double ballMass) {
+  return ballSpeed * (1 + ballMass / kCueMass + 2.5 * (side * side + height * height)) / 2;
+}
+
+double SquirtAngle(double side, double ballMass, double cueEndMass) {
+  if (cueEndMass <= 0 || side == 0) return 0;
+  const double across = 1 - side * side;
+  return std::atan(2.5 * side * std::sqrt(across) / (1 + ballMass / cueEndMass + 2.5 * across));
+}
+
 bool SetRealParameter(RealPhysicsParameters& parameters, std::string_view name, double value,
                       std::string& error) {
-  enum class Range { Friction, Restitution, Height };
+  enum class Range { Friction, Restitution, Height, Grams };
   struct Named {
     std::string_view Name;
     double RealPhysicsParameters::*Field;
@@ -26,6 +36,8 @@ bool SetRealParameter(RealPhysicsParameters& parameters, std::string_view name, 
       {"cushion_restitution", &RealPhysicsParameters::CushionRestitution, Range::Restitution},
       {"cushion_friction", &RealPhysicsParameters::CushionFriction, Range::Friction},
       {"cushion_contact_height", &RealPhysicsParameters::CushionContactHeight, Range::Height},
+      {"cloth_restitution", &RealPhysicsParameters::ClothRestitution, Range::Restitution},
+      {"squirt", &RealPhysicsParameters::CueEndMass, Range::Grams},
   };
   for (const Named& named : kNamed) {
     if (named.Name != name) continue;
@@ -38,12 +50,14 @@ bool SetRealParameter(RealPhysicsParameters& parameters, std::string_view name, 
       problem = "must lie between 0 and 1";
     } else if (named.Kind == Range::Height && (value < 1 || value > 2)) {
       problem = "must lie between 1 and 2 ball radii";
+    } else if (named.Kind == Range::Grams && (value < 0 || value > 1000)) {
+      problem = "must lie between 0 and 1000 grams";
     }
     if (problem) {
       error = "parameter \"" + std::string(name) + "\" " + problem;
       return false;
     }
-    parameters.*named.Field = value;
+    parameters.*named.Field = named.Kind == Range::Grams ? value / 1000 : value;
     if (named.Field == &RealPhysicsParameters::BallBallFriction) parameters.BallBallFrictionFixed = true;
     return true;
   }

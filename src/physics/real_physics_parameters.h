@@ -22,6 +22,12 @@
 //   its restitution and friction.
 // - The World Pool-Billiard Association's equipment rules: the cushion nose stands at 63.5 % of the
 //   ball's diameter.
+// - Alciatore, technical proof TP A-30 (the cue tip's impulse on the ball),
+//   and pooltool's instantaneous-point stick-ball model built on it: the strike of a raised cue, its impulse along the cue
+//   through the hit point; pooltool's default cue (0.567 kg, end mass
+//   0.170097 / 30 kg).
+// - Alciatore, technical proof TP A-31 (squirt by the cue's end mass), as
+//   pooltool's squirt module computes it: the squirt angle.
 #pragma once
 
 #include <string>
@@ -74,6 +80,22 @@ struct RealPhysicsParameters {
   // lies asin(0.27), about 15.7 degrees, above the ball's centre (Han 2005).
   double CushionContactHeight = 1.27;
 
+  // The ball's mass, kilograms (pooltool's m): only the squirt reads it, as
+  // the ratio to the cue's end mass.
+  double BallMass = 0.170097;
+  // The cue's end mass, kilograms: the part of the shaft near the tip that
+  // takes part in the tip's contact (Alciatore TP A-31; pooltool's default
+  // cue: the ball's mass / 30, about 5.7 g). With side a (ball radii) the
+  // ball leaves at the squirt angle
+  //   atan(5/2 a sqrt(1 - a^2) / (1 + m / m_e + 5/2 (1 - a^2)))
+  // off the cue's line, away from the side: 1.59 degrees at a = 0.4. Zero:
+  // no squirt (an infinitely light end), the ball goes along the cue.
+  double CueEndMass = 0.170097 / 30;
+  // Restitution of the cloth and slate under a ball driven into them (a
+  // raised cue's strike, a landing): about 0.5, a ball dropped on the cloth
+  // comes back to a quarter of its height.
+  double ClothRestitution = 0.5;
+
   // The impulses reported for the sounds are in the classic model's scale:
   // its mass 0.1 times the change of speed in table units per second.
   double ImpulseMass = 0.1;
@@ -83,6 +105,27 @@ struct RealPhysicsParameters {
 // past half the radius a real cue miscues.
 inline constexpr double kMaxCueTipOffset = 0.5;
 
+// The steepest the cue may be raised above level, degrees: a massé stroke
+// is played at most near vertical.
+inline constexpr double kMaxCueElevation = 85;
+
+// The cue's mass, kilograms (pooltool's default cue, 20 oz). The strike
+// (TP A-30) gives the ball, per unit of the cue's speed V0, the speed
+//   2 / (1 + m / M + 5/2 (a^2 + b^2))
+// along the cue for a hit point (a, b) in ball radii measured across the
+// cue: the same at every elevation. The game's stroke sets the ball's
+// speed, so M only converts it to the cue's speed (CueSpeedOfStroke).
+inline constexpr double kCueMass = 0.567;
+
+// The cue's speed at the tip's contact that sends a ball of mass ballMass
+// off at ballSpeed with the hit point (side, height), both in ball radii.
+double CueSpeedOfStroke(double ballSpeed, double side, double height, double ballMass = 0.170097);
+
+// The squirt angle in radians for side (ball radii; positive: right as the
+// shooter sees it): positive to the shooter's left. Zero without an end
+// mass.
+double SquirtAngle(double side, double ballMass, double cueEndMass);
+
 // Whether (side, height), in ball radii, is a hit point the cue can strike:
 // both finite and within kMaxCueTipOffset of the centre.
 bool IsValidCueTip(double side, double height);
@@ -91,7 +134,8 @@ bool IsValidCueTip(double side, double height);
 // reads: "ball_ball_friction" (fixes it at every speed), "ball_ball_restitution",
 // "sliding_friction", "rolling_friction", "spinning_friction",
 // "cushion_restitution", "cushion_friction", "cushion_contact_height" (ball
-// radii, 1 to 2). Returns false with a one-line reason in error for an
+// radii, 1 to 2), "cloth_restitution", "squirt" (the cue's end mass in
+// grams, 0 for none; the simulator reads "on" and "off" too). Returns false with a one-line reason in error for an
 // unknown name or a value out of range (a negative friction, a restitution
 // outside 0..1, anything not finite); the parameters are then unchanged.
 bool SetRealParameter(RealPhysicsParameters& parameters, std::string_view name, double value,

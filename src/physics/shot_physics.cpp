@@ -26,9 +26,9 @@ StepEvents FixedTickPhysics::Step() {
 
 void FixedTickPhysics::ReadContacts(ShotOutcome& outcome) const { ReadControllerContacts(collisions_, outcome); }
 
-void RealModelPhysics::Strike(const Vector3& velocity, float side, float height) {
+void RealModelPhysics::Strike(const Vector3& velocity, float side, float height, float elevation) {
   real_.SetUp(balls_.BallRecords);
-  real_.Strike(velocity, side, height);
+  real_.Strike(velocity, side, height, elevation);
   started_ = true;
 }
 
@@ -60,7 +60,10 @@ void RealModelPhysics::ReadContacts(ShotOutcome& outcome) const {
   }
   outcome.FirstContact = real_.FirstContact();
   outcome.FirstBall = static_cast<std::int16_t>(real_.FirstContactBall());
-  for (std::int32_t i = 0; i < kBallCount; ++i) outcome.CushionAfterContact[i] = real_.CushionAfterContact(i);
+  for (std::int32_t i = 0; i < kBallCount; ++i) {
+    outcome.CushionAfterContact[i] = real_.CushionAfterContact(i);
+    outcome.LeftTable[i] = real_.LeftTable(i);
+  }
 }
 
 }  // namespace vellicor

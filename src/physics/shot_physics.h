@@ -53,6 +53,9 @@ struct ShotOutcome {
   // Per ball: whether it reached a cushion after the cue ball's first
   // contact (nine-ball's rail rule and its break read it).
   std::array<bool, kBallCount> CushionAfterContact{};
+  // Per ball: whether it flew off the table (the Real model's raised cue);
+  // such a ball is neither pocketed nor on the table.
+  std::array<bool, kBallCount> LeftTable{};
   // Per ball (index = ball number): the pocket it fell into during the shot
   // (1..6, 0 when it did not), its group, and whether it was on the table
   // before the shot's pocketed balls are taken off.
@@ -70,8 +73,9 @@ class ShotPhysics {
   // it stands.
   virtual void NewPosition() = 0;
   // The ball set's cue ball has just been given this velocity; side and
-  // height: the cue's hit point in ball radii.
-  virtual void Strike(const Vector3& velocity, float side, float height) = 0;
+  // height: the cue's hit point in ball radii; elevation: the cue's rise
+  // above level in degrees.
+  virtual void Strike(const Vector3& velocity, float side, float height, float elevation) = 0;
   // One 0.025 s step of the shot; the ball set holds the state at its end.
   // Fills everything but Moving, which the world reads off the ball set.
   virtual StepEvents Step() = 0;
@@ -91,7 +95,7 @@ class FixedTickPhysics final : public ShotPhysics {
 
   PhysicsModel Model() const override { return PhysicsModel::FixedTick; }
   void NewPosition() override {}
-  void Strike(const Vector3&, float, float) override {}
+  void Strike(const Vector3&, float, float, float) override {}
   StepEvents Step() override;
   void ReadContacts(ShotOutcome& outcome) const override;
 
@@ -113,7 +117,7 @@ class RealModelPhysics final : public ShotPhysics {
 
   PhysicsModel Model() const override { return PhysicsModel::Real; }
   void NewPosition() override { started_ = false; }
-  void Strike(const Vector3& velocity, float side, float height) override;
+  void Strike(const Vector3& velocity, float side, float height, float elevation) override;
   StepEvents Step() override;
   void ReadContacts(ShotOutcome& outcome) const override;
 

@@ -25,9 +25,9 @@ const RealPhysics* TableWorld::Real() const {
   return real ? &real->Physics() : nullptr;
 }
 
-void TableWorld::Strike(const Vector3& velocity, float side, float height) {
+void TableWorld::Strike(const Vector3& velocity, float side, float height, float elevation) {
   balls_.SetCueVelocity(velocity);
-  physics_->Strike(velocity, side, height);
+  physics_->Strike(velocity, side, height, elevation);
 }
 
 void TableWorld::Rack() {

@@ -92,7 +92,9 @@ class TableWorld {
   // count as moving from now on, even for a zero vector. side and height:
   // the cue's hit point in ball radii (IsValidCueTip), which only the Real
   // model reads: the classic one gives every ball the rolling spin.
-  void Strike(const Vector3& velocity, float side = 0, float height = 0);
+  // elevation: the cue's rise above level in degrees, 0 to
+  // kMaxCueElevation, which too only the Real model reads.
+  void Strike(const Vector3& velocity, float side = 0, float height = 0, float elevation = 0);
   // Whether a ball still moves (or the cue ball was just struck).
   bool Moving() const { return balls_.IsAnyBallMoving(); }
   // One step of the shot: the contacts of the step, then the motion.

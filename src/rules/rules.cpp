@@ -11,9 +11,24 @@ std::int16_t Other(std::int16_t player) { return static_cast<std::int16_t>(3 - p
 bool RestsOnTable(const BallRecord& ball) { return ball.SinkCounter == 0 && ball.Pocket == 0; }
 
 // Whether the group has no ball left once the shot's pocketed balls are off.
+// A ball off the table is a foul in either game; the object balls are
+// spotted.
+bool LeftTheTable(const ShotOutcome& shot, Verdict& verdict) {
+  bool any = false;
+  for (std::int32_t i = 0; i < kBallCount; ++i) {
+    if (!shot.LeftTable[i]) continue;
+    any = true;
+    if (i != 0) verdict.Spotted[i] = true;
+  }
+  return any;
+}
+
 bool GroupClearedAfter(const ShotOutcome& shot, BallGroup group) {
   for (std::int32_t i = 1; i < kBallCount; ++i) {
-    if (i != 8 && shot.Group[i] == group && shot.OnTable[i] && shot.Pocket[i] <= 0) return false;
+    // A ball that flew off the table comes back on the spot.
+    if (i != 8 && shot.Group[i] == group && (shot.OnTable[i] || shot.LeftTable[i]) && shot.Pocket[i] <= 0) {
+      return false;
+    }
   }
   return true;
 }
@@ -32,6 +47,7 @@ const char* FoulReasonName(FoulReason reason) {
     case FoulReason::NoContact: return "no_contact";
     case FoulReason::NoRail: return "no_rail";
     case FoulReason::WeakBreak: return "weak_break";
+    case FoulReason::BallLeftTable: return "ball_left_table";
   }
   return "none";
 }
@@ -61,6 +77,7 @@ Verdict EightBallRules::Judge(const MatchState& match, const ShotOutcome& shot) 
   bool mixed = false;
 
   if (shot.Pocket[0] > 0) foul(FoulReason::CueBallPocketed);
+  if (LeftTheTable(shot, verdict)) foul(FoulReason::BallLeftTable);
   // With a group, the first ball struck must be of it (the eight for a player
   // on the eight; striking nothing is a foul). An open table may strike any.
   if (shooter != BallGroup::None && !verdict.Foul && shot.FirstContact != shooter) {
@@ -176,7 +193,7 @@ Verdict NineBallRules::Judge(const MatchState& match, const ShotOutcome& shot) c
   int railBalls = 0;  // object balls that reached a cushion
   bool rail = shot.CushionAfterContact[0];
   for (std::int32_t i = 1; i < kBallCount; ++i) {
-    const bool there = shot.OnTable[i] || shot.Pocket[i] > 0;
+    const bool there = shot.OnTable[i] || shot.Pocket[i] > 0 || shot.LeftTable[i];
     if (there && lowest == 0) lowest = i;
     if (shot.Pocket[i] > 0) potted = true;
     if (shot.CushionAfterContact[i]) {
@@ -187,6 +204,7 @@ Verdict NineBallRules::Judge(const MatchState& match, const ShotOutcome& shot) c
   const bool ninePotted = shot.Pocket[9] > 0;
 
   if (shot.Pocket[0] > 0) foul(FoulReason::CueBallPocketed);
+  if (LeftTheTable(shot, verdict)) foul(FoulReason::BallLeftTable);
   // A push-out need strike nothing and reach no cushion.
   if (!pushOut) {
     if (shot.FirstBall == 0) {

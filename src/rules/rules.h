@@ -35,6 +35,9 @@ enum class FoulReason : std::int32_t {
   NoContact = 7,           // the cue ball struck no ball
   NoRail = 8,              // after the contact nothing dropped and no ball reached a cushion
   WeakBreak = 9,           // the break potted nothing and drove fewer than four balls to a cushion
+  // Both games: a ball flew off the table (a jump shot gone over a rail);
+  // looked at after the cue ball pocketed.
+  BallLeftTable = 10,
 };
 
 // The games the rules know.
@@ -85,6 +88,9 @@ struct Verdict {
   // front spot; each player's fouls in a row after the shot; the push-out
   // for the next shot; the shooter lost on his third foul in a row.
   bool SpottedNine = false;
+  // Both games: the object balls that flew off the table in the shot go
+  // back on the front spot (the cue ball goes in hand).
+  std::array<bool, kBallCount> Spotted{};
   std::array<std::int16_t, 2> Fouls{0, 0};
   PushOut PushOutState = PushOut::None;
   bool ThreeFouls = false;

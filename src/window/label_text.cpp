@@ -113,6 +113,7 @@ constexpr const char* kVerdictLines[kVerdictLineCount][2] = {
     {"犯规：开球太弱", "Foul: too few balls reached a cushion on the break"},
     {"连续三次犯规，本局告负", "Three fouls in a row lose the game"},
     {"九号球落袋，本局获胜", "The nine-ball was pocketed: the game is won"},
+    {"犯规：球飞出台面", "Foul: a ball left the table"},
 };
 
 const char* VerdictLineText(VerdictLine line, Language language) {

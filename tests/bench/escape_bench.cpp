@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "physics/table_world.h"
@@ -87,7 +88,7 @@ class OneBallShots {
     cue.AngularVelocity = {};
     world_.Collisions().CatchEscapingBalls = catchEscapes;
     world_.BeginShot();
-    world_.Strike(velocity, side_, height_);
+    world_.Strike(velocity, side_, height_, elevation_);
     ShotEnd end;
     end.ticks = static_cast<int>(world_.RunToRest(10000).Steps);
     end.balls = balls_.BallRecords;
@@ -97,16 +98,17 @@ class OneBallShots {
   }
 
   // The Real model's hit point for the following shots, ball radii.
-  void SetTip(float side, float height) {
+  void SetTip(float side, float height, float elevation = 0) {
     side_ = side;
     height_ = height;
+    elevation_ = elevation;
   }
 
  private:
   TableWorld world_;
   PoolBalls& balls_ = world_.Balls();
   TableOutline outline_;
-  float side_ = 0, height_ = 0;
+  float side_ = 0, height_ = 0, elevation_ = 0;
 };
 
 struct EscapeFigures {
@@ -163,10 +165,12 @@ BENCHMARK(BM_PocketEscapeSweep)->Iterations(1)->Unit(benchmark::kMillisecond);
 // cushions' outline count (the goal is 0).
 void BM_PocketEscapeSweepReal(benchmark::State& state) {
   constexpr float kTips[5][2] = {{0, 0}, {0, -0.4f}, {0, 0.4f}, {-0.4f, 0}, {0.4f, 0}};
-  int shotsPlayed = 0, outside = 0;
+  int shotsPlayed = 0, outside = 0, leftTable = 0;
+  const bool raised = state.range(0) != 0;
+  std::mt19937 random(20261218);
   for (auto _ : state) {
     OneBallShots shots(PhysicsModel::Real);
-    shotsPlayed = outside = 0;
+    shotsPlayed = outside = leftTable = 0;
     const std::vector<Spot> spots = StartingSpots();
     for (const Spot& spot : spots) {
       for (int d = 0; d < kDirections; ++d) {
@@ -174,21 +178,26 @@ void BM_PocketEscapeSweepReal(benchmark::State& state) {
         for (int k = 1; k <= kStrengths; ++k) {
           const double speed = kStrongest * k / kStrengths;
           const float* tip = kTips[(d + k) % 5];
-          shots.SetTip(tip[0], tip[1]);
+          const float elevation =
+              raised ? std::uniform_real_distribution<float>(0, 85)(random) : 0.0f;
+          shots.SetTip(tip[0], tip[1], elevation);
           const ShotEnd end = shots.Run(spot,
                                         MakeVector3(static_cast<float>(speed * std::sin(a)), 0,
                                                     static_cast<float>(speed * std::cos(a))),
                                         true);
           ++shotsPlayed;
           outside += end.outside;
+          leftTable += end.balls[0].SinkCounter != 0 && end.balls[0].Pocket == 0;
         }
       }
     }
   }
   state.counters["shots"] = shotsPlayed;
   state.counters["outside"] = outside;
+  if (raised) state.counters["left_table"] = leftTable;
 }
-BENCHMARK(BM_PocketEscapeSweepReal)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Argument 1: each shot's cue raised at random, 0 to 85 degrees.
+BENCHMARK(BM_PocketEscapeSweepReal)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

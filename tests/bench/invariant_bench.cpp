@@ -34,11 +34,11 @@ namespace {
 
 // state.range(0) shots, breaks and placements in turn; the same seed gives
 // the same shots on every run.
-void Sweep(benchmark::State& state, PhysicsModel model) {
+void Sweep(benchmark::State& state, PhysicsModel model, bool raisedCue = false) {
   InvariantFigures figures;
   for (auto _ : state) {
     figures = {};
-    InvariantSweep sweep(20261216, model);
+    InvariantSweep sweep(20261216, model, raisedCue);
     for (long shot = 0; shot < state.range(0); ++shot) sweep.Shot(shot % 2 == 0, figures);
     benchmark::DoNotOptimize(figures);
   }
@@ -59,6 +59,10 @@ BENCHMARK(BM_InvariantSweep)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillise
 // The same shots with the Real model, each with a random hit point.
 void BM_InvariantSweepReal(benchmark::State& state) { Sweep(state, PhysicsModel::Real); }
 BENCHMARK(BM_InvariantSweepReal)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// And with the cue raised at random, 0 to 85 degrees.
+void BM_InvariantSweepRaisedCue(benchmark::State& state) { Sweep(state, PhysicsModel::Real, true); }
+BENCHMARK(BM_InvariantSweepRaisedCue)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vellicor

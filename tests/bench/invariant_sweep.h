@@ -28,9 +28,11 @@ struct InvariantFigures {
 class InvariantSweep {
  public:
   // model: the physics the shots are played with; the Real model's strikes
-  // also take a random hit point within half a radius of the centre.
-  explicit InvariantSweep(std::uint64_t seed, PhysicsModel model = PhysicsModel::FixedTick)
-      : random_(seed), world_(model), outline_(world_.Table()) {}
+  // also take a random hit point within half a radius of the centre, and
+  // with raisedCue a random elevation of the cue, 0 to 85 degrees (balls
+  // in flight are over the table, not on it: the outline is not theirs).
+  explicit InvariantSweep(std::uint64_t seed, PhysicsModel model = PhysicsModel::FixedTick, bool raisedCue = false)
+      : random_(seed), world_(model), outline_(world_.Table()), raisedCue_(raisedCue) {}
 
   void Shot(bool rack, InvariantFigures& figures) {
     if (rack) {
@@ -48,10 +50,11 @@ class InvariantSweep {
       side = static_cast<float>(tip * std::cos(tipAngle));
       height = static_cast<float>(tip * std::sin(tipAngle));
     }
+    const float elevation = raisedCue_ ? static_cast<float>(Uniform(0, 85)) : 0.0f;
     world_.BeginShot();
     world_.Strike(MakeVector3(static_cast<float>(speed * std::sin(a)), 0,
                               static_cast<float>(speed * std::cos(a))),
-                  side, height);
+                  side, height, elevation);
     ++figures.shots;
     std::array<bool, kBallCount> wasOutside{};
     long mergedTicks = 0;
@@ -61,7 +64,7 @@ class InvariantSweep {
     auto check = [&] {
       bool notFinite = false, outside = false, outsideTwice = false;
       for (int i = 0; i < kBallCount; ++i) {
-        if (!InPlay(i)) {
+        if (!InPlay(i) || Flying(i)) {
           wasOutside[i] = false;
           continue;
         }
@@ -102,6 +105,10 @@ class InvariantSweep {
   static bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
   double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
   bool InPlay(int i) const { return balls_.IsOnTable(i) && balls_.GetPocket(i) == 0; }
+  bool Flying(int i) const {
+    const RealPhysics* real = world_.Real();
+    return real != nullptr && real->Ball(i).Motion == BallMotion::Airborne;
+  }
 
   // 2 to 16 balls, the cue ball among them, each wholly inside the cushion
   // noses and none touching another.
@@ -152,6 +159,7 @@ class InvariantSweep {
   TableWorld world_;
   PoolBalls& balls_ = world_.Balls();
   TableOutline outline_;
+  bool raisedCue_ = false;
 };
 
 }  // namespace vellicor

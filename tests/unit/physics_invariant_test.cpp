@@ -53,5 +53,24 @@ TEST(PhysicsInvariants, HoldOverRandomShotsWithTheRealModel) {
   }
 }
 
+// The same with the cue raised at random (0 to 85 degrees): jumps, massés,
+// balls over the rails; nothing may end outside, sunk into another, or
+// moving.
+TEST(PhysicsInvariants, HoldOverRandomShotsWithARaisedCue) {
+  constexpr long kShots = 300;
+  InvariantSweep sweep(20261218, PhysicsModel::Real, true);
+  for (long shot = 0; shot < kShots; ++shot) {
+    InvariantFigures figures;
+    sweep.Shot(shot % 2 == 0, figures);
+    SCOPED_TRACE(::testing::Message() << "shot " << shot << (shot % 2 == 0 ? " (a break)" : " (a placement)"));
+    ASSERT_EQ(figures.notFinite, 0);
+    ASSERT_EQ(figures.outsideTicks, 0);
+    ASSERT_EQ(figures.outsideAtRest, 0);
+    ASSERT_EQ(figures.mergedAtEnd, 0);
+    ASSERT_EQ(figures.notAtRest, 0);
+    ASSERT_GT(figures.ticks, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vellicor

@@ -47,6 +47,14 @@ Vector3 RollingSpin(Vector3 v) { return Scale(Cross(v, MakeVector3(0, -1, 0)), s
 
 double Heading(const RealVector& v) { return std::atan2(v.x, v.z); }  // from +z towards +x
 
+// The constants without squirt: the figures compared with pooltool's level
+// strikes, which leave along the cue.
+RealPhysicsParameters NoSquirt() {
+  RealPhysicsParameters p;
+  p.CueEndMass = 0;
+  return p;
+}
+
 class RealPhysicsTest : public ::testing::Test {
  protected:
   RealPhysicsTest() { table.ComputeGeometry(2, 4); }
@@ -245,7 +253,7 @@ TEST_F(RealPhysicsTest, SideSpinWidensOrNarrowsTheRebound) {
   auto rebound = [&](float side) {
     Records records = EmptyTable();
     Place(records, 0, -0.3, 1.2);
-    RealPhysics physics(table, RealPhysicsParameters{});
+    RealPhysics physics(table, NoSquirt());
     physics.SetUp(records);
     physics.Strike(MakeVector3(1.5f, 0, 1.5f), side, 0);
     double angle = -1;
@@ -348,7 +356,7 @@ TEST_F(RealPhysicsTest, BreaksKeepTheInvariantsAndRepeatExactly) {
   for (const Break& shot : breaks) {
     SCOPED_TRACE(shot.x);
     auto play = [&](Records& out) {
-      RealPhysics physics(table, RealPhysicsParameters{});
+      RealPhysics physics(table, NoSquirt());
       physics.SetUp(rack.BallRecords);
       const Vector3 at = rack.GetPosition(15);
       const Vector3 from = rack.GetPosition(0);
@@ -472,7 +480,7 @@ TEST_F(RealPhysicsTest, BreakToRestHasItsGoldenHash) {
   rack.CreatePhysicalBalls();
   rack.SetRandomSource([] { return 0.5; });
   rack.RackBalls();
-  RealPhysics physics(table, RealPhysicsParameters{});
+  RealPhysics physics(table, NoSquirt());
   physics.SetUp(rack.BallRecords);
   physics.Strike(MakeVector3(0.1f, 0, 7), 0.2f, -0.3f);
   physics.RunToRest(20000);
@@ -546,7 +554,7 @@ TEST_F(RealPhysicsTest, ShotsAtTheJawsNeverLeaveTheTable) {
     // The object ball a little way out from the pocket towards the centre.
     const double ox = pocket.x * (0.7 + 0.15 * next()), oz = pocket.z * (0.7 + 0.15 * next());
     if (std::hypot(ox - cx, oz - cz) > 2.5 * kRadius) Place(records, 1, ox, oz);
-    RealPhysics physics(table, RealPhysicsParameters{});
+    RealPhysics physics(table, NoSquirt());
     physics.SetUp(records);
     const double tx = pocket.x + (next() * 2 - 1) * 0.25, tz = pocket.z + (next() * 2 - 1) * 0.25;
     const double speed = 0.5 + 6.5 * next();

@@ -413,6 +413,7 @@ void Game::NewGame() {
   notes_.reasonChinese.clear();
   notes_.reasonEnglish.clear();
   for (auto& tray : notes_.pocketed) tray.clear();
+  notes_.game = match_.Type;
   window_.ShowPanelNotes(notes_);
   // A new record, and nothing to play again or go back to.
   record_ = {};

@@ -242,6 +242,7 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
   notes_.pocketed = replayed.Notes.pocketed;
   notes_.reasonChinese = replayed.Notes.reasonChinese;
   notes_.reasonEnglish = replayed.Notes.reasonEnglish;
+  notes_.game = match_.Type;
   window_.ShowPanelNotes(notes_);
   if (!replayed.Shots.empty()) {
     lastShot_.Valid = true;

@@ -26,6 +26,8 @@ struct LabelTable {
   const char* WatchingBefore;  // around "shot / shots"
   const char* WatchingAfter;
   const char* WatchingKeys;
+  const char* Solids;          // the modern look's groups
+  const char* Stripes;
 };
 
 // The instructions of ball in hand and of naming the pocket are the game's
@@ -52,6 +54,8 @@ constexpr LabelTable kChinese{
     "观看比赛 · 第 ",
     " 杆",
     "左右键换杆 · Esc 离开",
+    "选择全色!",
+    "选择花色!",
 };
 
 constexpr LabelTable kEnglish{
@@ -76,6 +80,8 @@ constexpr LabelTable kEnglish{
     "Watching · shot ",
     "",
     "Left, Right: shots · Esc leaves",
+    "Solids chosen!",
+    "Stripes chosen!",
 };
 
 const LabelTable& TableOf(Language language) { return language == Language::English ? kEnglish : kChinese; }
@@ -84,10 +90,12 @@ std::string Who(const PlayerLabel& label, const LabelTable& t) {
   return t.Player + std::to_string(label.Player) + (label.Computer ? t.Computer : "");
 }
 
-std::string GroupLine(BallGroup group, const LabelTable& t) {
+// The red group wears the solids in the modern look, the yellow the stripes.
+std::string GroupLine(BallGroup group, const LabelTable& t, ViewStyle style) {
+  const bool modern = style == ViewStyle::Modern;
   switch (group) {
-    case BallGroup::Red: return t.Red;
-    case BallGroup::Yellow: return t.Yellow;
+    case BallGroup::Red: return modern ? t.Solids : t.Red;
+    case BallGroup::Yellow: return modern ? t.Stripes : t.Yellow;
     case BallGroup::Eight: return t.OnEight;
     default: return t.NoGroup;
   }
@@ -109,7 +117,7 @@ std::string ShotOfShots(const PlayerLabel& label, const LabelTable& t) {
 
 }  // namespace
 
-std::string LabelText(const PlayerLabel& label, Language language) {
+std::string LabelText(const PlayerLabel& label, Language language, ViewStyle style) {
   const LabelTable& t = TableOf(language);
   switch (label.Line) {
     case LabelLine::Turn:
@@ -118,7 +126,7 @@ std::string LabelText(const PlayerLabel& label, Language language) {
         if (label.BallOn > 0) line += t.BallOnBefore + std::to_string(label.BallOn) + t.BallOnAfter;
         return line + "\r\n" + NoteLine(label.Note, t);
       }
-      return Who(label, t) + "\r\n" + GroupLine(label.Group, t);
+      return Who(label, t) + "\r\n" + GroupLine(label.Group, t, style);
     case LabelLine::PlaceCueBall: return t.PlaceCueBall;
     case LabelLine::NamePocket: return t.NamePocket;
     case LabelLine::GameOverKeys: return t.GameOverKeys;
@@ -136,7 +144,7 @@ std::vector<std::string> LabelWords(Language language) {
           t.OnEight,        t.BallOnBefore,     t.BallOnAfter,     t.PushOutDeclared, t.TwoFouls,
           t.PushOutAllowed, t.PlaceCueBall,     t.NamePocket,      t.GameOverKeys, t.OpponentPushedOut,
           t.PushOutKeys,    t.Replay,           t.AnyKeyEnds,      t.WatchingBefore, t.WatchingAfter,
-          t.WatchingKeys,   " / 0123456789"};
+          t.WatchingKeys,   t.Solids,           t.Stripes,         " / 0123456789"};
 }
 
 }  // namespace vellicor

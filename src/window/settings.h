@@ -1,5 +1,5 @@
 // The player's choices that outlast a run: volume, opponent, full screen,
-// the window's size and place, language, display, physics. They live in
+// the window's size and place, language, display, physics, style. They live in
 // $XDG_CONFIG_HOME/vellicor/settings.json (~/.config/... when unset), read at
 // start and written, through a temporary file and a rename, only when the
 // player changes one; a player who never does leaves no file.
@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/view_style.h"
 #include "window/language.h"
 
 namespace vellicor {
@@ -42,6 +43,8 @@ struct Settings {
   int game = 1;      // 1 eight-ball (the start value), 2 nine-ball
   DisplayMode display = DisplayMode::Stretched;
   int physics = 0;  // 0 classic (the start value), 1 real: the model of the games
+  ViewStyle style = ViewStyle::Classic;
+  bool ghostBall = true;  // the modern look's ghost ball and object ball's line
   bool operator==(const Settings&) const = default;
 };
 

@@ -28,8 +28,8 @@ std::string FixedTexts() {
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
-                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kTipHitPoint +
-
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kCaptionStyle +
+                      kCaptionStyleModern + kCaptionGhostBall + kTipHitPoint +
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
                       kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +
                       kKeyTextReplay + kCaptionSaveMatch + kCaptionOpenMatch + kCaptionResume + kCaptionWatch +

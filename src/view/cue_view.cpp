@@ -85,7 +85,7 @@ Matrix4 CuePose(const CueStance& stance) {
 
 float CueDrawBack(float power) {
   const float t = std::clamp((power - kMinShotPower) / (kMaxShotPower - kMinShotPower), 0.0f, 1.0f);
-  return 0.01f + 0.18f * t;
+  return 0.01f + 0.12f * t;
 }
 
 void CueView::Create(Device& device) {

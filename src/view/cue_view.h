@@ -31,7 +31,8 @@ Matrix4 CuePose(const CueStance& stance);
 
 // How far the tip stands back from the ball for a strength (table units per
 // second, kMinShotPower to kMaxShotPower): a finger's width at the weakest,
-// a hand's length (0.19, about 11 cm) at the strongest.
+// 0.13 (about 7 cm) at the strongest, so that the close play camera still
+// sees the tip.
 float CueDrawBack(float power);
 
 class CueView {

@@ -170,6 +170,7 @@ class Game final : public GameControl {
   // forward over a few frames and the strike is carried out as the tip meets
   // the ball. 0 while no stroke is under way, else how far it has come (0..1].
   float StrokeProgress() const;
+  bool Stroking() const { return stroke_.has_value(); }
   void DeclarePushOut() override;
   bool PushOutOffered() const override;
   bool PushOutDeclared() const override;

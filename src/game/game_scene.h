@@ -32,6 +32,7 @@ class GameScene final : public FrameScene, public FrameRenderer {
   void DrawBalls() override;
   void DrawCue() override;
   PackedColour BackgroundColour() const override;
+  bool LeadingIntoLaunch() const override { return game_->Stroking(); }
   bool StickerVisible(Sticker sticker) const override;
   void DrawSticker(Sticker sticker, Sprite& sprite) override;
   Vector3 ArrowPosition() const override;

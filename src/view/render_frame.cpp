@@ -141,7 +141,9 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.refining_->DrawCoarse(coarse);
     // A camera that stood since the last frame (not the last of a flight) is
     // likely to stand on: its backdrop serves the frames after this one.
-    if (coarse && cameraStill && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene, memory.last_);
+    if (coarse && cameraStill && !memory.HasBackdropOfLast() && !scene.LeadingIntoLaunch()) {
+      memory.DrawBackdrop(*device, scene, memory.last_);
+    }
     fromBackdrop = coarse && memory.HasBackdropOfLast();
   }
   ++memory.drawn_;

@@ -73,6 +73,10 @@ class FrameScene {
   // camera), fills that camera's activeCamera, view, projection and eye and
   // returns true.
   virtual bool DescribeCameraAfterRest(FrameInputs& /*inputs*/) { return false; }
+  // Whether the frames now lead straight into those after the rest (the
+  // modern look's stroke before the launch): the backdrop drawn for them is
+  // kept rather than replaced by one of the camera that stands meanwhile.
+  virtual bool LeadingIntoLaunch() const { return false; }
 };
 
 // The inputs of the last frame drawn on one device. A frame whose inputs

@@ -146,6 +146,15 @@ TEST_F(SettingsFileTest, TheStyleIsWrittenOnceChosen) {
   Settings classic = modern;
   classic.style = ViewStyle::Classic;
   EXPECT_EQ(SettingsDocument(classic, loaded.document)["style"], "classic");
+  // The ghost ball likewise, once switched off.
+  EXPECT_FALSE(SettingsDocument(classic, loaded.document).contains("ghost_ball"));
+  classic.ghostBall = false;
+  ASSERT_EQ(WriteSettings(path, SettingsDocument(classic, loaded.document)), "");
+  EXPECT_EQ(ReadSettings(path).values, classic);
+  Write(R"({"version": 1, "ghost_ball": "no"})");
+  loaded = ReadSettings(path);
+  EXPECT_TRUE(loaded.values.ghostBall);
+  EXPECT_NE(loaded.problem.find("ghost_ball"), std::string::npos) << loaded.problem;
 }
 
 TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {

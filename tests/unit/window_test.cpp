@@ -420,6 +420,13 @@ TEST_F(FormHandlersTest, StyleItemsCheckOneAtATimeAndTellTheGame) {
   EXPECT_EQ(changes, 2);
   EXPECT_STREQ(Localized(kCaptionStyle, Language::English), "St&yle");
   EXPECT_STREQ(Localized(kCaptionStyleModern, Language::English), "&Modern");
+  // The ghost ball: on at the start, switched by its item.
+  EXPECT_TRUE(handlers.Checked(MenuCommand::GhostBall));
+  EXPECT_CALL(game, SetGhostBall(false));
+  handlers.MenuClick(MenuCommand::GhostBall);
+  EXPECT_FALSE(handlers.Checked(MenuCommand::GhostBall));
+  EXPECT_FALSE(handlers.CurrentSettings().ghostBall);
+  EXPECT_EQ(changes, 3);
 }
 
 TEST_F(FormHandlersTest, GameItemsCheckOneAtATimeAndTellTheGame) {

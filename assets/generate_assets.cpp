@@ -197,6 +197,9 @@ void WriteStickers(const GlyphFont& font, const fs::path& folder) {
       {"ChooseColour.dds", "Choose your colour", 387, 43, white, silver},
       {"Red.dds", "Red", 77, 33, Rgb(255, 90, 80), Rgb(210, 20, 20)},
       {"Yellow.dds", "Yellow", 131, 33, Rgb(255, 245, 120), Rgb(245, 200, 0)},
+      // The modern look's groups in the same places and sizes.
+      {"Solids.dds", "Solids", 77, 33, white, silver},
+      {"Stripes.dds", "Stripes", 131, 33, white, silver},
       // Nine-ball's: a push-out played, and the warning after two fouls.
       {"PushOut.dds", "Push Out", 300, 65, Rgb(170, 220, 255), Rgb(40, 120, 230)},
       {"TwoFouls.dds", "Two Fouls", 320, 65, Rgb(255, 170, 120), Rgb(230, 40, 20)},

@@ -154,7 +154,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   game.SetViewSize(setup.ViewWidth, setup.ViewHeight);
   objects.Device = InitDevice(width, height);
   CreateGameObjects(game, objects, appPath, nullptr);
-  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView);
+  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView, appPath);
 
   if (setup.PlaceCamera) {
     game.SelectCamera(setup.ActiveCamera);

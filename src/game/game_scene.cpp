@@ -1,6 +1,10 @@
 #include "game/game_scene.h"
 
 #include <array>
+#include <string>
+
+#include "core/paths.h"
+#include "platform/image_file.h"
 #include <cmath>
 
 namespace vellicor {
@@ -28,7 +32,9 @@ int BallSetOf(const Game& game) {
 
 }  // namespace
 
-void GameScene::Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView) {
+void GameScene::Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView,
+                       const std::string& assetFolder) {
+  assetFolder_ = assetFolder;
   game_ = &game;
   device_ = device;
   sprite_ = sprite;
@@ -238,8 +244,18 @@ void GameScene::DrawCue() {
 bool GameScene::StickerVisible(Sticker sticker) const { return game_->Sticker(sticker).Visible; }
 
 void GameScene::DrawSticker(Sticker sticker, Sprite& sprite) {
+  Texture* picture = nullptr;
+  const bool group = sticker == Sticker::Red || sticker == Sticker::Yellow;
+  if (group && game_->Style() == ViewStyle::Modern && !assetFolder_.empty() && device_ != nullptr) {
+    if (!groupStickersTried_) {
+      groupStickersTried_ = true;
+      solids_ = CreateTextureFromFileEx(*device_, AssetPath(assetFolder_, "\\Messages\\Solids.dds"), Format::A8R8G8B8);
+      stripes_ = CreateTextureFromFileEx(*device_, AssetPath(assetFolder_, "\\Messages\\Stripes.dds"), Format::A8R8G8B8);
+    }
+    picture = sticker == Sticker::Red ? solids_.get() : stripes_.get();
+  }
   // The pulse of a hovered sticker follows the wall clock.
-  game_->Sticker(sticker).DrawSticker(sprite, FrameSeconds());
+  game_->Sticker(sticker).DrawSticker(sprite, FrameSeconds(), picture);
 }
 
 Vector3 GameScene::ArrowPosition() const { return game_->Arrow().Position; }

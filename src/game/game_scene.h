@@ -18,7 +18,9 @@ class GameScene final : public FrameScene, public FrameRenderer {
  public:
   // game must outlive the scene; device, sprite and ballView may be null
   // (no drawing). The ball view draws the game's balls as they stand.
-  void Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView);
+  // assetFolder: where the modern look's stickers are read from, the first
+  // time they are drawn (empty: the classic stickers in both looks).
+  void Attach(Game& game, Device* device, Sprite* sprite, BallSetView* ballView, const std::string& assetFolder = {});
 
   // FrameRenderer
   void RenderFrame() override;
@@ -71,6 +73,11 @@ class GameScene final : public FrameScene, public FrameRenderer {
   void MakeModernLook();
   ModernLook look_;
   PoolTable::Skin skin_;
+  // The modern look's group stickers (Solids, Stripes) in the red and
+  // yellow ones' places.
+  std::string assetFolder_;
+  std::unique_ptr<Texture> solids_, stripes_;
+  bool groupStickersTried_ = false;
   bool haveSeconds_ = false;
   double seconds_ = 0;
 };

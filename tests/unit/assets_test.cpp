@@ -133,7 +133,7 @@ std::vector<std::string> AllFiles() {
       "PowerIndicator.bmp", "PowerIndicatorMask.bmp", "Panel.bmp", "Icon.bmp",
       "BBH.wav", "BTH.wav", "PH.wav", "CBL.wav"};
   for (const char* m : {"Player1", "Player2", "FreeBall", "EightBall", "Wins", "Breaks", "Foul",
-                        "ChooseColour", "Red", "Yellow", "PushOut", "TwoFouls"})
+                        "ChooseColour", "Red", "Yellow", "PushOut", "TwoFouls", "Solids", "Stripes"})
     files.push_back(std::string("Messages/") + m + ".dds");
   for (int n = 1; n <= 15; ++n) files.push_back("Ball Numbers/Ball" + std::to_string(n) + ".bmp");
   for (int n = 1; n <= 15; ++n) files.push_back("Ball Numbers/Standard/Ball" + std::to_string(n) + ".bmp");

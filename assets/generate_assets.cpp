@@ -197,6 +197,9 @@ void WriteStickers(const GlyphFont& font, const fs::path& folder) {
       {"ChooseColour.dds", "Choose your colour", 387, 43, white, silver},
       {"Red.dds", "Red", 77, 33, Rgb(255, 90, 80), Rgb(210, 20, 20)},
       {"Yellow.dds", "Yellow", 131, 33, Rgb(255, 245, 120), Rgb(245, 200, 0)},
+      // The modern look's groups in the same places and sizes.
+      {"Solids.dds", "Solids", 77, 33, white, silver},
+      {"Stripes.dds", "Stripes", 131, 33, white, silver},
       // Nine-ball's: a push-out played, and the warning after two fouls.
       {"PushOut.dds", "Push Out", 300, 65, Rgb(170, 220, 255), Rgb(40, 120, 230)},
       {"TwoFouls.dds", "Two Fouls", 320, 65, Rgb(255, 170, 120), Rgb(230, 40, 20)},
@@ -229,6 +232,41 @@ Image BallPicture(const GlyphFont& font, int n) {
           [&](double sx, double sy) { return std::hypot(sx - centre, sy - centre) <= discRadius; },
           x, y);
       image.At(x, y) = Mix(colour, kWhite, a);
+    }
+  }
+  const int box = static_cast<int>(discRadius * (n >= 10 ? 1.35 : 1.1));
+  const TextMask digits = font.RenderToFit(std::to_string(n), box, static_cast<int>(discRadius * 1.1));
+  const int left = static_cast<int>(centre) - digits.width / 2;
+  const int top = static_cast<int>(centre) - digits.height / 2;
+  for (int y = 0; y < digits.height; ++y)
+    for (int x = 0; x < digits.width; ++x)
+      image.At(left + x, top + y) = Mix(image.At(left + x, top + y), Rgb(10, 10, 10), digits.At(x, y));
+  return image;
+}
+
+// The standard set: solids 1 to 7 in their colours, the black 8, and the
+// stripes 9 to 15 in the colours of 1 to 7. A stripe is a band round the
+// ball through both number discs: in the picture's projection, a vertical
+// band through the middle.
+Colour StandardBallColour(int n) {
+  static const Colour kColours[] = {Rgb(250, 200, 20), Rgb(20, 60, 190),  Rgb(210, 30, 30), Rgb(100, 40, 150),
+                                    Rgb(245, 110, 20), Rgb(20, 130, 60),  Rgb(130, 25, 30), Rgb(18, 18, 20)};
+  return kColours[(n - 1) % 8];
+}
+
+Image StandardBallPicture(const GlyphFont& font, int n) {
+  const int size = 128;
+  const double centre = size / 2.0, discRadius = size * 0.25, bandHalf = size * 0.3;
+  const Colour colour = StandardBallColour(n);
+  const bool stripe = n > 8;
+  Image image(size, size, colour);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double band =
+          stripe ? 1 - Coverage([&](double sx, double) { return std::fabs(sx - centre) <= bandHalf; }, x, y) : 0;
+      const double disc = Coverage(
+          [&](double sx, double sy) { return std::hypot(sx - centre, sy - centre) <= discRadius; }, x, y);
+      image.At(x, y) = Mix(Mix(colour, kWhite, band), kWhite, disc);
     }
   }
   const int box = static_cast<int>(discRadius * (n >= 10 ? 1.35 : 1.1));
@@ -379,7 +417,7 @@ void GenerateIcons(const fs::path& folder) {
 }
 
 void Generate(const fs::path& folder) {
-  fs::create_directories(folder / "Ball Numbers");
+  fs::create_directories(folder / "Ball Numbers" / "Standard");
   fs::create_directories(folder / "Messages");
   const GlyphFont bold("DejaVu Sans:bold");
 
@@ -389,6 +427,9 @@ void Generate(const fs::path& folder) {
   WriteDds(folder / "Arrow.dds", ArrowPicture());
   for (int n = 1; n <= 15; ++n)
     WriteBmp24(folder / "Ball Numbers" / ("Ball" + std::to_string(n) + ".bmp"), BallPicture(bold, n));
+  for (int n = 1; n <= 15; ++n)
+    WriteBmp24(folder / "Ball Numbers" / "Standard" / ("Ball" + std::to_string(n) + ".bmp"),
+               StandardBallPicture(bold, n));
   WriteStickers(bold, folder / "Messages");
   WriteBmp24(folder / "PowerRange.bmp", PowerRangePicture(bold));
   WriteBmp24(folder / "PowerIndicator.bmp", PowerIndicatorPicture());

@@ -9,7 +9,7 @@ OffscreenGame::OffscreenGame(int viewWidth, int viewHeight, const std::string& a
   game.SetViewSize(viewWidth, viewHeight);
   objects.Device = InitDevice(static_cast<std::uint32_t>(viewWidth), static_cast<std::uint32_t>(viewHeight));
   CreateGameObjects(game, objects, appPath, nullptr);
-  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView);
+  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView, appPath);
 }
 
 }  // namespace vellicor

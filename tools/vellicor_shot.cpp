@@ -5,7 +5,9 @@
 //   vellicor-shot SCENARIO.json OUT.png
 //
 // The scenario is the simulator's, plus "simulate_ticks", "view", "camera",
-// "stickers" and "arrow". Bad input: one line on standard error, exit status
+// "stickers", "arrow", "style" ("classic" or "modern") and "cue" ({"power":
+// units per second}: the table as a player aims at it, the modern look's cue
+// drawn back by that strength). Bad input: one line on standard error, exit status
 // 2, no picture written.
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,7 @@
 
 #include "core/error.h"
 #include "core/paths.h"
+#include "core/shot_power.h"
 #include "core/text.h"
 #include "game/game.h"
 #include "game/game_scene.h"
@@ -46,6 +49,9 @@ struct ShotSetup {
   std::vector<Sticker> Stickers;
   bool ShowArrow = false;
   Vector3 ArrowPosition;
+  ViewStyle Style = ViewStyle::Classic;
+  bool Aiming = false;
+  float CuePower = 0;
 };
 
 Vector3 ReadVector(const nlohmann::json& value, const std::string& name) {
@@ -69,7 +75,7 @@ int ReadInteger(const nlohmann::json& value, const std::string& name, long low, 
 
 ShotSetup ReadSetup(const std::string& path) {
   ShotSetup setup;
-  setup.Shot = LoadScenario(path, {"simulate_ticks", "view", "camera", "stickers", "arrow"});
+  setup.Shot = LoadScenario(path, {"simulate_ticks", "view", "camera", "stickers", "arrow", "style", "cue"});
   // The frame is drawn after the classic physics' ticks; a Real shot would
   // be drawn as something it is not.
   if (setup.Shot.RealPhysics) throw ScenarioError("physics: only \"classic\" is drawn by this tool");
@@ -113,6 +119,21 @@ ShotSetup ReadSetup(const std::string& path) {
     setup.ShowArrow = true;
     setup.ArrowPosition = ReadVector(arrow["position"], "arrow.position");
   }
+  if (extra.contains("style")) {
+    const nlohmann::json& style = extra["style"];
+    if (!style.is_string() || (style != "classic" && style != "modern"))
+      throw ScenarioError("style must be \"classic\" or \"modern\"");
+    setup.Style = style == "modern" ? ViewStyle::Modern : ViewStyle::Classic;
+  }
+  if (extra.contains("cue")) {
+    const nlohmann::json& cue = extra["cue"];
+    if (!cue.is_object() || !cue.contains("power") || cue.size() != 1 || !cue["power"].is_number())
+      throw ScenarioError("cue must be {\"power\": units per second}");
+    setup.CuePower = cue["power"].get<float>();
+    if (!(setup.CuePower >= kMinShotPower && setup.CuePower <= kMaxShotPower))
+      throw ScenarioError("cue.power must lie in the indicator's range");
+    setup.Aiming = true;
+  }
   return setup;
 }
 
@@ -133,7 +154,7 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   game.SetViewSize(setup.ViewWidth, setup.ViewHeight);
   objects.Device = InitDevice(width, height);
   CreateGameObjects(game, objects, appPath, nullptr);
-  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView);
+  scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView, appPath);
 
   if (setup.PlaceCamera) {
     game.SelectCamera(setup.ActiveCamera);
@@ -146,6 +167,14 @@ int RenderShot(const ShotSetup& setup, const std::string& outPath) {
   game.Arrow().Position = setup.ArrowPosition;
   game.Arrow().Visible = setup.ShowArrow;
   for (const Sticker sticker : setup.Stickers) game.Sticker(sticker).Visible = true;
+  game.SetStyle(setup.Style);
+  if (setup.Shot.NineBall || setup.Aiming) {
+    GameMatch match = game.Match();
+    if (setup.Shot.NineBall) match.Type = GameType::NineBall;
+    if (setup.Aiming) match.State = GameState::Aiming;
+    game.SetMatch(match);
+    game.SetAimPower(setup.CuePower);
+  }
 
   scene.RenderFrame();
   WritePng(outPath, width, height, static_cast<GlDevice&>(*objects.Device).ReadPixels());

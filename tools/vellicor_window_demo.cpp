@@ -85,6 +85,9 @@ class StubGame final : public vellicor::GameControl {
     std::printf("SetGameType %d\n", static_cast<int>(type));
     nineBall_ = type == vellicor::GameType::NineBall;
   }
+  void SetStyle(vellicor::ViewStyle style) override { std::printf("SetStyle %d\n", static_cast<int>(style)); }
+  void SetAimPower(float) override {}
+  void SetGhostBall(bool on) override { std::printf("SetGhostBall %d\n", on); }
   void DeclarePushOut() override {}
   bool PushOutOffered() const override { return false; }
   bool PushOutDeclared() const override { return false; }

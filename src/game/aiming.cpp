@@ -1,8 +1,11 @@
 // The launch of a shot and what the mouse means in each state.
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "game/game.h"
+#include "table/camera_clearance.h"
 
 namespace vellicor {
 
@@ -41,7 +44,14 @@ Vector3 Game::AimLine() const {
 void Game::LaunchCueBall(float power) {
   if (match_.State == GameState::Aiming) {
     // This window's keys and clicks strike only for a player at it.
-    if (CurrentSource().TakesWindowInput()) Submit(StrikeIntent{AimLine(), power, hitPoint_});
+    if (!CurrentSource().TakesWindowInput() || stroke_) return;
+    // The modern look shows the cue's stroke first; the strike is the same.
+    if (style_ == ViewStyle::Modern) {
+      stroke_ = StrikeIntent{AimLine(), power, hitPoint_};
+      strokeFrame_ = 0;
+      return;
+    }
+    Submit(StrikeIntent{AimLine(), power, hitPoint_});
     return;
   }
   // Outside aiming the launch keys still switch to the top camera.
@@ -52,6 +62,45 @@ int Game::CameraAfterLaunch() const {
   const bool toggles = match_.State == GameState::Aiming && activeCamera_ == 1 && toggleCameraAfterLaunch_ &&
                        cameraToggleEnabled_;
   return toggles ? 2 : activeCamera_;
+}
+
+namespace {
+constexpr int kStrokeFrames = 6;  // 150 ms from the drawn-back cue to the ball
+}  // namespace
+
+float Game::StrokeProgress() const {
+  return stroke_ ? static_cast<float>(strokeFrame_) / kStrokeFrames : 0.0f;
+}
+
+void Game::AdvanceStroke() {
+  if (!stroke_) return;
+  // A new game or anything else that left aiming drops the stroke.
+  if (match_.State != GameState::Aiming || !CurrentSource().TakesWindowInput()) {
+    stroke_.reset();
+    return;
+  }
+  if (++strokeFrame_ < kStrokeFrames) return;
+  const StrikeIntent strike = *stroke_;
+  stroke_.reset();
+  Submit(strike);
+}
+
+void Game::KeepPlayCameraClear(bool aiming) {
+  if (activeCamera_ != 1 || table_ == nullptr || balls_ == nullptr) return;
+  PoolCamera& camera = Camera(1);
+  if (camera.Flying) return;
+  std::array<Vector3, kBallCount> centres;
+  std::size_t count = 0;
+  for (int i = 0; i < kBallCount; ++i) {
+    if (balls_->IsBallDrawn(i) && balls_->IsOnTable(i)) centres[count++] = balls_->GetPosition(i);
+  }
+  const Vector3 eye = camera.Position();
+  const Vector3 cue = balls_->GetPosition(0);
+  const Vector3 clear =
+      ClearEye(eye, *table_, std::span<const Vector3>(centres.data(), count), balls_->Radius, aiming ? &cue : nullptr);
+  if (clear.x == eye.x && clear.y == eye.y && clear.z == eye.z) return;
+  const Vector3 forward = Row(camera.WorldMatrix(), 2);
+  camera.LookAt(clear, aiming ? cue : Add(clear, forward), {0, 1, 0});
 }
 
 bool Game::PersonAiming() const {

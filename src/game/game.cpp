@@ -447,6 +447,7 @@ void Game::NewGame() {
   match_.NamedPocket = PocketNumber();
   notes_.reason.clear();
   for (auto& tray : notes_.pocketed) tray.clear();
+  notes_.game = match_.Type;
   window_.ShowPanelNotes(notes_);
   // A new record, and nothing to play again or go back to.
   record_ = {};

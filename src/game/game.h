@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/math.h"
@@ -154,6 +155,24 @@ class Game final : public GameControl {
   CueHitPoint AimHitPoint() const override { return hitPoint_; }
   void SetAimHitPoint(const CueHitPoint& point) override;
   void SetGameType(GameType type) override { nextGameType_ = type; }
+  void SetStyle(ViewStyle style) override { style_ = style; }
+  void SetAimPower(float power) override { aimPower_ = power; }
+  void SetGhostBall(bool on) override { ghostBall_ = on; }
+  ViewStyle Style() const { return style_; }
+  bool GhostBall() const { return ghostBall_; }
+  // The drawn cue's line and strength: the shot's direction on the cloth,
+  // and the strength shown to the player (the person's indicator, or the
+  // computer's chosen strength once it shows it).
+  Vector3 AimDirection() const { return stroke_ ? stroke_->Direction : AimLine(); }
+  float ShownPower() const {
+    if (stroke_) return stroke_->Power;
+    return ComputerPlays() ? computerPower_ : aimPower_;
+  }
+  // The modern look's stroke: after the person's launch the cue swings
+  // forward over a few frames and the strike is carried out as the tip meets
+  // the ball. 0 while no stroke is under way, else how far it has come (0..1].
+  float StrokeProgress() const;
+  bool Stroking() const { return stroke_.has_value(); }
   void DeclarePushOut() override;
   bool PushOutOffered() const override;
   bool PushOutDeclared() const override;
@@ -328,7 +347,10 @@ class Game final : public GameControl {
     void LookFrom(const Vector3& eye, const Vector3& target) override { game_.Camera(1).LookAt(eye, target, {0, 1, 0}); }
     Vector3 CueBall() const override { return game_.balls_->GetPosition(0); }
     void CarryCueBall(const Vector3& centre) override { game_.balls_->SetPosition(0, centre); }
-    void ShowPower(float power) override { game_.window_.ShowComputerPower(power); }
+    void ShowPower(float power) override {
+      game_.computerPower_ = power;
+      game_.window_.ShowComputerPower(power);
+    }
     void ShowHitPoint(const CueHitPoint& point) override {
       if (game_.HitPointInUse()) game_.hitPoint_ = ClampHitPoint(point);
     }
@@ -352,6 +374,10 @@ class Game final : public GameControl {
   bool Submit(const ShotIntent& intent);
   // The horizontal line from camera 1's eye through the cue ball.
   Vector3 AimLine() const;
+  // The play camera, when shown, moved out of the rails, the cushions and
+  // the balls (ClearEye), keeping its direction; while aiming, with the cue
+  // ball in sight and looked at.
+  void KeepPlayCameraClear(bool aiming);
   BallSnapshot Snapshot() const { return balls_->BallRecords; }
   // ---- Replays. What a replay changes and puts back: the balls, the match,
   // the cameras, the stickers, the label, the record.
@@ -537,6 +563,14 @@ class Game final : public GameControl {
   std::array<PlayerKind, 2> kinds_{PlayerKind::Person, PlayerKind::Person};
   const Rules* rules_ = &RulesFor(GameType::EightBall);
   GameType nextGameType_ = GameType::EightBall;  // from the next new game on
+  ViewStyle style_ = ViewStyle::Classic;
+  float aimPower_ = 0;       // the person's indicator, for the drawn cue
+  float computerPower_ = 0;  // the computer's strength as last shown
+  bool ghostBall_ = true;
+  std::optional<StrikeIntent> stroke_;  // the person's strike, while the cue swings
+  int strokeFrame_ = 0;
+  // One frame of the stroke; the strike once the tip reaches the ball.
+  void AdvanceStroke();
   Verdict lastVerdict_;
   PanelNotes notes_;  // the games won outlast a match; the rest does not
   bool abortLoop_ = false;

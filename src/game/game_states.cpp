@@ -68,7 +68,9 @@ void Game::HandleAiming() {
       if (AwaitSource(kWaitTest)) return;
       break;
     case kWaitFrame:
+      AdvanceStroke();
       CurrentCamera().UpdateCamera();
+      KeepPlayCameraClear(true);
       renderer_.RenderFrame();
       if (activeCamera_ == 1) window_.DrawAimingGuide();
       PaceFrame();
@@ -101,6 +103,7 @@ void Game::HandleRolling() {
     if (cushionHit > 0) PlayEffect(SoundEffect::CushionHit, cushionHit);
     if (pocketed) PlayEffect(SoundEffect::Pocket, 0.5f);
     CurrentCamera().UpdateCamera();
+    KeepPlayCameraClear(false);
     EndPacedFrame();
   } else {
     abortLoop_ = false;

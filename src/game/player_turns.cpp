@@ -87,6 +87,7 @@ bool Game::Submit(const ShotIntent& intent) {
 void Game::Stage::DrawFrame(bool guide) {
   // The source places the play camera itself; only the top camera flies.
   if (game_.activeCamera_ == 2) game_.CurrentCamera().UpdateCamera();
+  game_.KeepPlayCameraClear(true);
   game_.renderer_.RenderFrame();
   if (guide && game_.activeCamera_ == 1) game_.window_.DrawAimingGuide();
   game_.PaceFrame();

@@ -18,6 +18,7 @@
 #include "rules/rules.h"
 #include "rules/shot_intent.h"
 #include "view/sound_port.h"
+#include "core/view_style.h"
 
 namespace vellicor {
 
@@ -61,9 +62,19 @@ enum class MouseButton : std::int32_t {
 struct PanelNotes {
   std::vector<VerdictLine> reason;  // empty: nothing to explain
   std::array<std::vector<int>, 2> pocketed;  // ball numbers, shot by shot
+  GameType game = GameType::EightBall;       // the game they were pocketed in (their pictures)
   std::array<int, 2> gamesWon{0, 0};
   bool operator==(const PanelNotes&) const = default;
 };
+
+// Eight-ball in the standard set: the number whose picture ball index wears.
+// The group of the red balls (1, 3, 7, 9, 10, 14, 15) wears the solids 1 to
+// 7, the yellow one (2, 4, 5, 6, 11, 12, 13) the stripes 9 to 15, in the
+// order of their indices; the rules see the same two groups.
+constexpr int StandardEightPicture(int index) {
+  constexpr std::array<int, 16> kPictures = {0, 1, 9, 2, 10, 11, 12, 3, 8, 4, 5, 13, 14, 15, 6, 7};
+  return index >= 0 && index < 16 ? kPictures[static_cast<std::size_t>(index)] : index;
+}
 
 // What the game asks of its main window.
 class WindowPort {
@@ -221,6 +232,14 @@ class GameControl {
   virtual void SetAimHitPoint(const CueHitPoint& point) = 0;
   // The game from the next new game on (eight-ball at the start).
   virtual void SetGameType(GameType type) = 0;
+  // The look of the view from the next frame on (Classic at the start).
+  virtual void SetStyle(ViewStyle style) = 0;
+  // The strength the person's indicator shows now (table units per second):
+  // the modern look draws the cue back by it while the person aims.
+  virtual void SetAimPower(float power) = 0;
+  // The modern look's ghost ball and the object ball's line while aiming
+  // (on at the start).
+  virtual void SetGhostBall(bool on) = 0;
   // Nine-ball: the person at this computer may declare the coming shot a
   // push-out (or take the declaration back); PushOutOffered says whether he
   // may now, PushOutDeclared whether he has.

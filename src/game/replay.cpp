@@ -251,6 +251,7 @@ void Game::ResumeRecord(const MatchRecord& record, const ReplayedMatch& replayed
   }
   notes_.pocketed = replayed.Notes.pocketed;
   notes_.reason = replayed.Notes.reason;
+  notes_.game = match_.Type;
   window_.ShowPanelNotes(notes_);
   if (!replayed.Shots.empty()) {
     lastShot_.Valid = true;

@@ -34,9 +34,18 @@ class PoolTable : public TableGeometry {
   // loaded throws the loader's own error. The device must outlive the table.
   void CreateTable(float width, float length, Device& device, const std::string& appPath,
                    const Vector4& lightVector);
-  // Draws the whole table; leaves the base state as it found it (see the
-  // drawing source for what else stays set). Does nothing before CreateTable.
-  void DrawTable();
+  // Another look's pictures and materials for the same meshes (the modern
+  // look's cloth, polished wood and cloth-covered cushions).
+  struct Skin {
+    Texture* Cloth = nullptr;
+    Texture* Wood = nullptr;
+    // As TableMaterials; the cushions wear the cloth's picture.
+    std::array<Material, 5> Materials{};
+  };
+  // Draws the whole table, in its own look or the skin's; leaves the base
+  // state as it found it (see the drawing source for what else stays set).
+  // Does nothing before CreateTable.
+  void DrawTable(const Skin* skin = nullptr);
   // The pocket decal: a public builder, as the drawing of holes needs only it.
   bool CreatePocket();
 

@@ -134,22 +134,23 @@ bool PoolTable::CreateCushions() {
   return true;
 }
 
-void PoolTable::DrawTable() {
+void PoolTable::DrawTable(const Skin* skin) {
   if (!device_) return;
   Device& d = *device_;
   const Material black{};
+  const std::array<Material, 5>& materials = skin ? skin->Materials : TableMaterials;
 
   d.SetTransform(Transform::World, TableWorld);
   d.SetVertexShader(kFvfVertex);
 
-  d.SetTexture(0, WoodTexture.get());
-  d.SetMaterial(TableMaterials[1]);
+  d.SetTexture(0, skin ? skin->Wood : WoodTexture.get());
+  d.SetMaterial(materials[1]);
   d.SetStreamSource(0, RailTop.Vertices.get(), VertexStride);
   d.SetIndices(RailTop.Indices.get(), 0);
   d.DrawIndexedPrimitive(Primitive::TriangleList, 0, RailTop.VertexCount, 0, TriangleCount(RailTop));
 
-  d.SetTexture(0, ClothTexture.get());
-  d.SetMaterial(TableMaterials[2]);
+  d.SetTexture(0, skin ? skin->Cloth : ClothTexture.get());
+  d.SetMaterial(materials[2]);
   d.SetStreamSource(0, Bed.Vertices.get(), VertexStride);
   d.SetIndices(Bed.Indices.get(), 0);
   d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Bed.VertexCount, 0, TriangleCount(Bed));
@@ -170,21 +171,23 @@ void PoolTable::DrawTable() {
   d.SetRenderState(RenderState::AlphaBlendEnable, 0);
 
   d.SetTexture(0, nullptr);
-  d.SetMaterial(TableMaterials[0]);
+  d.SetMaterial(materials[0]);
   d.SetTransform(Transform::World, TableWorld);
   d.SetStreamSource(0, Body.Vertices.get(), VertexStride);
   d.SetIndices(Body.Indices.get(), 0);
   d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Body.VertexCount, 0, TriangleCount(Body));
 
-  d.SetMaterial(TableMaterials[3]);
+  d.SetMaterial(materials[3]);
   d.SetStreamSource(0, PocketWalls.Vertices.get(), VertexStride);
   d.SetIndices(PocketWalls.Indices.get(), 0);
   d.DrawIndexedPrimitive(Primitive::TriangleList, 0, PocketWalls.VertexCount, 0, TriangleCount(PocketWalls));
 
-  d.SetMaterial(TableMaterials[4]);
+  d.SetMaterial(materials[4]);
+  if (skin) d.SetTexture(0, skin->Cloth);
   d.SetStreamSource(0, Cushions.Vertices.get(), VertexStride);
   d.SetIndices(Cushions.Indices.get(), 0);
   d.DrawIndexedPrimitive(Primitive::TriangleList, 0, Cushions.VertexCount, 0, TriangleCount(Cushions));
+  if (skin) d.SetTexture(0, nullptr);
 
   // The cushions flattened onto the cloth along the light, in their vertex
   // colour; with clockwise faces culled only one layer of the flattened

@@ -18,6 +18,7 @@ constexpr std::uint32_t kSphereStacks = 12;
 
 void BallSetView::Create(Device& device, const std::string& appPath, const Vector4& lightVector, float radius) {
   device_ = &device;
+  appPath_ = appPath;
   try {
     std::unique_ptr<Mesh> sphere = CreateSphere(device, radius, kSphereSlices, kSphereStacks);
     BallMesh = sphere->CloneMeshFVF(0, kFvfVertex, device);
@@ -58,8 +59,42 @@ void BallSetView::Create(Device& device, const std::string& appPath, const Vecto
   LightVector = lightVector;
 }
 
-void BallSetView::Draw(std::span<const BallPose> balls) {
+void BallSetView::DrawGhost(const Vector3& centre) {
   if (!device_) return;
+  Device& d = *device_;
+  Material ghost{};
+  ghost.Diffuse = MakeVector4(1, 1, 1, 0.5f);
+  ghost.Ambient = MakeVector4(0.6f, 0.6f, 0.6f, 1);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d.SetRenderState(RenderState::ZWriteEnable, 0);
+  d.SetRenderState(RenderState::SpecularEnable, 0);
+  d.SetVertexShader(kFvfVertex);
+  d.SetMaterial(ghost);
+  d.SetTexture(0, nullptr);
+  d.SetTransform(Transform::World, TranslationMatrix(centre.x, centre.y, centre.z));
+  BallMesh->DrawSubset(0);
+  d.SetMaterial(Material{});
+  d.SetRenderState(RenderState::SpecularEnable, 1);
+  d.SetRenderState(RenderState::ZWriteEnable, 1);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+void BallSetView::LoadStandardPictures() {
+  try {
+    for (int n = 1; n < kDrawnBallCount; ++n)
+      StandardTextures[n] = CreateTextureFromFile(
+          *device_, AssetPath(appPath_, "\\Ball Numbers\\Standard\\Ball" + std::to_string(n) + ".bmp"));
+  } catch (const GameError& error) {
+    for (auto& texture : StandardTextures) texture.reset();
+    throw GameError(kErrorBalls, "Unable to create Balls", error.what());
+  }
+}
+
+void BallSetView::Draw(std::span<const BallPose> balls, BallPictures pictures, bool shadows) {
+  if (!device_) return;
+  const bool standard = pictures == BallPictures::Standard;
+  if (standard && !StandardTextures[1]) LoadStandardPictures();
+  const auto& textures = standard ? StandardTextures : BallTextures;
   Device& d = *device_;
   d.SetRenderState(RenderState::Wrap0, kWrapU);
   d.SetRenderState(RenderState::AlphaBlendEnable, 0);
@@ -69,8 +104,15 @@ void BallSetView::Draw(std::span<const BallPose> balls) {
     if (!balls[i].Drawn) continue;
     d.SetTransform(Transform::World, balls[i].Matrix);
     // The cue ball has no picture: it shows the material's lit white.
-    d.SetTexture(0, i < BallTextures.size() ? BallTextures[i].get() : nullptr);
+    const std::size_t picture = balls[i].Picture > 0 ? static_cast<std::size_t>(balls[i].Picture) : i;
+    d.SetTexture(0, picture < textures.size() ? textures[picture].get() : nullptr);
     BallMesh->DrawSubset(0);
+  }
+  if (!shadows) {
+    d.SetTexture(0, nullptr);
+    d.SetMaterial(Material{});
+    d.SetRenderState(RenderState::Wrap0, 0);
+    return;
   }
 
   d.SetVertexShader(kFvfShadowVertex);

@@ -18,9 +18,13 @@ bool SameFrameInputs(const FrameInputs& a, const FrameInputs& b) {
       !SameBits(a.projection, b.projection) || !SameBits(a.eye, b.eye) ||
       a.balls.size() != b.balls.size() || a.stickerVisible != b.stickerVisible ||
       a.arrowVisible != b.arrowVisible || a.viewWidth != b.viewWidth ||
-      a.viewHeight != b.viewHeight) {
+      a.viewHeight != b.viewHeight || a.style != b.style || a.ballSet != b.ballSet ||
+      a.cueVisible != b.cueVisible) {
     return false;
   }
+  if (a.cueVisible && !SameBits(a.cue, b.cue)) return false;
+  if (a.ghostVisible != b.ghostVisible) return false;
+  if (a.ghostVisible && (!SameBits(a.ghost, b.ghost) || !SameBits(a.objectBall, b.objectBall))) return false;
   for (std::size_t i = 0; i < a.balls.size(); ++i) {
     if (a.balls[i].visible != b.balls[i].visible) return false;
     if (a.balls[i].visible && !SameBits(a.balls[i].matrix, b.balls[i].matrix)) return false;
@@ -32,7 +36,7 @@ bool SameFrameInputs(const FrameInputs& a, const FrameInputs& b) {
   return !a.arrowVisible || SameBits(a.arrowPosition, b.arrowPosition);
 }
 
-void ClearFrame(Device& device) { device.Clear(kClearTarget | kClearZBuffer, 0, 1.0f, 0); }
+void ClearFrame(Device& device, PackedColour colour) { device.Clear(kClearTarget | kClearZBuffer, colour, 1.0f, 0); }
 
 namespace {
 
@@ -42,10 +46,11 @@ bool DrawFrame(Device& device, Sprite& sprite, FrameScene& scene, RefiningDevice
   device.SetTransform(Transform::View, scene.ViewMatrix());
   device.SetTransform(Transform::Projection, scene.ProjectionMatrix());
   const bool restored = backdrop != nullptr && backdrop->RestoreBackdrop();
-  if (!restored) ClearFrame(device);
+  if (!restored) ClearFrame(device, scene.BackgroundColour());
   device.BeginScene();
   if (!restored) scene.DrawTable();
   scene.DrawBalls();
+  scene.DrawCue();
   sprite.Begin();
   for (const Sticker sticker : kAllStickers) {
     if (scene.StickerVisible(sticker)) scene.DrawSticker(sticker, sprite);
@@ -66,13 +71,14 @@ void CopyCamera(FrameInputs& to, const FrameInputs& from) {
   to.eye = from.eye;
   to.viewWidth = from.viewWidth;
   to.viewHeight = from.viewHeight;
+  to.style = from.style;
 }
 
 // Whether two frames' tables are drawn alike: the same camera on a view of
-// the same size.
+// the same size, in the same look.
 bool SameBackdrop(const FrameInputs& a, const FrameInputs& b) {
   return SameBits(a.view, b.view) && SameBits(a.projection, b.projection) && SameBits(a.eye, b.eye) &&
-         a.viewWidth == b.viewWidth && a.viewHeight == b.viewHeight;
+         a.viewWidth == b.viewWidth && a.viewHeight == b.viewHeight && a.style == b.style;
 }
 
 }  // namespace
@@ -91,7 +97,7 @@ void FrameMemory::DrawBackdrop(Device& device, FrameScene& scene, const FrameInp
   if (!backdropKept_) return;
   device.SetTransform(Transform::View, camera.view);
   device.SetTransform(Transform::Projection, camera.projection);
-  ClearFrame(device);
+  ClearFrame(device, scene.BackgroundColour());
   scene.DrawTable();
   refining_->EndBackdrop();
   CopyCamera(backdrop_, camera);
@@ -135,7 +141,9 @@ bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory&
     memory.refining_->DrawCoarse(coarse);
     // A camera that stood since the last frame (not the last of a flight) is
     // likely to stand on: its backdrop serves the frames after this one.
-    if (coarse && cameraStill && !memory.HasBackdropOfLast()) memory.DrawBackdrop(*device, scene, memory.last_);
+    if (coarse && cameraStill && !memory.HasBackdropOfLast() && !scene.LeadingIntoLaunch()) {
+      memory.DrawBackdrop(*device, scene, memory.last_);
+    }
     fromBackdrop = coarse && memory.HasBackdropOfLast();
   }
   ++memory.drawn_;

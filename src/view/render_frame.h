@@ -11,6 +11,7 @@
 #include "platform/device.h"
 #include "platform/sprite.h"
 #include "view/screen_sticker.h"
+#include "core/view_style.h"
 
 namespace vellicor {
 
@@ -32,6 +33,16 @@ struct FrameInputs {
   bool arrowVisible = false;
   Vector3 arrowPosition;
   int viewWidth = 0, viewHeight = 0;
+  ViewStyle style = ViewStyle::Classic;
+  // Which picture set the balls wear (a number the scene gives).
+  int ballSet = 0;
+  // The modern look's cue: shown, and its pose (a matrix from the cue's own
+  // frame to the table's).
+  bool cueVisible = false;
+  Matrix4 cue;
+  // The modern look's ghost ball and the object ball it would strike.
+  bool ghostVisible = false;
+  Vector3 ghost, objectBall;
 };
 bool SameFrameInputs(const FrameInputs& a, const FrameInputs& b);
 
@@ -45,6 +56,10 @@ class FrameScene {
   virtual Vector3 EyePosition() const = 0;            // of the active camera, table units
   virtual void DrawTable() = 0;
   virtual void DrawBalls() = 0;                       // balls, then their shadows
+  // The modern look's cue stick, after the balls; nothing in the classic look.
+  virtual void DrawCue() {}
+  // What the frame is cleared to (black in the classic look).
+  virtual PackedColour BackgroundColour() const { return 0; }
   virtual bool StickerVisible(Sticker sticker) const = 0;
   virtual void DrawSticker(Sticker sticker, Sprite& sprite) = 0;
   virtual Vector3 ArrowPosition() const = 0;          // the arrow's anchor
@@ -58,6 +73,10 @@ class FrameScene {
   // camera), fills that camera's activeCamera, view, projection and eye and
   // returns true.
   virtual bool DescribeCameraAfterRest(FrameInputs& /*inputs*/) { return false; }
+  // Whether the frames now lead straight into those after the rest (the
+  // modern look's stroke before the launch): the backdrop drawn for them is
+  // kept rather than replaced by one of the camera that stands meanwhile.
+  virtual bool LeadingIntoLaunch() const { return false; }
 };
 
 // The inputs of the last frame drawn on one device. A frame whose inputs
@@ -103,7 +122,7 @@ class FrameMemory {
 };
 
 // View and projection of the active camera, clear (black, depth 1), begin,
-// table, balls, the visible stickers in index order between the sprite's
+// table, balls, the cue, the visible stickers in index order between the sprite's
 // begin and end, the arrow (up reference (0, 1, 0) under the play camera, its
 // own anchor under the top camera), end, present. With no device (or no
 // sprite yet) it returns at once without touching the scene.
@@ -113,7 +132,8 @@ void RenderFrame(Device* device, Sprite* sprite, FrameScene& scene);
 // Returns whether the frame was drawn.
 bool RenderFrame(Device* device, Sprite* sprite, FrameScene& scene, FrameMemory& memory);
 
-// The clear of every frame (also used once at start-up).
-void ClearFrame(Device& device);
+// The clear of every frame (also used once at start-up), to black or the
+// scene's background.
+void ClearFrame(Device& device, PackedColour colour = 0);
 
 }  // namespace vellicor

@@ -104,7 +104,9 @@ class ScreenSticker {
                      PackedColour colour, Device& device);
   // Draws through the sprite, between the caller's Begin and End, in the
   // colour PickDrawColour gives for the wall clock's secondsSinceMidnight.
-  void DrawSticker(Sprite& sprite, double secondsSinceMidnight);
+  // picture: another look's picture of the same size in its place (nullptr:
+  // the sticker's own).
+  void DrawSticker(Sprite& sprite, double secondsSinceMidnight, vellicor::Texture* picture = nullptr);
 
   std::unique_ptr<vellicor::Texture> Texture;
 };

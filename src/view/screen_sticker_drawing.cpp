@@ -11,11 +11,11 @@ void ScreenSticker::CreateSticker(const std::string& file, Format format, float 
   Texture = CreateTextureFromFileEx(device, file, format);
 }
 
-void ScreenSticker::DrawSticker(Sprite& sprite, double secondsSinceMidnight) {
+void ScreenSticker::DrawSticker(Sprite& sprite, double secondsSinceMidnight, vellicor::Texture* picture) {
   if (!Texture) return;
   const PackedColour colour = PickDrawColour(secondsSinceMidnight);
   const vellicor::SourceRect source{SourceRect.left, SourceRect.top, SourceRect.right, SourceRect.bottom};
-  sprite.Draw(*Texture, &source, {Scaling.x, Scaling.y}, {RotationCentre.x, RotationCentre.y}, Rotation,
+  sprite.Draw(picture ? *picture : *Texture, &source, {Scaling.x, Scaling.y}, {RotationCentre.x, RotationCentre.y}, Rotation,
               {Translation.x, Translation.y}, colour);
 }
 

@@ -45,6 +45,9 @@ constexpr const char* kUsage =
     "  --display sharp|stretched\n"
     "                     the 3D view drawn at the window's size, or its start-up\n"
     "                     picture stretched over it\n"
+    "  --style classic|modern\n"
+    "                     the game's own look, or the modern one (a room, a cue,\n"
+    "                     the standard ball sets)\n"
     "  --replay FILE      watch a saved match (a match record) shot by shot\n"
     "  --resume FILE      play on a saved match from where it stands\n"
     "\n"
@@ -90,9 +93,15 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoic
       if (parsed.replay && parsed.resume) return refuse("--replay and --resume exclude each other");
       continue;
     }
-    if (name == "--language" || name == "--display") {
-      const bool language = name == "--language";
-      const std::string allowed = language ? "zh or en" : "sharp or stretched";
+    if (name == "--language" || name == "--display" || name == "--style") {
+      // Each takes one of two words.
+      struct Choice {
+        std::string_view first, second;
+      };
+      const Choice choice = name == "--language"  ? Choice{"zh", "en"}
+                            : name == "--display" ? Choice{"sharp", "stretched"}
+                                                  : Choice{"classic", "modern"};
+      const std::string allowed = std::string(choice.first) + " or " + std::string(choice.second);
       std::string_view value;
       if (name.size() < word.size()) {
         value = word.substr(name.size() + 1);
@@ -101,16 +110,16 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, RunChoic
       } else {
         return refuse(std::string(name) + " needs a value: " + allowed);
       }
-      if (language && value != "zh" && value != "en") {
-        return refuse("--language takes zh or en, not '" + Escaped(value) + "'");
+      if (value != choice.first && value != choice.second) {
+        return refuse(std::string(name) + " takes " + allowed + ", not '" + Escaped(value) + "'");
       }
-      if (!language && value != "sharp" && value != "stretched") {
-        return refuse("--display takes sharp or stretched, not '" + Escaped(value) + "'");
-      }
-      if (language) {
-        parsed.language = value == "zh" ? Language::Chinese : Language::English;
+      const bool first = value == choice.first;
+      if (name == "--language") {
+        parsed.language = first ? Language::Chinese : Language::English;
+      } else if (name == "--display") {
+        parsed.display = first ? DisplayMode::Sharp : DisplayMode::Stretched;
       } else {
-        parsed.display = value == "sharp" ? DisplayMode::Sharp : DisplayMode::Stretched;
+        parsed.style = first ? ViewStyle::Classic : ViewStyle::Modern;
       }
       continue;
     }

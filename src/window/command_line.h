@@ -13,6 +13,7 @@ struct RunChoices {
   std::optional<bool> fullScreen;  // --fullscreen / --windowed
   std::optional<Language> language;  // --language zh|en
   std::optional<DisplayMode> display;  // --display sharp|stretched
+  std::optional<ViewStyle> style;  // --style classic|modern
   std::optional<std::string> replay;  // --replay FILE: a saved match to watch
   std::optional<std::string> resume;  // --resume FILE: a saved match to play on
 };

@@ -69,6 +69,9 @@ const Translation kCaptions[] = {
     {kCaptionDisplay, "&Display"},
     {kCaptionStretched, "&Stretched"},
     {kCaptionSharp, "S&harp"},
+    {kCaptionStyle, "St&yle"},
+    {kCaptionStyleModern, "&Modern"},
+    {kCaptionGhostBall, "&Ghost ball"},
     {kCaptionPhysics, "&Physics"},
     {kCaptionPhysicsClassic, "&Classic"},
     {kCaptionPhysicsReal, "&Real"},
@@ -121,11 +124,11 @@ const char* MenuCaptionFor(MenuCommand command) {
   }
 }
 
-std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language) {
+std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language, ViewStyle style) {
   if (!label) return "";
   // The label's line breaks are the game's "\r\n"; the panel breaks at "\n".
   std::string text;
-  for (const char c : LabelText(*label, language)) {
+  for (const char c : LabelText(*label, language, style)) {
     if (c != '\r') text += c;
   }
   return text;
@@ -164,6 +167,8 @@ void FormHandlers::Connect(GameControl& game) {
   if (Settings_.camera != 0) Choose(CameraCommand(Settings_.camera), false);
   Choose(MenuCommand::ToggleCamerasAfterLaunch, false);
   if (Settings_.game != 1) Choose(MenuCommand::GameNineBall, false);
+  if (Settings_.style != ViewStyle::Classic) Choose(MenuCommand::StyleModern, false);
+  if (!Settings_.ghostBall) Game_->SetGhostBall(false);
 }
 
 bool FormHandlers::EndReplayByInput() {
@@ -250,6 +255,12 @@ void FormHandlers::PollNetwork() {
   // The dialog has done its work once the match begins.
   if (Network_.State() == NetworkPlay::Phase::Playing) NetworkDialog_ = NetworkDialog::None;
   if (Network_.OpponentLeft() || Network_.MatchCutShort()) NetworkDialog_ = NetworkDialog::None;
+}
+
+void FormHandlers::TellAimPower() {
+  if (Game_ == nullptr || Indicator_.Power() == ToldPower_) return;
+  ToldPower_ = Indicator_.Power();
+  Game_->SetAimPower(ToldPower_);
 }
 
 void FormHandlers::KeyDown(int keyCode, bool shift, bool ctrl) {
@@ -407,6 +418,18 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
   if (command == MenuCommand::PhysicsClassic || command == MenuCommand::PhysicsReal) {
     Settings_.physics = command == MenuCommand::PhysicsReal ? 1 : 0;
     Game_->SetPhysics(Settings_.physics == 1 ? PhysicsModel::Real : PhysicsModel::FixedTick);
+    if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
+    return;
+  }
+  if (command == MenuCommand::GhostBall) {
+    Settings_.ghostBall = !Settings_.ghostBall;
+    Game_->SetGhostBall(Settings_.ghostBall);
+    if (byPlayer && SettingChanged_) SettingChanged_();
+    return;
+  }
+  if (command == MenuCommand::StyleClassic || command == MenuCommand::StyleModern) {
+    Settings_.style = command == MenuCommand::StyleModern ? ViewStyle::Modern : ViewStyle::Classic;
+    Game_->SetStyle(Settings_.style);
     if (byPlayer && SettingChanged_ && !(Settings_ == before)) SettingChanged_();
     return;
   }
@@ -604,6 +627,9 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::CameraFull:
     case MenuCommand::CameraFast:
     case MenuCommand::CameraOff: return CameraCommand(Settings_.camera) == command;
+    case MenuCommand::StyleClassic: return Settings_.style == ViewStyle::Classic;
+    case MenuCommand::StyleModern: return Settings_.style == ViewStyle::Modern;
+    case MenuCommand::GhostBall: return Settings_.ghostBall;
     default: return false;
   }
 }

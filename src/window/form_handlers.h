@@ -50,6 +50,9 @@ enum class MenuCommand {
   CameraFull,        // the camera's flights and the sticker shows in full (the start value)
   CameraFast,        // in a quarter of their frames; a key or click ends one
   CameraOff,         // the camera cuts to where a flight ends
+  StyleClassic,      // the game's own look (the start value)
+  StyleModern,       // the modern look: a room, a cue, the standard ball sets
+  GhostBall,         // the modern look's ghost ball on and off (on at the start)
   ReplayLastShot,    // the last shot again (also R)
   SaveMatch,         // the match's record into the saved matches
   OpenMatch,         // the saved matches: resume one or watch it
@@ -105,6 +108,9 @@ inline constexpr const char* kCaptionEnglish = "English(&E)";
 inline constexpr const char* kCaptionDisplay = "画面(&D)";
 inline constexpr const char* kCaptionStretched = "拉伸(&S)";
 inline constexpr const char* kCaptionSharp = "清晰(&H)";
+inline constexpr const char* kCaptionStyle = "风格(&Y)";
+inline constexpr const char* kCaptionStyleModern = "现代(&M)";
+inline constexpr const char* kCaptionGhostBall = "假想球(&G)";
 inline constexpr const char* kCaptionPhysics = "物理(&P)";
 inline constexpr const char* kCaptionPhysicsClassic = "经典(&C)";
 inline constexpr const char* kCaptionPhysicsReal = "真实(&R)";
@@ -149,7 +155,8 @@ const char* Localized(const char* caption, Language language);
 const char* MenuCaptionFor(MenuCommand command);
 // The player label as the game means it, worded in the language (empty
 // before the game has said anything), its lines apart by "\n".
-std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language);
+std::string PlayerLabelText(const std::optional<PlayerLabel>& label, Language language,
+                            ViewStyle style = ViewStyle::Classic);
 
 // Every English form of the captions and label pieces.
 std::vector<std::string> EnglishTexts();
@@ -264,6 +271,9 @@ class FormHandlers {
   std::string JoinPort = std::to_string(kDefaultNetPort);
   // Called on every pump: takes in what the network brought, never waits.
   void PollNetwork();
+  // Called on every pump: the game hears the person's strength when it
+  // changed (the modern look draws the cue back by it).
+  void TellAimPower();
 
   // Mouse over the 3D view, positions in pixels of the view. button for a
   // press: 1 left, 2 right, 4 middle; buttons for a move: the sum of the
@@ -375,6 +385,7 @@ class FormHandlers {
   NetworkChoices CurrentChoices() const;
   NetworkDialog NetworkDialog_ = NetworkDialog::None;
   NetworkPlay Network_;
+  float ToldPower_ = -1;
 };
 
 }  // namespace vellicor

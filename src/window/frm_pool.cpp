@@ -74,6 +74,7 @@ void FrmPool::PumpEvents() {
   // The network's news, every frame the game draws and never waited for.
   w.Handlers.PollNetwork();
   w.FollowNetworkTitle();
+  w.Handlers.TellAimPower();
   // Menus and tooltips need frames even when the game draws none. Most
   // pumps are followed at once by a frame whose present paints the window:
   // what the events changed is owed until then, or until the next pump when

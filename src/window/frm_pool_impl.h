@@ -51,6 +51,8 @@ struct WindowFiles {
   // The trays' balls 1 to 15 at index 0 to 14, small; empty when the game's
   // ball picture cannot be read (the game itself then refuses to start).
   std::array<Picture, 15> balls;
+  // The same from the standard set (nine-ball, and eight-ball in the modern look).
+  std::array<Picture, 15> standardBalls;
 };
 // Throws GameError naming the first picture that cannot be read.
 WindowFiles ReadWindowFiles(const std::string& appPath);
@@ -193,6 +195,7 @@ struct FrmPool::Impl {
   std::optional<PlayerLabel> Label;
   PanelNotes Notes;
   std::array<GLuint, 15> BallTextures{};  // 0 where the picture was missing
+  std::array<GLuint, 15> StandardBallTextures{};
   int PressedButton = -1;  // the panel button a press began on
 
   // The 3D view's picture.

@@ -32,6 +32,8 @@ struct LabelTable {
   const char* OpponentPlacing;
   const char* OpponentChoosing;
   const char* NotYourTurn;      // an input on the opponent's turn
+  const char* Solids;          // the modern look's groups
+  const char* Stripes;
 };
 
 // The instructions of ball in hand and of naming the pocket are the game's
@@ -64,6 +66,8 @@ constexpr LabelTable kChinese{
     "对手正在摆放母球",
     "对手正在选择",
     "现在是对手的回合",
+    "选择全色!",
+    "选择花色!",
 };
 
 constexpr LabelTable kEnglish{
@@ -94,6 +98,8 @@ constexpr LabelTable kEnglish{
     "The opponent is placing the cue ball",
     "The opponent is choosing",
     "It is the opponent's turn",
+    "Solids chosen!",
+    "Stripes chosen!",
 };
 
 // In VerdictLine's order: Chinese, English.
@@ -127,10 +133,12 @@ std::string Who(const PlayerLabel& label, const LabelTable& t) {
   return seat + (t.Player + std::to_string(label.Player)) + (label.Computer ? t.Computer : "");
 }
 
-std::string GroupLine(BallGroup group, const LabelTable& t) {
+// The red group wears the solids in the modern look, the yellow the stripes.
+std::string GroupLine(BallGroup group, const LabelTable& t, ViewStyle style) {
+  const bool modern = style == ViewStyle::Modern;
   switch (group) {
-    case BallGroup::Red: return t.Red;
-    case BallGroup::Yellow: return t.Yellow;
+    case BallGroup::Red: return modern ? t.Solids : t.Red;
+    case BallGroup::Yellow: return modern ? t.Stripes : t.Yellow;
     case BallGroup::Eight: return t.OnEight;
     default: return t.NoGroup;
   }
@@ -152,7 +160,7 @@ std::string ShotOfShots(const PlayerLabel& label, const LabelTable& t) {
 
 }  // namespace
 
-std::string LabelText(const PlayerLabel& label, Language language) {
+std::string LabelText(const PlayerLabel& label, Language language, ViewStyle style) {
   const LabelTable& t = TableOf(language);
   switch (label.Line) {
     case LabelLine::Turn:
@@ -161,7 +169,7 @@ std::string LabelText(const PlayerLabel& label, Language language) {
         if (label.BallOn > 0) line += t.BallOnBefore + std::to_string(label.BallOn) + t.BallOnAfter;
         return line + "\r\n" + NoteLine(label.Note, t);
       }
-      return Who(label, t) + "\r\n" + GroupLine(label.Group, t);
+      return Who(label, t) + "\r\n" + GroupLine(label.Group, t, style);
     case LabelLine::PlaceCueBall: return t.PlaceCueBall;
     case LabelLine::NamePocket: return t.NamePocket;
     case LabelLine::GameOverKeys: return t.GameOverKeys;
@@ -180,7 +188,8 @@ std::vector<std::string> LabelWords(Language language) {
           t.PushOutAllowed, t.PlaceCueBall,     t.NamePocket,      t.GameOverKeys, t.OpponentPushedOut,
           t.PushOutKeys,    t.Replay,           t.AnyKeyEnds,      t.WatchingBefore, t.WatchingAfter,
           t.WatchingKeys,   t.Here,             t.Opponent,        t.OpponentAiming, t.OpponentPlacing,
-          t.OpponentChoosing, t.NotYourTurn,    " / 0123456789"};
+          t.OpponentChoosing, t.NotYourTurn,    t.Solids,          t.Stripes,
+          " / 0123456789"};
 }
 
 std::string VerdictText(const std::vector<VerdictLine>& lines, Language language) {

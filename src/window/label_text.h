@@ -7,14 +7,17 @@
 #include <vector>
 
 #include "game/player_label.h"
+#include "core/view_style.h"
 #include "window/language.h"
 
 namespace vellicor {
 
-// The label in that language; "\r\n" breaks its line.
-std::string LabelText(const PlayerLabel& label, Language language);
+// The label in that language; "\r\n" breaks its line. In the modern look
+// eight-ball's groups are the solids and the stripes.
+std::string LabelText(const PlayerLabel& label, Language language, ViewStyle style = ViewStyle::Classic);
 
-// Every word of the language's table (the numbers aside), for the glyphs.
+// Every word of the language's table (the numbers aside, both looks'
+// groups), for the glyphs.
 std::vector<std::string> LabelWords(Language language);
 
 // The panel's note on the last shot in that language, its lines apart by

@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     });
     objects.Device = std::move(device);
     CreateGameObjects(game, objects, appPath, [&] { sound.InitSounds(appPath); });
-    scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView);
+    scene.Attach(game, objects.Device.get(), objects.Sprite.get(), &objects.BallView, appPath);
     // The sharp view's samples cost a software renderer about four times a
     // frame: there only pictures at rest get them.
     if (gl->SoftwareRenderer()) scene.RefineAtRest(gl);

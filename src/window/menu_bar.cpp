@@ -38,6 +38,9 @@ const std::array<MenuEntry, 2> kLanguageMenu = {{{MenuCommand::LanguageChinese, 
                                                  {MenuCommand::LanguageEnglish, kCaptionEnglish}}};
 const std::array<MenuEntry, 2> kDisplayMenu = {{{MenuCommand::DisplayStretched, kCaptionStretched},
                                                 {MenuCommand::DisplaySharp, kCaptionSharp}}};
+// The classic look shares its caption with the classic physics.
+const std::array<MenuEntry, 2> kStyleMenu = {{{MenuCommand::StyleClassic, kCaptionPhysicsClassic},
+                                              {MenuCommand::StyleModern, kCaptionStyleModern}}};
 const std::array<MenuEntry, 2> kPhysicsMenu = {{{MenuCommand::PhysicsClassic, kCaptionPhysicsClassic},
                                                 {MenuCommand::PhysicsReal, kCaptionPhysicsReal}}};
 const std::array<MenuEntry, 3> kCameraMenu = {{{MenuCommand::CameraFull, kCaptionCameraFull},
@@ -157,9 +160,15 @@ void FrmPool::Impl::DrawMenus() {
       for (const MenuEntry& entry : kDisplayMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
       }
+      subMenu(kCaptionStyle, [&] {
+        for (const MenuEntry& entry : kStyleMenu) {
+          MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));
+        }
+      });
     });
     MenuItemWithKey(MenuCommand::FullScreen, kCaptionFullScreen, Handlers.Checked(MenuCommand::FullScreen),
                     kKeyTextFullScreen);
+    MenuItemWithKey(MenuCommand::GhostBall, kCaptionGhostBall, Handlers.Checked(MenuCommand::GhostBall));
     subMenu(kCaptionLanguage, [&] {
       for (const MenuEntry& entry : kLanguageMenu) {
         MenuItemWithKey(entry.command, entry.caption, Handlers.Checked(entry.command));

@@ -113,8 +113,8 @@ void FrmPool::Impl::DrawPanel(ImDrawList* list) {
   player.width = Labels.playerWidth;
   player.height = std::max(ClientHeight + MenuBarHeight - player.top, 0);
   // The label grows to its text's height (its hover area for the tooltip).
-  Labels.playerHeight =
-      DrawLabel(list, player, LabelFont(PlayerPoints), PlayerLabelText(Label, language), true);
+  Labels.playerHeight = DrawLabel(list, player, LabelFont(PlayerPoints),
+                                  PlayerLabelText(Label, language, Handlers.CurrentSettings().style), true);
   layout.lblPlayer.height = Labels.playerHeight * kFormScaleHeight / ClientHeight;
   DrawNotes(list, player.top + Labels.playerHeight);
   DrawHitPoint(list);
@@ -135,8 +135,12 @@ void FrmPool::Impl::DrawNotes(ImDrawList* list, int captionBottom) {
       const ImVec2 max(static_cast<float>(at.left + at.width), static_cast<float>(at.top + at.height));
       const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
       const float radius = at.width / 2.0f;
-      const int n = balls[i];
-      const GLuint texture = n >= 1 && n <= 15 ? BallTextures[n - 1] : 0;
+      // Nine-ball's balls wear their own numbers of the standard set in
+      // both looks; eight-ball's the standard set in the modern look.
+      const bool nine = Notes.game == GameType::NineBall;
+      const bool standard = nine || Handlers.CurrentSettings().style == ViewStyle::Modern;
+      const int n = standard && !nine ? StandardEightPicture(balls[i]) : balls[i];
+      const GLuint texture = n >= 1 && n <= 15 ? (standard ? StandardBallTextures : BallTextures)[n - 1] : 0;
       if (texture != 0) {
         list->AddImageRounded(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)),
                               min, max, ImVec2(0, 0), ImVec2(1, 1), IM_COL32_WHITE, radius,

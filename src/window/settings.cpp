@@ -37,6 +37,7 @@ constexpr std::array<std::string_view, 2> kDisplays = {"stretched", "sharp"};
 constexpr std::array<std::string_view, 2> kPhysics = {"classic", "real"};
 constexpr std::array<std::string_view, 3> kCameras = {"full", "fast", "off"};
 constexpr std::array<std::string_view, 2> kGames = {"eight", "nine"};
+constexpr std::array<std::string_view, 2> kStyles = {"classic", "modern"};
 
 template <std::size_t N>
 std::optional<int> IndexOf(const nlohmann::json& value, const std::array<std::string_view, N>& names) {
@@ -232,6 +233,15 @@ LoadedSettings ParseSettingsDocument(const std::string& text, const std::string&
     if (i) values.game = *i + 1;
     return i.has_value();
   });
+  each("ghost_ball", [&](const nlohmann::json& v) {
+    if (v.is_boolean()) values.ghostBall = v.get<bool>();
+    return v.is_boolean();
+  });
+  each("style", [&](const nlohmann::json& v) {
+    const auto i = IndexOf(v, kStyles);
+    if (i) values.style = static_cast<ViewStyle>(*i);
+    return i.has_value();
+  });
   loaded.document = std::move(document);
   if (!badKeys.empty()) loaded.problem = Line(path, "has bad values for " + badKeys + "; those keys take their start values");
   return loaded;
@@ -325,6 +335,11 @@ void SetOwnKeys(const Settings& values, nlohmann::json& document) {
   if (values.game != 1 || document.contains("game")) {
     document["game"] = kGames[static_cast<std::size_t>(values.game - 1)];
   }
+  // Likewise a file from before the modern look.
+  if (values.style != ViewStyle::Classic || document.contains("style")) {
+    document["style"] = kStyles[static_cast<std::size_t>(values.style)];
+  }
+  if (!values.ghostBall || document.contains("ghost_ball")) document["ghost_ball"] = values.ghostBall;
 }
 
 // Temporaries of writers that were killed mid-write: named after this file

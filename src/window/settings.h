@@ -1,5 +1,5 @@
 // The player's choices that outlast a run: volume, opponent, full screen,
-// the window's size and place, language, display, physics. They live in
+// the window's size and place, language, display, physics, style. They live in
 // $XDG_CONFIG_HOME/vellicor/settings.json (~/.config/... when unset), read at
 // start and written, through a temporary file and a rename, only when the
 // player changes one; a player who never does leaves no file.
@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/view_style.h"
 #include "window/language.h"
 
 namespace vellicor {
@@ -43,6 +44,8 @@ struct Settings {
   DisplayMode display = DisplayMode::Stretched;
   int physics = 0;  // 0 classic (the start value), 1 real: the model of the games
   int camera = 0;   // the flights: 0 full (the start value), 1 fast, 2 off
+  ViewStyle style = ViewStyle::Classic;
+  bool ghostBall = true;  // the modern look's ghost ball and object ball's line
   bool operator==(const Settings&) const = default;
 };
 

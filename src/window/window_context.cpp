@@ -45,6 +45,9 @@ WindowFiles ReadWindowFiles(const std::string& appPath) {
     try {
       files.balls[n - 1] = SmallBallPicture(
           LoadPicture(JoinPath(appPath, ("Ball Numbers/Ball" + std::to_string(n) + ".bmp").c_str())), kTrayBall);
+      files.standardBalls[n - 1] = SmallBallPicture(
+          LoadPicture(JoinPath(appPath, ("Ball Numbers/Standard/Ball" + std::to_string(n) + ".bmp").c_str())),
+          kTrayBall);
     } catch (const GameError&) {
       // The game's own load of the ball pictures names the file.
     }
@@ -175,6 +178,7 @@ FrmPool::Impl::Impl(const std::string& appPath, const std::function<void()>& vid
     UploadPicture(PanelTexture, PanelPicture);
     for (std::size_t i = 0; i < read.balls.size(); ++i) {
       if (read.balls[i].width > 0) UploadPicture(BallTextures[i], read.balls[i]);
+      if (read.standardBalls[i].width > 0) UploadPicture(StandardBallTextures[i], read.standardBalls[i]);
     }
   }
 
@@ -193,6 +197,9 @@ FrmPool::Impl::~Impl() {
     if (PowerTexture != 0) glDeleteTextures(1, &PowerTexture);
     if (ViewReadFramebuffer != 0) glDeleteFramebuffers(1, &ViewReadFramebuffer);
     for (GLuint texture : BallTextures) {
+      if (texture != 0) glDeleteTextures(1, &texture);
+    }
+    for (GLuint texture : StandardBallTextures) {
       if (texture != 0) glDeleteTextures(1, &texture);
     }
   }

@@ -28,9 +28,9 @@ std::string FixedTexts() {
                       kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
-                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal +
-                      kCaptionResumeLast + kCaptionCamera + kCaptionCameraFull + kCaptionCameraFast + kCaptionCameraOff + kTipHitPoint +
-
+                      kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kCaptionStyle +
+                      kCaptionStyleModern + kCaptionGhostBall + kCaptionResumeLast + kCaptionCamera +
+                      kCaptionCameraFull + kCaptionCameraFast + kCaptionCameraOff + kTipHitPoint +
                       kCaptionGameType + kCaptionEightBall + kCaptionNineBall + kCaptionPushOut +
                       kCaptionPushOutShoot + kCaptionPushOutPassBack + kCaptionReplayLastShot +
                       kKeyTextReplay + kCaptionSaveMatch + kCaptionOpenMatch + kCaptionResume + kCaptionWatch +

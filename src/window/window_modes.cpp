@@ -49,6 +49,7 @@ void FrmPool::UseSettings(const std::string& settingsPath, const RunChoices& cho
   if (choices.fullScreen) run.fullScreen = *choices.fullScreen;
   if (choices.language) run.language = *choices.language;
   if (choices.display) run.display = *choices.display;
+  if (choices.style) run.style = *choices.style;
   w.Handlers.UseSettings(run);
   if (run.window) {
     SDL_SetWindowSize(w.Window, run.window->width, run.window->height);
@@ -73,6 +74,7 @@ void FrmPool::Impl::SaveSettings() {
   if (Choices.fullScreen && values.fullScreen == *Choices.fullScreen) values.fullScreen = FileSettings.fullScreen;
   if (Choices.language && values.language == *Choices.language) values.language = FileSettings.language;
   if (Choices.display && values.display == *Choices.display) values.display = FileSettings.display;
+  if (Choices.style && values.style == *Choices.style) values.style = FileSettings.style;
   values.window = PlaceToKeep();
   const nlohmann::json document = SettingsDocument(values, SettingsKept);
   const std::string problem = WriteSettings(SettingsFile, document);

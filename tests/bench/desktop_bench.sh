@@ -6,7 +6,8 @@
 # file, at the screen's corner; the start size when not given.
 # Environment: BENCH_DISPLAY=:NN starts Xvfb on that display (else xvfb-run
 # picks a free one); BENCH_COMPARE=0 skips Foobillard++ even when installed;
-# BENCH_VIEW=sharp|stretched runs the game with --display so.
+# BENCH_VIEW=sharp|stretched runs the game with --display so;
+# BENCH_STYLE=classic|modern with --style so.
 #
 # Figures:
 # - launch to window: from the launch until xdotool sees the window mapped
@@ -42,6 +43,7 @@ seconds=${2:-20}
 size=${3:-}
 args=()
 [[ -n ${BENCH_VIEW:-} ]] && args=(--display "$BENCH_VIEW")
+[[ -n ${BENCH_STYLE:-} ]] && args+=(--style "$BENCH_STYLE")
 screen=1280x1024
 if [[ -n $size ]]; then
   [[ $size =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "desktop_bench: the window size is WIDTHxHEIGHT, not '$size'"; exit 2; }

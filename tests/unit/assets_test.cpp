@@ -133,9 +133,10 @@ std::vector<std::string> AllFiles() {
       "PowerIndicator.bmp", "PowerIndicatorMask.bmp", "Panel.bmp", "Icon.bmp",
       "BBH.wav", "BTH.wav", "PH.wav", "CBL.wav"};
   for (const char* m : {"Player1", "Player2", "FreeBall", "EightBall", "Wins", "Breaks", "Foul",
-                        "ChooseColour", "Red", "Yellow", "PushOut", "TwoFouls"})
+                        "ChooseColour", "Red", "Yellow", "PushOut", "TwoFouls", "Solids", "Stripes"})
     files.push_back(std::string("Messages/") + m + ".dds");
   for (int n = 1; n <= 15; ++n) files.push_back("Ball Numbers/Ball" + std::to_string(n) + ".bmp");
+  for (int n = 1; n <= 15; ++n) files.push_back("Ball Numbers/Standard/Ball" + std::to_string(n) + ".bmp");
   return files;
 }
 
@@ -279,6 +280,36 @@ TEST_F(GeneratedAssets, BallsShowTheirGroupColourAndAWhiteNumberDisc) {
       for (int x = 52; x < 76; ++x) dark += p.At(x, y).r < 60 ? 1 : 0;
     EXPECT_GT(dark, 60) << n;
   }
+}
+
+// The standard set: a solid is its colour at the picture's edge as in the
+// band through the middle; a stripe is white at the edge and its colour in
+// the band; 1 and 9, 3 and 11 share a colour; every ball keeps the white
+// disc with dark digits.
+TEST_F(GeneratedAssets, StandardBallsAreSolidsTheEightAndStripesInTheirColours) {
+  auto picture = [&](int n) { return ReadBmp(Path("Ball Numbers/Standard/Ball" + std::to_string(n) + ".bmp")); };
+  auto same = [](const Pixel& a, const Pixel& b) {
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+  };
+  for (int n = 1; n <= 15; ++n) {
+    const Picture p = picture(n);
+    ASSERT_EQ(p.width, 128);
+    const Pixel edge = p.At(8, 64), band = p.At(64, 12);
+    if (n <= 8) {
+      EXPECT_TRUE(same(edge, band)) << n;
+      EXPECT_LT(std::min({edge.r, edge.g, edge.b}), 200) << n;
+    } else {
+      EXPECT_GT(std::min({edge.r, edge.g, edge.b}), 240) << n;
+      EXPECT_TRUE(same(band, picture(n - 8).At(8, 64))) << n;
+    }
+    if (n == 8) EXPECT_LT(edge.r + edge.g + edge.b, 100);
+    EXPECT_GT(std::min({p.At(64, 64 - 28).r, p.At(64, 64 - 28).g, p.At(64, 64 - 28).b}), 240) << n;
+    int dark = 0;
+    for (int y = 52; y < 76; ++y)
+      for (int x = 52; x < 76; ++x) dark += p.At(x, y).r < 60 ? 1 : 0;
+    EXPECT_GT(dark, 60) << n;
+  }
+  EXPECT_FALSE(same(picture(1).At(8, 64), picture(2).At(8, 64)));
 }
 
 // Painted OR-then-AND, the two pictures must agree on every pixel: black in

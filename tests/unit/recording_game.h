@@ -32,6 +32,9 @@ class RecordingGame final : public GameControl {
   void TurnAim(float) override { calls.push_back("turn"); }
   bool ComputerPlays() const override { return false; }
   void SetPhysics(PhysicsModel) override {}
+  void SetStyle(ViewStyle) override {}
+  void SetAimPower(float) override {}
+  void SetGhostBall(bool) override {}
   bool HitPointInUse() const override { return false; }
   CueHitPoint AimHitPoint() const override { return {}; }
   void SetAimHitPoint(const CueHitPoint&) override {}

@@ -113,7 +113,7 @@ TEST_F(SettingsFileTest, BadValuesFallBackKeyByKey) {
   Write(R"({"version": 1, "volume": "deafening", "opponent": "computer-high", "display": 3,
             "full_screen": "yes", "language": "en", "physics": "events", "camera": "slow",
             "window": {"x": 10, "y": 20, "width": 900, "height": 99999}})");
-  const LoadedSettings loaded = ReadSettings(path);
+  LoadedSettings loaded = ReadSettings(path);
   Settings expected;
   expected.opponent = 3;
   expected.language = Language::English;
@@ -123,6 +123,38 @@ TEST_F(SettingsFileTest, BadValuesFallBackKeyByKey) {
       << loaded.problem;
   Write(R"({"version": 1, "physics": "real"})");
   EXPECT_EQ(ReadSettings(path).values.physics, 1);
+  Write(R"({"version": 1, "style": "modern"})");
+  EXPECT_EQ(ReadSettings(path).values.style, ViewStyle::Modern);
+  Write(R"({"version": 1, "style": "fancy", "language": "en"})");
+  loaded = ReadSettings(path);
+  EXPECT_EQ(loaded.values.style, ViewStyle::Classic);
+  EXPECT_EQ(loaded.values.language, Language::English);
+  EXPECT_NE(loaded.problem.find("bad values for style"), std::string::npos) << loaded.problem;
+}
+
+// A file from before the modern look stays without the key until the player
+// chooses a look; once chosen, the key stays.
+TEST_F(SettingsFileTest, TheStyleIsWrittenOnceChosen) {
+  Write(R"({"version": 1, "volume": "quiet"})");
+  LoadedSettings loaded = ReadSettings(path);
+  EXPECT_FALSE(SettingsDocument(loaded.values, loaded.document).contains("style"));
+  Settings modern = loaded.values;
+  modern.style = ViewStyle::Modern;
+  ASSERT_EQ(WriteSettings(path, SettingsDocument(modern, loaded.document)), "");
+  loaded = ReadSettings(path);
+  EXPECT_EQ(loaded.values, modern);
+  Settings classic = modern;
+  classic.style = ViewStyle::Classic;
+  EXPECT_EQ(SettingsDocument(classic, loaded.document)["style"], "classic");
+  // The ghost ball likewise, once switched off.
+  EXPECT_FALSE(SettingsDocument(classic, loaded.document).contains("ghost_ball"));
+  classic.ghostBall = false;
+  ASSERT_EQ(WriteSettings(path, SettingsDocument(classic, loaded.document)), "");
+  EXPECT_EQ(ReadSettings(path).values, classic);
+  Write(R"({"version": 1, "ghost_ball": "no"})");
+  loaded = ReadSettings(path);
+  EXPECT_TRUE(loaded.values.ghostBall);
+  EXPECT_NE(loaded.problem.find("ghost_ball"), std::string::npos) << loaded.problem;
 }
 
 TEST_F(SettingsFileTest, RoundTripKeepsTheValuesAndUnknownKeys) {
@@ -292,6 +324,10 @@ TEST(CommandLine, OptionsForThisRunAndBadArguments) {
       {{"--resume"}, 2, {}},
       {{"--resume="}, 2, {}},
       {{"--resume", "a.jsonl", "--replay", "b.jsonl"}, 2, {}},
+      {{"--style", "modern"}, std::nullopt, {std::nullopt, std::nullopt, std::nullopt, ViewStyle::Modern}},
+      {{"--style=classic"}, std::nullopt, {std::nullopt, std::nullopt, std::nullopt, ViewStyle::Classic}},
+      {{"--style"}, 2, {}},
+      {{"--style", "modern\x1b[31m"}, 2, {}},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"vellicor"};
@@ -308,9 +344,11 @@ TEST(CommandLine, OptionsForThisRunAndBadArguments) {
       EXPECT_EQ(choices.fullScreen, c.choices.fullScreen) << name;
       EXPECT_EQ(choices.language, c.choices.language) << name;
       EXPECT_EQ(choices.display, c.choices.display) << name;
+      EXPECT_EQ(choices.style, c.choices.style) << name;
     }
     if (status == 2) {
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << name << ": " << err;
+      EXPECT_EQ(err.find('\x1b'), std::string::npos) << name;
       EXPECT_EQ(out, "");
     }
   }

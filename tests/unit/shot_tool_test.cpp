@@ -66,7 +66,18 @@ TEST_F(ShotTool, ExampleScenesMatchTheirReferenceFrames) {
   const struct {
     const char* scene;
     const char* reference;
-  } cases[] = {{"break", "break_play_camera"}, {"ball_in_hand", "ball_in_hand_top_camera"}};
+  } cases[] = {{"break", "break_play_camera"},
+               {"ball_in_hand", "ball_in_hand_top_camera"},
+               // Nine-ball wears the standard set in both looks.
+               {"nine_rack", "nine_rack"},
+               // The modern look: the room and the lamp, the cue drawn back at
+               // half strength with the ghost ball on the rack, a cut's ghost
+               // ball and the object ball's line, nine-ball's rack.
+               {"modern_break", "modern_break"},
+               {"modern_top", "modern_top"},
+               {"modern_cue_half", "modern_cue_half"},
+               {"modern_ghost", "modern_ghost"},
+               {"modern_nine_rack", "modern_nine_rack"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.scene);
     const fs::path out = folder_ / (std::string(c.scene) + ".png");
@@ -92,6 +103,42 @@ TEST_F(ShotTool, ExampleScenesMatchTheirReferenceFrames) {
   EXPECT_EQ(Run(kTests / "scenes" / "named_pocket.json", folder_ / "named.png"), 0) << errors_;
 }
 
+// The modern look's room leaves nothing of the view to the background it is
+// cleared to, wherever the play camera may stand: low at the rail, far in a
+// corner, over the foot of the table, looking up at the lamp, and the top
+// camera over the ceiling.
+TEST_F(ShotTool, TheModernRoomLeavesNoBackground) {
+  const struct {
+    const char* where;
+    const char* camera;
+  } cases[] = {
+      {"behind the cue ball", R"("active": 1, "eye": [0, 0.5, -2], "target": [0, 0.1, -1])"},
+      {"low at the side rail", R"("active": 1, "eye": [1.1, 0.15, 0.4], "target": [0, 0.05, 0])"},
+      {"far in a corner", R"("active": 1, "eye": [3.5, 1.6, 4.2], "target": [0, 0, 0])"},
+      {"over the foot, looking back", R"("active": 1, "eye": [0.4, 0.9, 2.8], "target": [0, 0.05, -1])"},
+      {"looking up at the lamp", R"("active": 1, "eye": [0.8, 0.3, -1.5], "target": [0, 1.6, 0.2])"},
+      {"high over a corner pocket", R"("active": 1, "eye": [1.6, 2.7, -3.2], "target": [0.8, 0, -1.8])"},
+      {"the top camera", R"("active": 2, "eye": [0, 3, 0], "target": [0, 0, 0], "up": [1, 0, 0])"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    const std::string camera(c.camera);
+    const fs::path scene = folder_ / "room.json";
+    std::ofstream(scene) << R"({"rack": 0.5, "style": "modern", "camera": {)" << camera
+                         << (camera.find("up") == std::string::npos ? R"(, "up": [0, 1, 0]})" : "}") << "}";
+    const fs::path out = folder_ / "room.png";
+    ASSERT_EQ(Run(scene, out), 0) << errors_;
+    const Picture frame = ReadPng(out);
+    ASSERT_FALSE(frame.rgb.empty());
+    // The background, exactly: the room's shadow colour (22, 17, 14).
+    long background = 0;
+    for (std::size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+      if (frame.rgb[i] == 22 && frame.rgb[i + 1] == 17 && frame.rgb[i + 2] == 14) ++background;
+    }
+    EXPECT_EQ(background, 0);
+  }
+}
+
 TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
   const std::string cases[] = {
       "{\"rack\": 0.5",                                 // invalid JSON
@@ -107,6 +154,11 @@ TEST_F(ShotTool, BadInputIsRefusedWithOneLineAndNoPicture) {
       "{\"arrow\": {}}",
       "{\"balls\": [{\"ball\": 16}]}",                  // the shared scenario checks
       "{\"colour\": 1}",
+      "{\"style\": \"fancy\"}",                        // the looks
+      "{\"style\": 1}",
+      "{\"cue\": {\"power\": 100}}",                   // beyond the indicator
+      "{\"cue\": {\"power\": 2, \"elevation\": 1}}",
+      "{\"cue\": 2}",
       // Keys whose bytes would break the line or cut it short.
       "{\"camera\": {\"ey\\u000ae\": [0, 3, 0]}}",
       "{\"cal\\u000aty\": 1}",

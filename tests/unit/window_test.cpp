@@ -212,6 +212,9 @@ class MockGame : public GameControl {
   MOCK_METHOD(bool, ComputerPlays, (), (const, override));
   MOCK_METHOD(void, SetOpponent, (Opponent), (override));
   MOCK_METHOD(void, SetPhysics, (PhysicsModel), (override));
+  MOCK_METHOD(void, SetStyle, (ViewStyle), (override));
+  MOCK_METHOD(void, SetAimPower, (float), (override));
+  MOCK_METHOD(void, SetGhostBall, (bool), (override));
   MOCK_METHOD(bool, HitPointInUse, (), (const, override));
   MOCK_METHOD(CueHitPoint, AimHitPoint, (), (const, override));
   MOCK_METHOD(void, SetAimHitPoint, (const CueHitPoint&), (override));
@@ -409,6 +412,31 @@ TEST_F(FormHandlersTest, PhysicsItemsCheckOneAtATimeAndTellTheGame) {
   handlers.MenuClick(MenuCommand::PhysicsClassic);
   EXPECT_TRUE(handlers.Checked(MenuCommand::PhysicsClassic));
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FormHandlersTest, StyleItemsCheckOneAtATimeAndTellTheGame) {
+  EXPECT_TRUE(handlers.Checked(MenuCommand::StyleClassic));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::StyleModern));
+  int changes = 0;
+  handlers.SetWindowHooks(nullptr, [&] { ++changes; });
+  EXPECT_CALL(game, SetStyle(ViewStyle::Modern));
+  handlers.MenuClick(MenuCommand::StyleModern);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::StyleModern));
+  EXPECT_FALSE(handlers.Checked(MenuCommand::StyleClassic));
+  EXPECT_EQ(handlers.CurrentSettings().style, ViewStyle::Modern);
+  EXPECT_CALL(game, SetStyle(ViewStyle::Classic));
+  handlers.MenuClick(MenuCommand::StyleClassic);
+  EXPECT_TRUE(handlers.Checked(MenuCommand::StyleClassic));
+  EXPECT_EQ(changes, 2);
+  EXPECT_STREQ(Localized(kCaptionStyle, Language::English), "St&yle");
+  EXPECT_STREQ(Localized(kCaptionStyleModern, Language::English), "&Modern");
+  // The ghost ball: on at the start, switched by its item.
+  EXPECT_TRUE(handlers.Checked(MenuCommand::GhostBall));
+  EXPECT_CALL(game, SetGhostBall(false));
+  handlers.MenuClick(MenuCommand::GhostBall);
+  EXPECT_FALSE(handlers.Checked(MenuCommand::GhostBall));
+  EXPECT_FALSE(handlers.CurrentSettings().ghostBall);
+  EXPECT_EQ(changes, 3);
 }
 
 TEST_F(FormHandlersTest, GameItemsCheckOneAtATimeAndTellTheGame) {
@@ -728,6 +756,23 @@ TEST(Language, PlayerLabelsInBothLanguages) {
     EXPECT_EQ(LabelText(c.label, Language::English), c.english);
     EXPECT_TRUE(LabelFontsCover(c.chinese)) << c.chinese;
     EXPECT_TRUE(LabelFontsCover(c.english)) << c.english;
+  }
+  // The modern look names the red group the solids and the yellow the
+  // stripes; the rest of the label is the same.
+  const struct {
+    BallGroup group;
+    const char* chinese;
+    const char* english;
+  } modern[] = {
+      {BallGroup::Red, "玩家 1\r\n选择全色!", "Player 1\r\nSolids chosen!"},
+      {BallGroup::Yellow, "玩家 1\r\n选择花色!", "Player 1\r\nStripes chosen!"},
+      {BallGroup::None, "玩家 1\r\n尚未选择颜色", "Player 1\r\nNo colour yet"},
+  };
+  for (const auto& c : modern) {
+    const PlayerLabel turn = label(LabelLine::Turn, 1, false, c.group);
+    EXPECT_EQ(LabelText(turn, Language::Chinese, ViewStyle::Modern), c.chinese);
+    EXPECT_EQ(LabelText(turn, Language::English, ViewStyle::Modern), c.english);
+    EXPECT_TRUE(LabelFontsCover(c.chinese)) << c.chinese;
   }
 }
 

@@ -90,7 +90,8 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
 bool ShotPlanner::Departure(const BallSnapshot& balls, float angle, float power, float side, float height,
                             int target, Vector3& direction) {
   world_.SetUp(balls);
-  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
+  const float speed = world_.LaunchSpeed(power);
+  world_.Strike({std::sin(angle) * speed, 0, std::cos(angle) * speed}, side, height);
   for (int step = 0; step < kMaxTicks && world_.Moving(); ++step) {
     world_.Step();
     const Vector3 v = world_.Balls().BallRecords[target].Velocity;

@@ -73,7 +73,8 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
                                        float height) {
   ++simulations_;
   world_.SetUp(balls);
-  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
+  const float speed = world_.LaunchSpeed(power);
+  world_.Strike({std::sin(angle) * speed, 0, std::cos(angle) * speed}, side, height);
   world_.RunToRest(kMaxTicks);
   const ShotOutcome shot = world_.Outcome();
   Outcome out;

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "core/math.h"
+#include "core/shot_power.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "physics/real_physics.h"
@@ -93,6 +94,14 @@ class TableWorld {
   // the cue's hit point in ball radii (IsValidCueTip), which only the Real
   // model reads: the classic one gives every ball the rolling spin.
   void Strike(const Vector3& velocity, float side = 0, float height = 0);
+  // The cue ball's speed for a strength of the power indicator
+  // (kMinShotPower .. kMaxShotPower): the strength itself with the classic
+  // model, RealStrength's curve with the Real one. Every strike from the
+  // indicator's scale (the person's, the computer's, a replay's, the
+  // planner's imagined ones) goes through here.
+  float LaunchSpeed(float power) const {
+    return Model() == PhysicsModel::Real ? RealStrength::SpeedFor(power) : power;
+  }
   // Whether a ball still moves (or the cue ball was just struck).
   bool Moving() const { return balls_.IsAnyBallMoving(); }
   // One step of the shot: the contacts of the step, then the motion.

@@ -129,7 +129,8 @@ inline constexpr const char* kCaptionOpponentLeft = "对手已断开";
 inline constexpr const char* kTipHitPoint =
     "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
-    "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
+    "Move the diamond shaped indicator to set the initial velocity of cue-ball: 0.19 to 4.2 m/s; with the Real "
+    "physics the last 40 % of the slot rises to 10 m/s.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
 inline constexpr const char* kTipPlayer = "Current player";
 

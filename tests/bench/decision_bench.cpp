@@ -44,8 +44,8 @@ std::vector<Position> PositionsAfterBreaks(PhysicsModel model) {
     world.Balls().SetRandomSource([rack] { return rack; });
     world.Rack();
     const PlannedShot shot = breaker.PlanShot(world.Snapshot(), ShotMatch{}, true);
-    world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power}, shot.Side,
-                 shot.Height);
+    const float speed = world.LaunchSpeed(shot.Power);
+    world.Strike({std::sin(shot.Angle) * speed, 0, std::cos(shot.Angle) * speed}, shot.Side, shot.Height);
     world.RunToRest(4000);
     world.FinishShot();
     if (!world.Balls().IsOnTable(0)) continue;
@@ -86,8 +86,9 @@ std::vector<Position> NineBallRuns(PhysicsModel model) {
       if (shot > 0) positions.push_back({before, match});
       const PlannedShot planned = player.PlanShot(before, match, match.BreakShot);
       world.SetUp(before);
-      world.Strike({std::sin(planned.Angle) * planned.Power, 0, std::cos(planned.Angle) * planned.Power},
-                   planned.Side, planned.Height);
+      const float speed = world.LaunchSpeed(planned.Power);
+      world.Strike({std::sin(planned.Angle) * speed, 0, std::cos(planned.Angle) * speed}, planned.Side,
+                   planned.Height);
       world.RunToRest(4000);
       world.FinishShot();
       match.BreakShot = false;

@@ -60,7 +60,8 @@ class TableWorld {
 
   // ---- Setting up a position.
   // Racks the balls for a new game (the balls' own random source), ready to
-  // break.
+  // break; with the Real model as a real triangle holds them (the ball
+  // set's TightRack follows the model).
   void Rack();
   // Racks nine-ball's diamond instead: the 1 at the apex on the rack's front
   // spot, the 9 in the centre, 2 to 8 in an order drawn from the same source;

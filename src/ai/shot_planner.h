@@ -131,6 +131,11 @@ struct LevelSettings {
   // always tried; the sweeps stop here). Keeps a decision within its time.
   int SimulationBudget;
   float TipNoise;        // standard deviation of the hit point, ball radii (spin only)
+  // The break with spin: noisy copies that score each candidate, the best
+  // so many played again, and their copies.
+  int BreakScreenCopies;
+  int BreakFinalists;
+  int BreakCopies;
 };
 LevelSettings SettingsOf(ComputerLevel level);
 
@@ -187,6 +192,7 @@ class ShotPlanner {
     PlannedShot Shot;
     double Score = 0;  // noiseless, with Ahead
     double Ahead = 0;  // the value of the pot after it, counted where this one drops
+    int Samples = 1;   // plays Score is the mean of
   };
   struct Outcome {
     ShotFacts Facts;
@@ -241,6 +247,17 @@ class ShotPlanner {
                            std::vector<Candidate>& out);
   void AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,
                           std::vector<Candidate>& out);
+  // With spin: lines past the apex (base: the direction of its centre,
+  // reachToApex: its distance), hit points and strengths, each scored by
+  // the mean of noisy copies.
+  void AddRealBreakCandidates(const BallSnapshot& balls, const ShotMatch& match, float base, float reachToApex,
+                              std::vector<Candidate>& out);
+  // The noise the copies that choose among the best candidates are played
+  // with, for this shot.
+  void SetRobustNoise(const ShotMatch& match, bool breakShot);
+  // One copy of c played with that noise, judged (with the pot after it
+  // where this one drops).
+  double PlayNoisy(const BallSnapshot& balls, const ShotMatch& match, const Candidate& c);
   PlannedShot PickRobust(const BallSnapshot& balls, const ShotMatch& match,
                          std::vector<Candidate>& candidates);
   double Gaussian();
@@ -258,6 +275,7 @@ class ShotPlanner {
   // The bounds of play, enclosed by the cushion noses.
   float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   int simulations_ = 0;
+  float robustDirectionNoise_ = 0, robustPowerNoise_ = 0;
   // Judging an eight-ball break with spin: a pot also counts the spread.
   bool judgingSpread_ = false;
 };

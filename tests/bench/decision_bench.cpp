@@ -120,6 +120,38 @@ void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall) {
   state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
 }
 
+// The break: the processor time of the high and master levels' break
+// decisions on six racks of each game with the Real physics (the most
+// shots a decision plays out).
+void BreakDecisions(benchmark::State& state, ComputerLevel level, bool nineBall) {
+  std::vector<double> processor;
+  for (auto _ : state) {
+    for (double rack : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8}) {
+      TableWorld world(PhysicsModel::Real);
+      world.Balls().SetRandomSource([rack] { return rack; });
+      nineBall ? world.RackNineBall() : world.Rack();
+      ShotPlanner planner(level, 7);
+      planner.SetPhysicsModel(PhysicsModel::Real);
+      ShotMatch match;
+      match.NineBall = nineBall;
+      match.BreakShot = true;
+      const double cpu = ThreadMilliseconds();
+      benchmark::DoNotOptimize(planner.PlanShot(world.Snapshot(), match, true));
+      processor.push_back(ThreadMilliseconds() - cpu);
+    }
+  }
+  std::sort(processor.begin(), processor.end());
+  state.counters["decisions"] = static_cast<double>(processor.size());
+  state.counters["median_cpu_ms"] = processor.empty() ? 0 : processor[processor.size() / 2];
+  state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
+}
+
+void BM_BreakDecisionReal(benchmark::State& state) { BreakDecisions(state, ComputerLevel::High, false); }
+BENCHMARK(BM_BreakDecisionReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_BreakDecisionNineBallReal(benchmark::State& state) { BreakDecisions(state, ComputerLevel::High, true); }
+BENCHMARK(BM_BreakDecisionNineBallReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_DecisionClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick, false); }
 BENCHMARK(BM_DecisionClassic)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -41,9 +41,9 @@ ComputerLevel ParseComputerLevel(const char* text) {
 LevelSettings SettingsOf(ComputerLevel level) {
   constexpr float kDegree = kPi / 180;
   switch (level) {
-    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f, 4, 4, 40};
-    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f, 2, 4, 8};
-    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f, 2, 3, 6};
+    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f, 4, 4, 40, 8, 2};
+    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f, 2, 4, 8, 0, 0};
+    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f, 2, 3, 6, 0, 0};
   }
 }
 
@@ -163,7 +163,7 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
     } else {
       AddPotCandidates(balls, match, candidates);
     }
-    if (Spin() && level_ == ComputerLevel::High && !match.NineBall) LookAhead(balls, match, candidates);
+    if (settings_.AheadCandidates > 0) LookAhead(balls, match, candidates);
     double bestPot = -1e18;
     for (const Candidate& c : candidates) bestPot = std::max(bestPot, c.Score);
     // No pot that keeps the table: look for the contact that leaves least,

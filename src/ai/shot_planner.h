@@ -136,6 +136,10 @@ struct LevelSettings {
   int BreakScreenCopies;
   int BreakFinalists;
   int BreakCopies;
+  // The look-ahead: the best pots whose run is searched (0: none), and how
+  // many pots beyond each the search goes.
+  int AheadCandidates;
+  int AheadDepth;
 };
 LevelSettings SettingsOf(ComputerLevel level);
 
@@ -235,9 +239,19 @@ class ShotPlanner {
   // this stroke, turned against the throw it gives (false: no clear line).
   bool ThrownLine(const BallSnapshot& balls, int target, int pocket, const Vector3& aim, float power, float side,
                   float height, Vector3& direction);
-  // With spin, eight-ball at the high level: each of the best pots is also
-  // worth the pot it leaves next, played out, and the position after that.
+  // The high and master levels: each of the best pots is also worth the
+  // run it leaves (RunValue), counted where it drops.
   void LookAhead(const BallSnapshot& balls, const ShotMatch& match, std::vector<Candidate>& candidates);
+  // The value 0..1 of the run from this table for the shooter of match:
+  // the best next pot's chance times (half plus half the value of the run
+  // after it), depth pots deep, the last valued by the position it leaves.
+  // level: how deep this call already is (the search narrows with it).
+  double RunValue(const BallSnapshot& balls, const ShotMatch& match, int depth, int level);
+  // The chance the level's hand makes the pot of this line, from its
+  // direction noise and the line's geometry.
+  double PotChance(const PotLine& line) const;
+  // The match of the next shot after the shooter potted and plays on.
+  ShotMatch MatchAfterPot(const ShotMatch& match, const ShotJudgement& j) const;
   // With spin, when no pot keeps the table: a legal ball off one cushion
   // into a pocket, found by playing the line out (a cushion does not hand a
   // ball back at the angle it came in), within its own budget.

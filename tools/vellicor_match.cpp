@@ -5,7 +5,7 @@
 //
 //   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--physics MODEL] [--game eight|nine]
 //                  [--record DIR]
-//   LEVEL: low, middle or high
+//   LEVEL: low, middle, high or master
 //   MODEL: classic (the start value) or real (spin; the computers then also
 //   plan on it and use the hit point)
 //   the game eight-ball unless nine is asked for
@@ -113,7 +113,7 @@ Options ParseOptions(int argc, char** argv) {
       (name == "--test-differ-at" ? o.network->TestDifferAt : o.network->TestDieAt) = shot;
     } else if (name == "--a" || name == "--b") {
       const ComputerLevel level = ParseComputerLevel(value);
-      if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
+      if (level == ComputerLevel::None) Refuse("level must be low, middle, high or master, not '" + Printable(value) + "'");
       (name == "--a" ? o.a : o.b) = level;
       (name == "--a" ? haveA : haveB) = true;
     } else if (name == "--physics") {

@@ -26,6 +26,7 @@ const char* ComputerLevelName(ComputerLevel level) {
     case ComputerLevel::Low: return "low";
     case ComputerLevel::Middle: return "middle";
     case ComputerLevel::High: return "high";
+    case ComputerLevel::Master: return "master";
     default: return "none";
   }
 }
@@ -35,12 +36,18 @@ ComputerLevel ParseComputerLevel(const char* text) {
   if (std::strcmp(text, "low") == 0) return ComputerLevel::Low;
   if (std::strcmp(text, "middle") == 0) return ComputerLevel::Middle;
   if (std::strcmp(text, "high") == 0) return ComputerLevel::High;
+  if (std::strcmp(text, "master") == 0) return ComputerLevel::Master;
   return ComputerLevel::None;
 }
 
 LevelSettings SettingsOf(ComputerLevel level) {
   constexpr float kDegree = kPi / 180;
   switch (level) {
+    // The high level's planner with the steadiest hand (half its noise, a
+    // quarter of the Olympiad's 0.125 degree) and the deepest look-ahead
+    // that keeps a decision within its time.
+    case ComputerLevel::Master:
+      return {0.015f * kDegree, 0.005f, 4, true, 36, true, 8, 8, true, 240, 0.005f, 4, 4, 48, 8, 3};
     case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f, 4, 4, 40, 8, 2};
     case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f, 2, 4, 8, 0, 0};
     default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f, 2, 3, 6, 0, 0};

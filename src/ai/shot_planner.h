@@ -39,7 +39,7 @@
 
 namespace vellicor {
 
-enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3 };
+enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3, Master = 4 };
 
 // The match before a shot, seen from the shooter.
 struct ShotMatch {
@@ -91,7 +91,7 @@ MatchState ShooterMatch(const ShotMatch& match);
 // The rules' verdict on a shot the planner played out, seen from the shooter.
 ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts);
 
-// "low", "middle", "high" and back; ParseComputerLevel gives None for
+// "low", "middle", "high", "master" and back; ParseComputerLevel gives None for
 // anything else.
 const char* ComputerLevelName(ComputerLevel level);
 ComputerLevel ParseComputerLevel(const char* text);

@@ -35,6 +35,7 @@ enum class MenuCommand {
   OpponentLow,     // player 2 is the computer, low level
   OpponentMiddle,
   OpponentHigh,
+  OpponentMaster,
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
@@ -86,6 +87,7 @@ inline constexpr const char* kCaptionOpponentPerson = "玩家(&P)";
 inline constexpr const char* kCaptionOpponentLow = "电脑 (初级)(&L)";
 inline constexpr const char* kCaptionOpponentMiddle = "电脑 (中级)(&M)";
 inline constexpr const char* kCaptionOpponentHigh = "电脑 (高级)(&H)";
+inline constexpr const char* kCaptionOpponentMaster = "电脑 (大师)(&A)";
 inline constexpr const char* kShootCaption = "    发杆    ";
 inline constexpr const char* kCaptionFullScreen = "全屏(&F)";
 inline constexpr const char* kKeyTextFullScreen = "F11";

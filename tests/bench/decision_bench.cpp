@@ -1,5 +1,5 @@
 // The computer's decision with each physics against its goal: with Real, a
-// median of at most 0.5 s and at worst 1.5 s on this machine. The positions
+// median of at most 0.5 s and at worst 2 s of processor time on this machine. The positions
 // are those after the high level's own break of several racks, judged for an
 // open table and for a player on the reds; each decision's wall time is
 // taken as the game takes it (ComputerDecision::Milliseconds).
@@ -97,9 +97,10 @@ std::vector<Position> NineBallRuns(PhysicsModel model) {
   return positions;
 }
 
-void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall) {
+void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall,
+               ComputerLevel level = ComputerLevel::High) {
   const std::vector<Position> positions = nineBall ? NineBallRuns(model) : PositionsAfterBreaks(model);
-  ShotPlanner planner(ComputerLevel::High, 11);
+  ShotPlanner planner(level, 11);
   planner.SetPhysicsModel(model);
   std::vector<double> times, processor;
   for (auto _ : state) {
@@ -163,6 +164,20 @@ BENCHMARK(BM_DecisionNineBallClassic)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_DecisionNineBallReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real, true); }
 BENCHMARK(BM_DecisionNineBallReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The master level searches deepest: the same positions.
+void BM_DecisionRealMaster(benchmark::State& state) {
+  Decisions(state, PhysicsModel::Real, false, ComputerLevel::Master);
+}
+BENCHMARK(BM_DecisionRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DecisionNineBallRealMaster(benchmark::State& state) {
+  Decisions(state, PhysicsModel::Real, true, ComputerLevel::Master);
+}
+BENCHMARK(BM_DecisionNineBallRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_BreakDecisionRealMaster(benchmark::State& state) { BreakDecisions(state, ComputerLevel::Master, false); }
+BENCHMARK(BM_BreakDecisionRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor

@@ -64,9 +64,14 @@ void ShotPlanner::AddRealBreakCandidates(const BallSnapshot& balls, const ShotMa
   // a scratch or an early eight in a few racks of 50, which the copies
   // weigh (docs/real-physics.md). Hit points from follow to strong draw, and
   // the top strength or a little less.
+  // Nine-ball's break must strike the 1, the apex, first: its lines stay
+  // within a ball's width of the apex's centre, from full to thick.
   const bool wide = settings_.Strengths > 2;
-  const std::vector<float> offsets =
+  std::vector<float> offsets =
       wide ? std::vector<float>{0.1f, -0.1f, 0.12f, -0.12f, 0.15f, -0.15f} : std::vector<float>{0.12f, -0.12f};
+  if (match.NineBall) {
+    offsets = wide ? std::vector<float>{0, 0.02f, -0.02f, 0.05f, -0.05f} : std::vector<float>{0, 0.03f, -0.03f};
+  }
   const std::vector<float> heights = wide ? std::vector<float>{0, -0.3f, -0.45f} : std::vector<float>{0, -0.3f};
   const std::vector<float> powers = wide ? std::vector<float>{kMaxShotPower, 7.0f} : std::vector<float>{kMaxShotPower};
   for (float offset : offsets) {

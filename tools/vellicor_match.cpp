@@ -5,7 +5,7 @@
 //
 //   vellicor-match --a LEVEL --b LEVEL --matches N --seed S [--physics MODEL] [--game eight|nine]
 //                  [--record DIR]
-//   LEVEL: low, middle or high
+//   LEVEL: low, middle, high or master
 //   MODEL: classic (the start value) or real (spin; the computers then also
 //   plan on it and use the hit point)
 //   the game eight-ball unless nine is asked for
@@ -113,7 +113,7 @@ Options ParseOptions(int argc, char** argv) {
       (name == "--test-differ-at" ? o.network->TestDifferAt : o.network->TestDieAt) = shot;
     } else if (name == "--a" || name == "--b") {
       const ComputerLevel level = ParseComputerLevel(value);
-      if (level == ComputerLevel::None) Refuse("level must be low, middle or high, not '" + Printable(value) + "'");
+      if (level == ComputerLevel::None) Refuse("level must be low, middle, high or master, not '" + Printable(value) + "'");
       (name == "--a" ? o.a : o.b) = level;
       (name == "--a" ? haveA : haveB) = true;
     } else if (name == "--physics") {
@@ -173,6 +173,8 @@ struct Tally {
   long legalEight = 0, earlyEight = 0, foulOnEight = 0, unfinished = 0;
   long winsA = 0, winsB = 0, breakAndRun = 0;
   long legalNine = 0, nineOnBreak = 0, threeFoulLosses = 0;
+  // Breaks that fouled (eight-ball: also the eight potted on the break).
+  long breakFouls = 0;
   std::vector<double> decisions;
 };
 
@@ -232,6 +234,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
       shot.active = false;
       const bool foul = game.Foul();
       if (foul) ++t.fouls;
+      if (shot.breakShot && (foul || (!o.nineBall && game.State() == GameState::GameOver))) ++t.breakFouls;
       if (shot.target >= 0 && !shot.breakShot && !foul && !h.world.Balls().IsOnTable(shot.target)) ++t.potsMade;
       if (game.State() == GameState::GameOver && o.nineBall) {
         winner = game.Winner();
@@ -280,6 +283,7 @@ std::string PlayMatch(const Options& o, long m, Tally& total) {
   total.potAttempts += t.potAttempts;
   total.potsMade += t.potsMade;
   total.fouls += t.fouls;
+  total.breakFouls += t.breakFouls;
   total.decisions.insert(total.decisions.end(), t.decisions.begin(), t.decisions.end());
 
   std::string line = "{\"match\":" + std::to_string(m) + ",\"breaker\":\"" + (aBreaks ? "a" : "b") +
@@ -306,25 +310,26 @@ int Run(const Options& o) {
         "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
         "\"endings\":{\"legal_nine\":%ld,\"three_fouls\":%ld,\"unfinished\":%ld},"
         "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,\"nine_on_break\":%ld,"
-        "\"three_foul_losses\":%ld,\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
+        "\"three_foul_losses\":%ld,\"break_fouls\":%ld,\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
         ComputerLevelName(o.a), ComputerLevelName(o.b), o.seed, o.matches, total.shots,
         total.potAttempts, total.potsMade, total.fouls, total.legalNine, total.threeFoulLosses,
         total.unfinished, total.winsA, total.winsB, total.breakAndRun, total.nineOnBreak,
-        total.threeFoulLosses, Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());
+        total.threeFoulLosses, total.breakFouls, Number(Median(total.decisions)).c_str(),
+        Number(Max(total.decisions)).c_str());
     FlushStandardOutput();
     return 0;
   }
-  // The classic summary keeps the shape it always had; a Real one says so.
+  // A Real summary says so; a classic one names no physics.
   std::printf(
       "{\"summary\":{%s\"a\":\"%s\",\"b\":\"%s\",\"seed\":%llu,\"matches\":%ld,\"shots\":%ld,"
       "\"pot_attempts\":%ld,\"pots_made\":%ld,\"fouls\":%ld,"
       "\"endings\":{\"legal_eight\":%ld,\"early_eight\":%ld,\"foul_on_eight\":%ld,\"unfinished\":%ld},"
-      "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,"
+      "\"wins\":{\"a\":%ld,\"b\":%ld},\"break_and_run\":%ld,\"break_fouls\":%ld,"
       "\"decision_ms\":{\"median\":%s,\"max\":%s}}}\n",
       o.physics == PhysicsModel::Real ? "\"physics\":\"real\"," : "", ComputerLevelName(o.a),
       ComputerLevelName(o.b), o.seed, o.matches, total.shots,
       total.potAttempts, total.potsMade, total.fouls, total.legalEight, total.earlyEight,
-      total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun,
+      total.foulOnEight, total.unfinished, total.winsA, total.winsB, total.breakAndRun, total.breakFouls,
       Number(Median(total.decisions)).c_str(), Number(Max(total.decisions)).c_str());
   FlushStandardOutput();
   return 0;

@@ -98,6 +98,10 @@ PotLine LineFor(const Reach& reach, const BallSnapshot& balls, const Vector3& cu
   if (!PathClear(balls, cue, ghost, 0, target, contact)) return line;
   line.Ok = true;
   line.Direction = dir;
+  line.CueTravel = d1;
+  line.TargetTravel = d2;
+  line.CosCut = cosCut;
+  line.PocketFactor = pocketFactor;
   line.Ease = std::pow(static_cast<double>(cosCut), 1.5) * std::sqrt(pocketFactor) /
               (1 + 0.6 * static_cast<double>(d1 + d2));
   // A ball from speed v rolls 2 v in all: the cue ball arrives with v - d1 / 2

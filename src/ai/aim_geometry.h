@@ -21,6 +21,11 @@ struct PotLine {
   double Ease = 0;
   float MinPower = 0;   // least launch speed that still reaches the pocket
   float MinPowerWithSpin = 0;  // the same on the physics with spin
+  // What the chance of the pot hangs on: the cue ball's way to the ghost
+  // ball, the target's to the pocket, the cut's cosine and how well the
+  // pocket takes the target at its angle (PocketFactor).
+  float CueTravel = 0, TargetTravel = 0, CosCut = 0;
+  double PocketFactor = 0;
 };
 
 namespace planning {

@@ -23,12 +23,12 @@ struct TipOffset {
   float Side, Height;
 };
 // The hit points tried besides the centre for a pot that works: draw and
-// follow, and at the high level running side both ways, the strongest draw
+// follow, and from the high level up running side both ways, the strongest draw
 // and follow a cue allows and draw with side both ways (more places for the
 // cue ball: the runs on Real end where no pot is left from it).
 std::vector<TipOffset> TipOffsetsFor(ComputerLevel level) {
   std::vector<TipOffset> tips = {{0, -0.4f}, {0, 0.3f}};
-  if (level == ComputerLevel::High) {
+  if (level >= ComputerLevel::High) {
     tips.push_back({0.3f, 0});
     tips.push_back({-0.3f, 0});
     tips.push_back({0, -0.45f});
@@ -90,7 +90,8 @@ void ShotPlanner::AddPotCandidates(const BallSnapshot& balls, const ShotMatch& m
 bool ShotPlanner::Departure(const BallSnapshot& balls, float angle, float power, float side, float height,
                             int target, Vector3& direction) {
   world_.SetUp(balls);
-  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
+  const float speed = world_.LaunchSpeed(power);
+  world_.Strike({std::sin(angle) * speed, 0, std::cos(angle) * speed}, side, height);
   for (int step = 0; step < kMaxTicks && world_.Moving(); ++step) {
     world_.Step();
     const Vector3 v = world_.Balls().BallRecords[target].Velocity;

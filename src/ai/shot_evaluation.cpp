@@ -29,6 +29,10 @@ constexpr double kNinePositionWeight = 90;
 // edges to the back corners and leave the middle together (some 45 such
 // pairs of 105); a run-out needs the balls apart.
 constexpr double kClusterWeight = 1.0;
+// A foul on the break with spin: the break is played once a rack and its
+// foul hands the opponent the whole open table, so its risk weighs more
+// than a foul in play.
+constexpr double kBreakFoulFactor = 4;
 constexpr float kClusterDistance = 0.25f;  // two and a half diameters
 
 // Ball groups are fixed by number: the reds, the yellows, the eight.
@@ -209,7 +213,9 @@ double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const 
       // The opponent's ball in hand anywhere is worth more to him than in
       // eight-ball: he can place it for the lowest ball, and the next foul
       // may be this player's third.
-      case ShotResult::BallInHandForOther: return kBallInHandForOther * (match.OwnFouls >= 1 ? 2 : 1);
+      case ShotResult::BallInHandForOther:
+        return kBallInHandForOther * (match.OwnFouls >= 1 ? 2 : 1) *
+               (match.BreakShot && Spin() ? kBreakFoulFactor : 1);
       case ShotResult::ShooterPlaysOn:
         return kPlaysOn + (settings_.PlaysPosition ? kNinePositionWeight * position() : 0);
       default:
@@ -226,7 +232,7 @@ double ShotPlanner::Judge(const ShotMatch& match, const Outcome& outcome) const 
   switch (j.Result) {
     case ShotResult::ShooterWins: return kWin;
     case ShotResult::ShooterLoses: return kLoss;
-    case ShotResult::BallInHandForOther: return kBallInHandForOther;
+    case ShotResult::BallInHandForOther: return kBallInHandForOther * (judgingSpread_ ? kBreakFoulFactor : 1);
     case ShotResult::ShooterChoosesColour:
       return kPlaysOn - cluster +
              (settings_.PlaysPosition

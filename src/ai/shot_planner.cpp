@@ -26,6 +26,7 @@ const char* ComputerLevelName(ComputerLevel level) {
     case ComputerLevel::Low: return "low";
     case ComputerLevel::Middle: return "middle";
     case ComputerLevel::High: return "high";
+    case ComputerLevel::Master: return "master";
     default: return "none";
   }
 }
@@ -35,15 +36,21 @@ ComputerLevel ParseComputerLevel(const char* text) {
   if (std::strcmp(text, "low") == 0) return ComputerLevel::Low;
   if (std::strcmp(text, "middle") == 0) return ComputerLevel::Middle;
   if (std::strcmp(text, "high") == 0) return ComputerLevel::High;
+  if (std::strcmp(text, "master") == 0) return ComputerLevel::Master;
   return ComputerLevel::None;
 }
 
 LevelSettings SettingsOf(ComputerLevel level) {
   constexpr float kDegree = kPi / 180;
   switch (level) {
-    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f};
-    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f};
-    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f};
+    // The high level's planner with the steadiest hand (half its noise, a
+    // quarter of the Olympiad's 0.125 degree) and the deepest look-ahead
+    // that keeps a decision within its time.
+    case ComputerLevel::Master:
+      return {0.015f * kDegree, 0.005f, 4, true, 36, true, 8, 8, true, 240, 0.005f, 4, 4, 48, 8, 3};
+    case ComputerLevel::High: return {0.03f * kDegree, 0.01f, 4, true, 36, true, 8, 8, true, 200, 0.01f, 4, 4, 40, 8, 2};
+    case ComputerLevel::Middle: return {0.2f * kDegree, 0.03f, 3, true, 24, true, 5, 5, true, 160, 0.04f, 2, 4, 8, 0, 0};
+    default: return {0.6f * kDegree, 0.06f, 2, false, 12, false, 4, 4, false, 100, 0.08f, 2, 3, 6, 0, 0};
   }
 }
 
@@ -73,7 +80,8 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
                                        float height) {
   ++simulations_;
   world_.SetUp(balls);
-  world_.Strike({std::sin(angle) * power, 0, std::cos(angle) * power}, side, height);
+  const float speed = world_.LaunchSpeed(power);
+  world_.Strike({std::sin(angle) * speed, 0, std::cos(angle) * speed}, side, height);
   world_.RunToRest(kMaxTicks);
   const ShotOutcome shot = world_.Outcome();
   Outcome out;
@@ -87,17 +95,10 @@ ShotPlanner::Outcome ShotPlanner::Play(const BallSnapshot& balls, float angle, f
   return out;
 }
 
-PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& match,
-                                    std::vector<Candidate>& candidates) {
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
+void ShotPlanner::SetRobustNoise(const ShotMatch& match, bool breakShot) {
   // A break scatters the rack differently for the least change of aim:
   // every break candidate is judged by the spread of its results, with
   // at least a quarter of a degree of noise.
-  const bool breakShot = candidates.front().Shot.Break;
-  const int count = std::min<int>(breakShot ? 6 : settings_.RobustCandidates,
-                                  static_cast<int>(candidates.size()));
-  const int copies = breakShot ? 8 : settings_.NoisyCopies;
   // Below a tenth of a degree the copies would all play the same shot; the
   // floor lets them show which results hang on a hair.
   float breakFloor = 0.25f * kPi / 180;
@@ -106,25 +107,44 @@ PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& 
   // the break it chose far more closely than a quarter of a degree, so
   // there its copies spread by twice its own noise.
   if (match.NineBall) breakFloor = std::min(breakFloor, 2 * settings_.DirectionNoise);
-  const float directionNoise = std::max(settings_.DirectionNoise, breakShot ? breakFloor : 0.1f * kPi / 180);
-  const float powerNoise = std::max(settings_.PowerNoise, 0.02f);
+  // With spin the break's strength noise alone scatters a tight rack (its
+  // top is steep: a hundredth of strength is some 3 % of speed), so the
+  // copies play the hand's own noise and show the results it will meet.
+  if (Spin()) breakFloor = settings_.DirectionNoise;
+  robustDirectionNoise_ = std::max(settings_.DirectionNoise, breakShot ? breakFloor : 0.1f * kPi / 180);
+  robustPowerNoise_ = std::max(settings_.PowerNoise, 0.02f);
+}
+
+double ShotPlanner::PlayNoisy(const BallSnapshot& balls, const ShotMatch& match, const Candidate& c) {
+  const float angle = c.Shot.Angle + static_cast<float>(Gaussian()) * robustDirectionNoise_;
+  const float power = std::clamp(c.Shot.Power * (1 + static_cast<float>(Gaussian()) * robustPowerNoise_),
+                                 kMinShotPower, kMaxShotPower);
+  const Outcome result = Play(balls, angle, power, c.Shot.Side, c.Shot.Height);
+  double value = Judge(match, result);
+  // The next pot is there only if this one drops.
+  if (c.Ahead != 0 && result.Facts.Pocket[c.Shot.Target] == c.Shot.Pocket) value += c.Ahead;
+  return value;
+}
+
+PlannedShot ShotPlanner::PickRobust(const BallSnapshot& balls, const ShotMatch& match,
+                                    std::vector<Candidate>& candidates) {
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.Score > b.Score; });
+  const bool breakShot = candidates.front().Shot.Break;
+  // With spin the break's candidates come judged by noisy copies already;
+  // the best few are played many more times.
+  const bool realBreak = breakShot && Spin();
+  const int count = std::min<int>(realBreak ? settings_.BreakFinalists : breakShot ? 6 : settings_.RobustCandidates,
+                                  static_cast<int>(candidates.size()));
+  const int copies = realBreak ? settings_.BreakCopies : breakShot ? 8 : settings_.NoisyCopies;
   PlannedShot best = candidates.front().Shot;
   best.Score = candidates.front().Score;
   double bestMean = -1e18;
   for (int k = 0; k < count; ++k) {
     Candidate& c = candidates[k];
-    double sum = c.Score;
-    for (int n = 0; n < copies; ++n) {
-      const float angle = c.Shot.Angle + static_cast<float>(Gaussian()) * directionNoise;
-      const float power = std::clamp(
-          c.Shot.Power * (1 + static_cast<float>(Gaussian()) * powerNoise), kMinShotPower,
-          kMaxShotPower);
-      const Outcome result = Play(balls, angle, power, c.Shot.Side, c.Shot.Height);
-      sum += Judge(match, result);
-      // The next pot is there only if this one drops.
-      if (c.Ahead != 0 && result.Facts.Pocket[c.Shot.Target] == c.Shot.Pocket) sum += c.Ahead;
-    }
-    const double mean = sum / (copies + 1);
+    double sum = c.Score * c.Samples;
+    for (int n = 0; n < copies; ++n) sum += PlayNoisy(balls, match, c);
+    const double mean = sum / (copies + c.Samples);
     if (mean > bestMean) {
       bestMean = mean;
       best = c.Shot;
@@ -141,6 +161,7 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
   world_.SetCueFirstContactInTimeOrder(match.NineBall);
   std::vector<Candidate> candidates;
   judgingSpread_ = breakShot && Spin() && !match.NineBall;
+  SetRobustNoise(match, breakShot);
   if (breakShot) {
     AddBreakCandidates(balls, match, candidates);
   } else {
@@ -149,7 +170,7 @@ PlannedShot ShotPlanner::ChooseShot(const BallSnapshot& balls, const ShotMatch& 
     } else {
       AddPotCandidates(balls, match, candidates);
     }
-    if (Spin() && level_ == ComputerLevel::High && !match.NineBall) LookAhead(balls, match, candidates);
+    if (settings_.AheadCandidates > 0) LookAhead(balls, match, candidates);
     double bestPot = -1e18;
     for (const Candidate& c : candidates) bestPot = std::max(bestPot, c.Score);
     // No pot that keeps the table: look for the contact that leaves least,

@@ -39,7 +39,7 @@
 
 namespace vellicor {
 
-enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3 };
+enum class ComputerLevel : int { None = 0, Low = 1, Middle = 2, High = 3, Master = 4 };
 
 // The match before a shot, seen from the shooter.
 struct ShotMatch {
@@ -91,7 +91,7 @@ MatchState ShooterMatch(const ShotMatch& match);
 // The rules' verdict on a shot the planner played out, seen from the shooter.
 ShotJudgement JudgeForShooter(const Rules& rules, const ShotMatch& match, const ShotFacts& facts);
 
-// "low", "middle", "high" and back; ParseComputerLevel gives None for
+// "low", "middle", "high", "master" and back; ParseComputerLevel gives None for
 // anything else.
 const char* ComputerLevelName(ComputerLevel level);
 ComputerLevel ParseComputerLevel(const char* text);
@@ -131,6 +131,15 @@ struct LevelSettings {
   // always tried; the sweeps stop here). Keeps a decision within its time.
   int SimulationBudget;
   float TipNoise;        // standard deviation of the hit point, ball radii (spin only)
+  // The break with spin: noisy copies that score each candidate, the best
+  // so many played again, and their copies.
+  int BreakScreenCopies;
+  int BreakFinalists;
+  int BreakCopies;
+  // The look-ahead: the best pots whose run is searched (0: none), and how
+  // many pots beyond each the search goes.
+  int AheadCandidates;
+  int AheadDepth;
 };
 LevelSettings SettingsOf(ComputerLevel level);
 
@@ -187,6 +196,7 @@ class ShotPlanner {
     PlannedShot Shot;
     double Score = 0;  // noiseless, with Ahead
     double Ahead = 0;  // the value of the pot after it, counted where this one drops
+    int Samples = 1;   // plays Score is the mean of
   };
   struct Outcome {
     ShotFacts Facts;
@@ -229,9 +239,19 @@ class ShotPlanner {
   // this stroke, turned against the throw it gives (false: no clear line).
   bool ThrownLine(const BallSnapshot& balls, int target, int pocket, const Vector3& aim, float power, float side,
                   float height, Vector3& direction);
-  // With spin, eight-ball at the high level: each of the best pots is also
-  // worth the pot it leaves next, played out, and the position after that.
+  // The high and master levels: each of the best pots is also worth the
+  // run it leaves (RunValue), counted where it drops.
   void LookAhead(const BallSnapshot& balls, const ShotMatch& match, std::vector<Candidate>& candidates);
+  // The value 0..1 of the run from this table for the shooter of match:
+  // the best next pot's chance times (half plus half the value of the run
+  // after it), depth pots deep, the last valued by the position it leaves.
+  // level: how deep this call already is (the search narrows with it).
+  double RunValue(const BallSnapshot& balls, const ShotMatch& match, int depth, int level);
+  // The chance the level's hand makes the pot of this line, from its
+  // direction noise and the line's geometry.
+  double PotChance(const PotLine& line) const;
+  // The match of the next shot after the shooter potted and plays on.
+  ShotMatch MatchAfterPot(const ShotMatch& match, const ShotJudgement& j) const;
   // With spin, when no pot keeps the table: a legal ball off one cushion
   // into a pocket, found by playing the line out (a cushion does not hand a
   // ball back at the angle it came in), within its own budget.
@@ -241,6 +261,17 @@ class ShotPlanner {
                            std::vector<Candidate>& out);
   void AddBreakCandidates(const BallSnapshot& balls, const ShotMatch& match,
                           std::vector<Candidate>& out);
+  // With spin: lines past the apex (base: the direction of its centre,
+  // reachToApex: its distance), hit points and strengths, each scored by
+  // the mean of noisy copies.
+  void AddRealBreakCandidates(const BallSnapshot& balls, const ShotMatch& match, float base, float reachToApex,
+                              std::vector<Candidate>& out);
+  // The noise the copies that choose among the best candidates are played
+  // with, for this shot.
+  void SetRobustNoise(const ShotMatch& match, bool breakShot);
+  // One copy of c played with that noise, judged (with the pot after it
+  // where this one drops).
+  double PlayNoisy(const BallSnapshot& balls, const ShotMatch& match, const Candidate& c);
   PlannedShot PickRobust(const BallSnapshot& balls, const ShotMatch& match,
                          std::vector<Candidate>& candidates);
   double Gaussian();
@@ -258,6 +289,7 @@ class ShotPlanner {
   // The bounds of play, enclosed by the cushion noses.
   float minX_ = 0, maxX_ = 0, minZ_ = 0, maxZ_ = 0;
   int simulations_ = 0;
+  float robustDirectionNoise_ = 0, robustPowerNoise_ = 0;
   // Judging an eight-ball break with spin: a pot also counts the spread.
   bool judgingSpread_ = false;
 };

@@ -32,4 +32,29 @@ inline constexpr float kMinShotPower = PowerScale::SpeedAt(PowerScale::kSlotLeft
 inline constexpr float kMaxShotPower = PowerScale::SpeedAt(PowerScale::kSlotRight);
 static_assert(kMinShotPower == 1.0f / 3.0f && kMaxShotPower == 22.0f / 3.0f);
 
+// With the Real physics the indicator's top reaches a real break: a
+// strength (a launch speed of the scale above) maps onto the cue ball's
+// speed on this curve. Below 60 % of the diamond's travel the speed is the
+// strength itself, bit for bit; from there to the right stop it rises
+// along a parabola that leaves the straight line at its own slope (no kink
+// under the hand) and ends at 17.5 units/s, 10 m/s on a table whose unit is
+// 0.5715 m (a firm break is 8 to 11 m/s). The person and the computer
+// strike through it alike; the classic physics keeps the scale's speeds.
+struct RealStrength {
+  static constexpr double kKneeShare = 0.6;  // of the diamond's travel
+  static constexpr float kKnee =
+      static_cast<float>(kMinShotPower + kKneeShare * (static_cast<double>(kMaxShotPower) - kMinShotPower));
+  static constexpr float kTopSpeed = 17.5f;  // units per second at the right stop
+  static constexpr double kMetresPerUnit = 0.5715;
+
+  static constexpr float SpeedFor(float power) {
+    if (power <= kKnee) return power;
+    const double span = static_cast<double>(kMaxShotPower) - kKnee;
+    const double bend = (static_cast<double>(kTopSpeed) - kMaxShotPower) / (span * span);
+    const double over = static_cast<double>(power) - kKnee;
+    return static_cast<float>(static_cast<double>(power) + bend * over * over);
+  }
+};
+static_assert(RealStrength::SpeedFor(kMaxShotPower) == RealStrength::kTopSpeed);
+
 }  // namespace vellicor

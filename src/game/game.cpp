@@ -55,6 +55,7 @@ RecordedPlayer RecordedPlayerOf(PlayerKind kind, ComputerLevel level) {
     case ComputerLevel::Low: return RecordedPlayer::ComputerLow;
     case ComputerLevel::Middle: return RecordedPlayer::ComputerMiddle;
     case ComputerLevel::High: return RecordedPlayer::ComputerHigh;
+    case ComputerLevel::Master: return RecordedPlayer::ComputerMaster;
     case ComputerLevel::None: break;
   }
   return RecordedPlayer::Person;
@@ -65,6 +66,7 @@ ComputerLevel ComputerLevelFor(RecordedPlayer player) {
     case RecordedPlayer::ComputerLow: return ComputerLevel::Low;
     case RecordedPlayer::ComputerMiddle: return ComputerLevel::Middle;
     case RecordedPlayer::ComputerHigh: return ComputerLevel::High;
+    case RecordedPlayer::ComputerMaster: return ComputerLevel::Master;
     case RecordedPlayer::Person:
     case RecordedPlayer::Remote: break;
   }
@@ -510,6 +512,7 @@ void Game::SetOpponent(Opponent opponent) {
     case Opponent::ComputerLow: SetComputerLevel(2, ComputerLevel::Low); return;
     case Opponent::ComputerMiddle: SetComputerLevel(2, ComputerLevel::Middle); return;
     case Opponent::ComputerHigh: SetComputerLevel(2, ComputerLevel::High); return;
+    case Opponent::ComputerMaster: SetComputerLevel(2, ComputerLevel::Master); return;
     case Opponent::Person: break;
   }
   SetComputerLevel(2, ComputerLevel::None);

@@ -34,7 +34,7 @@ bool Game::Submit(const ShotIntent& intent) {
           lastShot_.Strike = decision;
           // The classic model reads no hit point; with spin the next shot
           // starts again from the centre.
-          world_->Strike(Scale(decision.Direction, decision.Power), decision.Hit.Side, decision.Hit.Height);
+          world_->Strike(Scale(decision.Direction, world_->LaunchSpeed(decision.Power)), decision.Hit.Side, decision.Hit.Height);
           hitPoint_ = {};
           match_.State = GameState::Rolling;
           PlayEffect(SoundEffect::Cue, decision.Power / 5);

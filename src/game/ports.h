@@ -143,6 +143,7 @@ enum class Opponent : std::int32_t {
   ComputerLow = 1,
   ComputerMiddle = 2,
   ComputerHigh = 3,
+  ComputerMaster = 4,
 };
 
 class PlayerSource;

@@ -109,7 +109,7 @@ enum ReplayStep { kReplayStart = 0, kReplayRoll, kWatchFrame };
 void Game::PlayStrikeAgain(const BallSnapshot& before, const StrikeIntent& strike) {
   world_->SetUp(before);
   balls_->AnyMoving = false;
-  world_->Strike(Scale(strike.Direction, strike.Power), strike.Hit.Side, strike.Hit.Height);
+  world_->Strike(Scale(strike.Direction, world_->LaunchSpeed(strike.Power)), strike.Hit.Side, strike.Hit.Height);
   PlayEffect(SoundEffect::Cue, strike.Power / 5);
   replayStop_ = false;
   replayRolling_ = true;

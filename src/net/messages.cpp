@@ -207,8 +207,9 @@ HelloMessage ReadHello(const Json& j) {
   else Fail("unknown physics model (fixed-tick or real)");
   m.Options.NameEightBallPocket = ReadBool(j["name_eight_pocket"], "\"name_eight_pocket\"");
   m.Player = ReadText(j["player"], "the player");
-  if (m.Player != "person" && m.Player != "low" && m.Player != "middle" && m.Player != "high") {
-    Fail("the player is not person, low, middle or high");
+  if (m.Player != "person" && m.Player != "low" && m.Player != "middle" && m.Player != "high" &&
+      m.Player != "master") {
+    Fail("the player is not person, low, middle, high or master");
   }
   return m;
 }

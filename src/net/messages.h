@@ -55,7 +55,7 @@ struct HelloMessage {
   std::string GameVersion;  // "1.0.0": digits and dots only
   NetMatchOptions Options;
   // Who plays this side's turns: "person", or the computer's level ("low",
-  // "middle", "high").
+  // "middle", "high", "master").
   std::string Player = "person";
 };
 

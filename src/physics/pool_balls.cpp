@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <numbers>
 #include <random>
 #include <utility>
 
@@ -145,6 +147,7 @@ void PoolBalls::RackBalls() {
   // The black belongs in the middle of the third row.
   std::swap(BallRecords[8].Matrix, BallRecords[11].Matrix);
   FrontSpot = static_cast<float>(z0 - 0.2);
+  if (TightRack) TightenRack(z0 - 0.2, 15);
 
   for (auto& ball : BallRecords) {
     ball.Pocket = 0;
@@ -187,6 +190,7 @@ void PoolBalls::RackNineBall() {
   // nothing that looks for room on the bed meets them.
   for (int i = 10; i < kBallCount; ++i) place(i, 0, 3 + 0.2 * (i - 10));
   FrontSpot = static_cast<float>(z0 - 0.2);
+  if (TightRack) TightenRack(z0 - 0.2, 9);
 
   SinkTicks = 20;
   for (int i = 0; i < kBallCount; ++i) {
@@ -196,6 +200,32 @@ void PoolBalls::RackNineBall() {
     ball.Velocity = {};
     ball.AngularVelocity = {};
   }
+}
+
+void PoolBalls::TightenRack(double apexZ, int lastBall) {
+  // The classic rows stand 0.1 apart and their neighbours a diameter apart,
+  // so row and place follow from the classic position.
+  constexpr double kFootSpot = kRackFootSpot;
+  constexpr double kGap = 0.001;  // of the radius
+  const double r = Radius;
+  const double pitch = 2 * r * (1 + kGap);  // neighbours' centres
+  const double rowPitch = std::sqrt(3.0) / 2 * pitch;
+  std::uint64_t bits = 0;
+  static_assert(sizeof bits == sizeof LastRackNumber);
+  std::memcpy(&bits, &LastRackNumber, sizeof bits);
+  std::mt19937_64 jitter(bits ^ 0x9E3779B97F4A7C15ULL);
+  auto uniform = [&] { return static_cast<double>(jitter() >> 11) * 0x1.0p-53; };
+  for (int i = 1; i <= lastBall; ++i) {
+    const auto& m = BallRecords[i].Matrix.m;
+    const double row = std::round((m[3][2] - apexZ) / 0.1);
+    const double place = m[3][0] / (2 * r);  // in diameters off the long axis
+    const double angle = 2 * std::numbers::pi * uniform();
+    const double shift = kGap * r * uniform();
+    const double x = place * pitch + shift * std::cos(angle);
+    const double z = kFootSpot + row * rowPitch + shift * std::sin(angle);
+    BallRecords[i].Matrix = TranslationMatrix(static_cast<float>(x), Radius, static_cast<float>(z));
+  }
+  FrontSpot = static_cast<float>(kFootSpot);
 }
 
 void PoolBalls::MoveBalls() {

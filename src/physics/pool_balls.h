@@ -51,6 +51,11 @@ struct BallRecord {
   std::int16_t SinkCounter = 0;
 };
 
+// The foot spot on the table's long axis: halfway from the centre to the
+// foot cushion of the 4-unit table (the head spot, where the cue ball
+// breaks from, is its mirror at -1).
+inline constexpr float kRackFootSpot = 1.0f;
+
 class PoolBalls {
  public:
   // Returns a number uniform in [0, 1); called once per rack.
@@ -100,14 +105,23 @@ class PoolBalls {
   // After a shot: every ball captured by a pocket goes off the table at once.
   void CommitPocketedBalls();
   // Racks the balls for a new game; the triangle's middle row lies at
-  // z = 0.9 + u / 4 for the source's u. AnyMoving is left alone.
+  // z = 0.9 + u / 4 for the source's u. AnyMoving is left alone. With
+  // TightRack the same balls stand as a real triangle holds them instead
+  // (TightenRack).
   void RackBalls();
   // Racks nine-ball's diamond from one draw of the source u: rows 0.1 apart
   // from the apex at z = 0.7 + u / 4 (where the eight-ball rack puts its
   // apex), the 1 at the apex, the 9 in the centre and 2 to 8 in the order
   // numbered floor(u x 5040) among their 7! orders; balls 10 to 15 go off the
-  // table. AnyMoving is left alone.
+  // table. AnyMoving is left alone. With TightRack, tightened as RackBalls.
   void RackNineBall();
+  // The Real physics' rack: the racked balls (1 to 9 or 15) moved from the
+  // classic rows, 0.1 apart with the apex at apexZ, to rows that touch
+  // (rows sqrt(3) R apart, neighbours 2 R) with the apex on the foot spot,
+  // every spacing 0.1 % of R wider and each ball then moved by up to
+  // 0.1 % of R in a direction drawn from the rack's number: the tiny gaps
+  // a real rack leaves, never an overlap.
+  void TightenRack(double apexZ, int lastBall);
   // One motion tick of every ball: roll, move, damp, stop, turn; the sink
   // counters of captured balls advance.
   void MoveBalls();
@@ -127,6 +141,10 @@ class PoolBalls {
   bool AnyMoving = false;
   // The number the last rack was drawn from (a match record's header).
   double LastRackNumber = 0;
+  // Rack as a real triangle (or diamond) holds the balls: the Real physics
+  // answers each contact of the break, and the rows' gaps of the classic
+  // rack swallow its energy. Set by the table world with its model.
+  bool TightRack = false;
 
   // Whether ball index is still shown: on the table, or captured and still
   // sinking (SinkCounter <= SinkTicks).

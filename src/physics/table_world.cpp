@@ -7,6 +7,7 @@ TableWorld::TableWorld(PhysicsModel model, const RealPhysicsParameters& paramete
   balls_.CreatePhysicalBalls();
   collisions_.CreateController(&balls_, &table_);
   physics_ = MakePhysics(model, parameters);
+  balls_.TightRack = model == PhysicsModel::Real;
 }
 
 std::unique_ptr<ShotPhysics> TableWorld::MakePhysics(PhysicsModel model, const RealPhysicsParameters& parameters) {
@@ -16,6 +17,7 @@ std::unique_ptr<ShotPhysics> TableWorld::MakePhysics(PhysicsModel model, const R
 }
 
 void TableWorld::SetModel(PhysicsModel model) {
+  balls_.TightRack = model == PhysicsModel::Real;
   if (model == Model()) return;
   physics_ = MakePhysics(model, {});
 }

@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "core/math.h"
+#include "core/shot_power.h"
 #include "physics/pool_balls.h"
 #include "physics/pool_collision_controller.h"
 #include "physics/real_physics.h"
@@ -59,7 +60,8 @@ class TableWorld {
 
   // ---- Setting up a position.
   // Racks the balls for a new game (the balls' own random source), ready to
-  // break.
+  // break; with the Real model as a real triangle holds them (the ball
+  // set's TightRack follows the model).
   void Rack();
   // Racks nine-ball's diamond instead: the 1 at the apex on the rack's front
   // spot, the 9 in the centre, 2 to 8 in an order drawn from the same source;
@@ -95,6 +97,14 @@ class TableWorld {
   // elevation: the cue's rise above level in degrees, 0 to
   // kMaxCueElevation, which too only the Real model reads.
   void Strike(const Vector3& velocity, float side = 0, float height = 0, float elevation = 0);
+  // The cue ball's speed for a strength of the power indicator
+  // (kMinShotPower .. kMaxShotPower): the strength itself with the classic
+  // model, RealStrength's curve with the Real one. Every strike from the
+  // indicator's scale (the person's, the computer's, a replay's, the
+  // planner's imagined ones) goes through here.
+  float LaunchSpeed(float power) const {
+    return Model() == PhysicsModel::Real ? RealStrength::SpeedFor(power) : power;
+  }
   // Whether a ball still moves (or the cue ball was just struck).
   bool Moving() const { return balls_.IsAnyBallMoving(); }
   // One step of the shot: the contacts of the step, then the motion.

@@ -47,6 +47,7 @@ const char* GameName(GameType game) { return game == GameType::NineBall ? "nine-
 
 constexpr RecordedPlayer kRecordedPlayers[] = {RecordedPlayer::Person, RecordedPlayer::ComputerLow,
                                                RecordedPlayer::ComputerMiddle, RecordedPlayer::ComputerHigh,
+                                               RecordedPlayer::ComputerMaster,
                                                RecordedPlayer::Remote};
 
 // The centre to the bit: a hit point of -0 is written, so that it reads
@@ -128,7 +129,8 @@ std::array<RecordedPlayer, 2> ReadPlayers(const Json& players) {
     }
     if (!known) {
       Fail("player " + std::to_string(i + 1) +
-           " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\" or \"remote\"");
+           " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\", \"computer-master\" or "
+           "\"remote\"");
     }
   }
   return seats;
@@ -350,6 +352,7 @@ const char* RecordedPlayerName(RecordedPlayer player) {
     case RecordedPlayer::ComputerLow: return "computer-low";
     case RecordedPlayer::ComputerMiddle: return "computer-middle";
     case RecordedPlayer::ComputerHigh: return "computer-high";
+    case RecordedPlayer::ComputerMaster: return "computer-master";
     case RecordedPlayer::Remote: return "remote";
   }
   return "person";

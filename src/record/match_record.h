@@ -39,13 +39,15 @@ inline constexpr std::size_t kMaxRecordLineBytes = 4096;
 // the same players; it decides nothing when a record is replayed.
 enum class RecordedPlayer : std::int32_t {
   Person = 0,          // at the computer that kept the record
-  ComputerLow = 1,     // the computer at its three levels
+  ComputerLow = 1,     // the computer at its levels
   ComputerMiddle = 2,
   ComputerHigh = 3,
   Remote = 4,          // at another computer, over the network
+  ComputerMaster = 5,
 };
 
-// "person", "computer-low", "computer-middle", "computer-high", "remote".
+// "person", "computer-low", "computer-middle", "computer-high",
+// "computer-master", "remote".
 const char* RecordedPlayerName(RecordedPlayer player);
 
 // The game and rule options the match was played with.

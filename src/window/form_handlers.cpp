@@ -57,6 +57,7 @@ const Translation kCaptions[] = {
     {kCaptionOpponentLow, "Computer (&low)"},
     {kCaptionOpponentMiddle, "Computer (&middle)"},
     {kCaptionOpponentHigh, "Computer (&high)"},
+    {kCaptionOpponentMaster, "Computer (m&aster)"},
     {kShootCaption, "    Shoot    "},
     {kCaptionFullScreen, "&Full screen"},
     {kCaptionLanguage, "&Language"},
@@ -475,6 +476,7 @@ void FormHandlers::Choose(MenuCommand command, bool byPlayer) {
     case MenuCommand::OpponentLow:
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
+    case MenuCommand::OpponentMaster:
       Settings_.opponent = static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson);
       Game_->SetOpponent(static_cast<Opponent>(Settings_.opponent));
       break;
@@ -613,6 +615,7 @@ bool FormHandlers::Checked(MenuCommand command) const {
     case MenuCommand::OpponentLow:
     case MenuCommand::OpponentMiddle:
     case MenuCommand::OpponentHigh:
+    case MenuCommand::OpponentMaster:
       return static_cast<int>(command) - static_cast<int>(MenuCommand::OpponentPerson) == Settings_.opponent;
     case MenuCommand::FullScreen: return Settings_.fullScreen;
     case MenuCommand::GameEightBall: return Settings_.game == 1;

@@ -35,6 +35,7 @@ enum class MenuCommand {
   OpponentLow,     // player 2 is the computer, low level
   OpponentMiddle,
   OpponentHigh,
+  OpponentMaster,
   FullScreen,       // full screen on and off (also F11 and Alt+Return)
   LanguageChinese,  // the menus and labels in Chinese (the start value)
   LanguageEnglish,
@@ -93,6 +94,7 @@ inline constexpr const char* kCaptionOpponentPerson = "玩家(&P)";
 inline constexpr const char* kCaptionOpponentLow = "电脑 (初级)(&L)";
 inline constexpr const char* kCaptionOpponentMiddle = "电脑 (中级)(&M)";
 inline constexpr const char* kCaptionOpponentHigh = "电脑 (高级)(&H)";
+inline constexpr const char* kCaptionOpponentMaster = "电脑 (大师)(&A)";
 inline constexpr const char* kShootCaption = "    发杆    ";
 inline constexpr const char* kCaptionFullScreen = "全屏(&F)";
 inline constexpr const char* kKeyTextFullScreen = "F11";
@@ -144,7 +146,8 @@ inline constexpr const char* kCaptionOpponentLeft = "对手已断开";
 inline constexpr const char* kTipHitPoint =
     "Where the cue strikes the cue-ball: click or drag to place, right click to centre (Ctrl+arrows, Ctrl+Home).";
 inline constexpr const char* kTipPower =
-    "Move the diamond shaped indicator to set the initial velocity of cue-ball.";
+    "Move the diamond shaped indicator to set the initial velocity of cue-ball: 0.19 to 4.2 m/s; with the Real "
+    "physics the last 40 % of the slot rises to 10 m/s.";
 inline constexpr const char* kTipShoot = "Click here to launch the cue-ball";
 inline constexpr const char* kTipPlayer = "Current player";
 

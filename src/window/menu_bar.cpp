@@ -24,10 +24,11 @@ const std::array<MenuEntry, 8> kGameMenu = {{{MenuCommand::GameNew, kCaptionGame
                                              {MenuCommand::ResumeLastMatch, kCaptionResumeLast},
                                              {MenuCommand::GameNew, "-"},
                                              {MenuCommand::GameExit, kCaptionGameExit}}};
-const std::array<MenuEntry, 4> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
+const std::array<MenuEntry, 5> kOpponentMenu = {{{MenuCommand::OpponentPerson, kCaptionOpponentPerson},
                                                  {MenuCommand::OpponentLow, kCaptionOpponentLow},
                                                  {MenuCommand::OpponentMiddle, kCaptionOpponentMiddle},
-                                                 {MenuCommand::OpponentHigh, kCaptionOpponentHigh}}};
+                                                 {MenuCommand::OpponentHigh, kCaptionOpponentHigh},
+                                                 {MenuCommand::OpponentMaster, kCaptionOpponentMaster}}};
 const std::array<MenuEntry, 2> kGameTypeMenu = {{{MenuCommand::GameEightBall, kCaptionEightBall},
                                                  {MenuCommand::GameNineBall, kCaptionNineBall}}};
 const std::array<MenuEntry, 4> kVolumeMenu = {{{MenuCommand::VolumeMute, kCaptionMute},

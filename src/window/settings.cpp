@@ -30,8 +30,8 @@ constexpr int kMaxDepth = 64;
 constexpr int kVersion = 1;
 
 constexpr std::array<std::string_view, 4> kVolumes = {"mute", "quiet", "balanced", "loud"};
-constexpr std::array<std::string_view, 4> kOpponents = {"person", "computer-low", "computer-middle",
-                                                        "computer-high"};
+constexpr std::array<std::string_view, 5> kOpponents = {"person", "computer-low", "computer-middle",
+                                                        "computer-high", "computer-master"};
 constexpr std::array<std::string_view, 2> kLanguages = {"zh", "en"};
 constexpr std::array<std::string_view, 2> kDisplays = {"stretched", "sharp"};
 constexpr std::array<std::string_view, 2> kPhysics = {"classic", "real"};

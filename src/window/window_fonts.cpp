@@ -25,7 +25,7 @@ std::string FixedTexts() {
                       kCaptionSettings + kCaptionVolume + kCaptionMute + kCaptionQuiet +
                       kCaptionAverage + kCaptionLoud + kShootCaption + VELLICOR_WEB_CAPTION +
                       kTipPower + kTipShoot + kTipPlayer + kCaptionOpponent + kCaptionOpponentPerson +
-                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh +
+                      kCaptionOpponentLow + kCaptionOpponentMiddle + kCaptionOpponentHigh + kCaptionOpponentMaster +
                       kCaptionFullScreen + kKeyTextFullScreen + kCaptionLanguage + kCaptionChinese +
                       kCaptionEnglish + kCaptionDisplay + kCaptionStretched + kCaptionSharp +
                       kCaptionPhysics + kCaptionPhysicsClassic + kCaptionPhysicsReal + kCaptionStyle +

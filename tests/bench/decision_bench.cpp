@@ -1,5 +1,5 @@
 // The computer's decision with each physics against its goal: with Real, a
-// median of at most 0.5 s and at worst 1.5 s on this machine. The positions
+// median of at most 0.5 s and at worst 2 s of processor time on this machine. The positions
 // are those after the high level's own break of several racks, judged for an
 // open table and for a player on the reds; each decision's wall time is
 // taken as the game takes it (ComputerDecision::Milliseconds).
@@ -44,8 +44,8 @@ std::vector<Position> PositionsAfterBreaks(PhysicsModel model) {
     world.Balls().SetRandomSource([rack] { return rack; });
     world.Rack();
     const PlannedShot shot = breaker.PlanShot(world.Snapshot(), ShotMatch{}, true);
-    world.Strike({std::sin(shot.Angle) * shot.Power, 0, std::cos(shot.Angle) * shot.Power}, shot.Side,
-                 shot.Height);
+    const float speed = world.LaunchSpeed(shot.Power);
+    world.Strike({std::sin(shot.Angle) * speed, 0, std::cos(shot.Angle) * speed}, shot.Side, shot.Height);
     world.RunToRest(4000);
     world.FinishShot();
     if (!world.Balls().IsOnTable(0)) continue;
@@ -86,8 +86,9 @@ std::vector<Position> NineBallRuns(PhysicsModel model) {
       if (shot > 0) positions.push_back({before, match});
       const PlannedShot planned = player.PlanShot(before, match, match.BreakShot);
       world.SetUp(before);
-      world.Strike({std::sin(planned.Angle) * planned.Power, 0, std::cos(planned.Angle) * planned.Power},
-                   planned.Side, planned.Height);
+      const float speed = world.LaunchSpeed(planned.Power);
+      world.Strike({std::sin(planned.Angle) * speed, 0, std::cos(planned.Angle) * speed}, planned.Side,
+                   planned.Height);
       world.RunToRest(4000);
       world.FinishShot();
       match.BreakShot = false;
@@ -96,9 +97,10 @@ std::vector<Position> NineBallRuns(PhysicsModel model) {
   return positions;
 }
 
-void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall) {
+void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall,
+               ComputerLevel level = ComputerLevel::High) {
   const std::vector<Position> positions = nineBall ? NineBallRuns(model) : PositionsAfterBreaks(model);
-  ShotPlanner planner(ComputerLevel::High, 11);
+  ShotPlanner planner(level, 11);
   planner.SetPhysicsModel(model);
   std::vector<double> times, processor;
   for (auto _ : state) {
@@ -119,6 +121,38 @@ void Decisions(benchmark::State& state, PhysicsModel model, bool nineBall) {
   state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
 }
 
+// The break: the processor time of the high and master levels' break
+// decisions on six racks of each game with the Real physics (the most
+// shots a decision plays out).
+void BreakDecisions(benchmark::State& state, ComputerLevel level, bool nineBall) {
+  std::vector<double> processor;
+  for (auto _ : state) {
+    for (double rack : {0.05, 0.2, 0.35, 0.5, 0.65, 0.8}) {
+      TableWorld world(PhysicsModel::Real);
+      world.Balls().SetRandomSource([rack] { return rack; });
+      nineBall ? world.RackNineBall() : world.Rack();
+      ShotPlanner planner(level, 7);
+      planner.SetPhysicsModel(PhysicsModel::Real);
+      ShotMatch match;
+      match.NineBall = nineBall;
+      match.BreakShot = true;
+      const double cpu = ThreadMilliseconds();
+      benchmark::DoNotOptimize(planner.PlanShot(world.Snapshot(), match, true));
+      processor.push_back(ThreadMilliseconds() - cpu);
+    }
+  }
+  std::sort(processor.begin(), processor.end());
+  state.counters["decisions"] = static_cast<double>(processor.size());
+  state.counters["median_cpu_ms"] = processor.empty() ? 0 : processor[processor.size() / 2];
+  state.counters["max_cpu_ms"] = processor.empty() ? 0 : processor.back();
+}
+
+void BM_BreakDecisionReal(benchmark::State& state) { BreakDecisions(state, ComputerLevel::High, false); }
+BENCHMARK(BM_BreakDecisionReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_BreakDecisionNineBallReal(benchmark::State& state) { BreakDecisions(state, ComputerLevel::High, true); }
+BENCHMARK(BM_BreakDecisionNineBallReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_DecisionClassic(benchmark::State& state) { Decisions(state, PhysicsModel::FixedTick, false); }
 BENCHMARK(BM_DecisionClassic)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -130,6 +164,20 @@ BENCHMARK(BM_DecisionNineBallClassic)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_DecisionNineBallReal(benchmark::State& state) { Decisions(state, PhysicsModel::Real, true); }
 BENCHMARK(BM_DecisionNineBallReal)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The master level searches deepest: the same positions.
+void BM_DecisionRealMaster(benchmark::State& state) {
+  Decisions(state, PhysicsModel::Real, false, ComputerLevel::Master);
+}
+BENCHMARK(BM_DecisionRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_DecisionNineBallRealMaster(benchmark::State& state) {
+  Decisions(state, PhysicsModel::Real, true, ComputerLevel::Master);
+}
+BENCHMARK(BM_DecisionNineBallRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_BreakDecisionRealMaster(benchmark::State& state) { BreakDecisions(state, ComputerLevel::Master, false); }
+BENCHMARK(BM_BreakDecisionRealMaster)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vellicor

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,26 @@
 
 namespace vellicor {
 namespace {
+
+// The levels by name (the match tool's --a and --b, the network's hello),
+// each steadier and searching deeper than the one below; the master's hand
+// within the Olympiad's 0.125 degree of direction.
+TEST(ComputerLevels, NamesReadBackAndEachLevelIsSteadierAndSearchesDeeper) {
+  const ComputerLevel levels[] = {ComputerLevel::Low, ComputerLevel::Middle, ComputerLevel::High,
+                                  ComputerLevel::Master};
+  for (ComputerLevel level : levels) EXPECT_EQ(ParseComputerLevel(ComputerLevelName(level)), level);
+  EXPECT_EQ(ParseComputerLevel("grandmaster"), ComputerLevel::None);
+  EXPECT_EQ(ParseComputerLevel(nullptr), ComputerLevel::None);
+  for (int i = 1; i < 4; ++i) {
+    const LevelSettings below = SettingsOf(levels[i - 1]), level = SettingsOf(levels[i]);
+    EXPECT_LT(level.DirectionNoise, below.DirectionNoise) << ComputerLevelName(levels[i]);
+    EXPECT_LT(level.PowerNoise, below.PowerNoise) << ComputerLevelName(levels[i]);
+    EXPECT_GE(level.AheadDepth, below.AheadDepth) << ComputerLevelName(levels[i]);
+    EXPECT_GE(level.BreakCopies, below.BreakCopies) << ComputerLevelName(levels[i]);
+  }
+  EXPECT_LE(SettingsOf(ComputerLevel::Master).DirectionNoise, 0.125f * std::numbers::pi_v<float> / 180);
+  EXPECT_GT(SettingsOf(ComputerLevel::Master).AheadDepth, SettingsOf(ComputerLevel::High).AheadDepth);
+}
 
 // A table with only the listed balls on it (the rest off the table), as
 // the planner receives it from the game.

@@ -274,6 +274,8 @@ TEST(SavedMatch, ResumedWithTheRecordsPlayersForThatMatchOnly) {
        {P::Person, P::ComputerLow}, ComputerLevel::Low},
       {"the computer and a remote player recorded", ",\"players\":[\"computer-middle\",\"remote\"]",
        Opponent::ComputerHigh, {K::Computer, K::Person}, {P::ComputerMiddle, P::Person}, ComputerLevel::High},
+      {"the master recorded, the master set", ",\"players\":[\"person\",\"computer-master\"]",
+       Opponent::ComputerMaster, {K::Person, K::Computer}, {P::Person, P::ComputerMaster}, ComputerLevel::Master},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -157,7 +157,8 @@ TEST(MatchRecord, HostileLinesGetOneLineNamingFileLineAndProblem) {
       "\"physics\":\"classic\",\"rack\":\"0x1p-1\"}\n";
   const std::string headWithoutEnd = header.substr(0, header.size() - 2);
   const std::string notAPlayer =
-      " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\" or \"remote\"";
+      " is not \"person\", \"computer-low\", \"computer-middle\", \"computer-high\", \"computer-master\" or "
+      "\"remote\"";
   const std::string strikeHead = "{\"player\":1,\"strike\":{\"direction\":[\"0x1p+0\",\"0x0p+0\",\"0x0p+0\"],";
   struct Case {
     std::string text;  // the whole file

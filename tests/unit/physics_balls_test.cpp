@@ -88,6 +88,61 @@ TEST(Balls, RackDrawsOneNumberPerRackAndKeepsTheTriangleInRange) {
   EXPECT_LT(fresh.GetPosition(8).z, 1.15f);
 }
 
+// The Real physics' rack, eight-ball's triangle and nine-ball's diamond:
+// every pair of racked balls at least touching and never overlapping,
+// neighbours within a few thousandths of a radius of touching, the apex
+// on the foot spot, rows about sqrt(3) R apart, and the gaps drawn from the
+// rack's number (the same number, the same rack).
+TEST(Balls, TightRackTouchesWithTinyGapsAndTheApexOnTheFootSpot) {
+  struct Case {
+    bool nineBall;
+    int lastBall, apex, neighbours;
+  };
+  // Neighbours: touching pairs of a triangle of 15 (30) and a diamond of 9 (16).
+  for (const Case& c : {Case{false, 15, 15, 30}, Case{true, 9, 1, 16}}) {
+    for (double u : {0.0, 0.37, 0.999}) {
+      PoolBalls balls;
+      balls.CreatePhysicalBalls();
+      balls.TightRack = true;
+      balls.SetRandomSource([u] { return u; });
+      c.nineBall ? balls.RackNineBall() : balls.RackBalls();
+      const float r = balls.Radius;
+      SCOPED_TRACE(testing::Message() << (c.nineBall ? "nine-ball" : "eight-ball") << " u " << u);
+      EXPECT_NEAR(balls.GetPosition(c.apex).z, kRackFootSpot, 0.002f * r);
+      EXPECT_NEAR(balls.GetPosition(c.apex).x, 0, 0.002f * r);
+      EXPECT_EQ(balls.FrontSpot, kRackFootSpot);
+      EXPECT_EQ(balls.GetPosition(0), MakeVector3(0, r, -1));
+      int touching = 0;
+      for (int i = 1; i <= c.lastBall; ++i) {
+        for (int j = i + 1; j <= c.lastBall; ++j) {
+          const Vector3 a = balls.GetPosition(i), b = balls.GetPosition(j);
+          const float d = std::hypot(a.x - b.x, a.z - b.z);
+          EXPECT_GE(d, 2 * r) << i << "-" << j;
+          if (d < 2 * r * 1.005f) ++touching;
+        }
+      }
+      EXPECT_EQ(touching, c.neighbours);
+      // The second row behind the apex.
+      const float rows = std::abs(balls.GetPosition(c.nineBall ? 9 : 8).z - kRackFootSpot);
+      EXPECT_NEAR(rows, 2 * std::sqrt(3.0f) * r, 0.01f * r);
+    }
+  }
+  // The gaps follow the rack's number.
+  PoolBalls a, b;
+  for (PoolBalls* balls : {&a, &b}) {
+    balls->CreatePhysicalBalls();
+    balls->TightRack = true;
+  }
+  a.SetRandomSource([] { return 0.25; });
+  b.SetRandomSource([] { return 0.75; });
+  a.RackBalls();
+  b.RackBalls();
+  EXPECT_NE(a.GetPosition(3), b.GetPosition(3));
+  a.SetRandomSource([] { return 0.75; });
+  a.RackBalls();
+  for (int i = 0; i < kBallCount; ++i) EXPECT_EQ(a.GetPosition(i), b.GetPosition(i)) << "ball " << i;
+}
+
 TEST_F(BallsTest, RackLeavesAnyMovingAlone) {
   balls.SetCueVelocity({});
   balls.RackBalls();

@@ -305,15 +305,15 @@ TEST_F(FormHandlersTest, VolumeItemsCheckOneAtATime) {
 }
 
 TEST_F(FormHandlersTest, OpponentItemsCheckOneAtATimeAndTellTheGame) {
-  const MenuCommand items[] = {MenuCommand::OpponentLow, MenuCommand::OpponentHigh,
+  const MenuCommand items[] = {MenuCommand::OpponentLow, MenuCommand::OpponentHigh, MenuCommand::OpponentMaster,
                                MenuCommand::OpponentMiddle, MenuCommand::OpponentPerson};
-  const Opponent opponents[] = {Opponent::ComputerLow, Opponent::ComputerHigh, Opponent::ComputerMiddle,
-                                Opponent::Person};
-  for (int i = 0; i < 4; ++i) {
+  const Opponent opponents[] = {Opponent::ComputerLow, Opponent::ComputerHigh, Opponent::ComputerMaster,
+                                Opponent::ComputerMiddle, Opponent::Person};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_CALL(game, SetOpponent(opponents[i]));
     handlers.MenuClick(items[i]);
     ::testing::Mock::VerifyAndClearExpectations(&game);
-    for (int j = 0; j < 4; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
+    for (int j = 0; j < 5; ++j) EXPECT_EQ(handlers.Checked(items[j]), i == j);
   }
 }
 
@@ -696,7 +696,7 @@ TEST(Language, EveryCaptionHasAnEnglishFormWithItsKey) {
                             kCaptionLanguage,       kCaptionDisplay,       kCaptionStretched,    kCaptionSharp,
                             VELLICOR_WEB_CAPTION,   kCaptionPhysics,       kCaptionPhysicsClassic, kCaptionPhysicsReal,
                             kCaptionReplayLastShot, kCaptionSaveMatch,     kCaptionOpenMatch,    kCaptionCamera,
-                            kCaptionCameraFull,     kCaptionCameraFast,    kCaptionCameraOff};
+                            kCaptionCameraFull,     kCaptionCameraFast,    kCaptionCameraOff,    kCaptionOpponentMaster};
   for (const char* caption : captions) {
     const std::string english = Localized(caption, Language::English);
     EXPECT_EQ(Localized(caption, Language::Chinese), std::string(caption));

@@ -190,7 +190,7 @@ bool FormHandlers::Enabled(MenuCommand command) const {
 void FormHandlers::SaveMatch() {
   if (Game_ == nullptr) return;
   const SaveResult saved =
-      SaveMatchText(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_, Game_->MatchRecordText(),
+      SaveMatchText(MatchesFolder(), Game_->MatchRecordText(),
                     std::time(nullptr));
   if (saved.error.empty()) {
     const std::size_t slash = saved.path.rfind('/');
@@ -206,7 +206,7 @@ void FormHandlers::SaveMatch() {
 void FormHandlers::ShowOpenDialog() {
   HelpOpen_ = false;
   OpenDialog_ = true;
-  Saved_ = ListSavedMatches(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_);
+  Saved_ = ListSavedMatches(MatchesFolder());
   Selected_ = 0;
   OpenError_.clear();
 }
@@ -553,15 +553,19 @@ void FormHandlers::ShootClick() {
   Game_->LaunchCueBall(Power());
 }
 
+std::string FormHandlers::MatchesFolder() const {
+  return MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_;
+}
+
 std::string FormHandlers::LastMatchPath() const {
-  const std::string folder = MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_;
+  const std::string folder = MatchesFolder();
   return folder.empty() ? std::string() : folder + "/" + kLastMatchName;
 }
 
 void FormHandlers::KeepLastMatch(bool evenIfOver) {
   if (Game_ == nullptr || (!evenIfOver && !Game_->MatchInPlay())) return;
   const SaveResult saved =
-      SaveLastMatch(MatchesFolder_.empty() ? SavedMatchesFolder() : MatchesFolder_, Game_->MatchRecordText());
+      SaveLastMatch(MatchesFolder(), Game_->MatchRecordText());
   if (!saved.error.empty()) std::fprintf(stderr, "%s\n", saved.error.c_str());
 }
 

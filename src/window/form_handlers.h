@@ -373,6 +373,8 @@ class FormHandlers {
   void KeepLastMatch(bool evenIfOver);
   void ResumeLastMatch();
   std::string LastMatchPath() const;
+  // The saved matches' folder: the one a test set, else the player's.
+  std::string MatchesFolder() const;
   std::string Notice_;
   unsigned NoticeSerial_ = 0;
   bool OpenDialog_ = false;

@@ -25,6 +25,15 @@ std::string Problem(const std::string& path, const std::string& why) {
   return "vellicor: match not saved to \"" + EscapeText(path) + "\": " + why;
 }
 
+// The folder made if it is missing: "" or the line that says why the save
+// (of what) cannot be made.
+std::string MakeFolder(const std::string& folder, const char* what) {
+  if (folder.empty()) return std::string("vellicor: ") + what + " not saved: neither XDG_DATA_HOME nor HOME names a folder";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return error ? Problem(folder, "the folder cannot be made: " + error.message()) : std::string();
+}
+
 }  // namespace
 
 std::string SavedMatchesFolder() {
@@ -37,16 +46,8 @@ std::string SavedMatchesFolder() {
 
 SaveResult SaveMatchText(const std::string& folder, const std::string& text, std::time_t when) {
   SaveResult result;
-  if (folder.empty()) {
-    result.error = "vellicor: match not saved: neither XDG_DATA_HOME nor HOME names a folder";
-    return result;
-  }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    result.error = Problem(folder, "the folder cannot be made: " + error.message());
-    return result;
-  }
+  result.error = MakeFolder(folder, "match");
+  if (!result.error.empty()) return result;
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
@@ -79,16 +80,8 @@ SaveResult SaveMatchText(const std::string& folder, const std::string& text, std
 
 SaveResult SaveLastMatch(const std::string& folder, const std::string& text) {
   SaveResult result;
-  if (folder.empty()) {
-    result.error = "vellicor: last match not saved: neither XDG_DATA_HOME nor HOME names a folder";
-    return result;
-  }
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) {
-    result.error = Problem(folder, "the folder cannot be made: " + error.message());
-    return result;
-  }
+  result.error = MakeFolder(folder, "last match");
+  if (!result.error.empty()) return result;
   const std::string path = folder + "/" + kLastMatchName;
   const std::string temporary = folder + "/.last-match.tmp-" + std::to_string(getpid());
   if (const std::string why = ReplaceFileWhole(temporary, path, text); !why.empty()) {
